@@ -1,0 +1,35 @@
+# Front door for a fresh Debian 12 machine: every target does its own set-up.
+#   make run    installs what is missing, builds, starts the program
+#   make test   the same, then every test, also under AddressSanitizer + UBSan
+JOBS   ?= $(shell nproc)
+CMAKE  := cmake
+CONFIG := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVAN_WERROR=ON
+
+.PHONY: all setup build build-asan run test test-plain test-asan clean
+
+all: build
+
+setup:
+	@scripts/setup-debian
+
+build: setup
+	@$(CMAKE) -S . -B build $(CONFIG) >/dev/null
+	@$(CMAKE) --build build -j $(JOBS)
+
+build-asan: setup
+	@$(CMAKE) -S . -B build-asan $(CONFIG) -DQUORVAN_SANITIZE=ON >/dev/null
+	@$(CMAKE) --build build-asan -j $(JOBS)
+
+run: build
+	./build/quorvan
+
+test-plain: build
+	ctest --test-dir build --output-on-failure -j $(JOBS)
+
+test-asan: build-asan
+	ctest --test-dir build-asan --output-on-failure -j $(JOBS)
+
+test: test-plain test-asan
+
+clean:
+	rm -rf build build-asan

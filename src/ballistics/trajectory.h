@@ -1,0 +1,40 @@
+// The closed-form trajectory model: LoadData in, TrajectoryResult out, no I/O.
+#pragma once
+
+#include <string>
+
+#include "session/load_data.h"
+
+namespace quorvan {
+
+inline constexpr float subsonic_limit = 1400.0f;  // ft/s
+
+struct TrajectoryResult {
+    float zero_velocity = 0;       // ft/s at the zero range
+    float target_velocity = 0;     // ft/s at the target range
+    float retardation_factor = 0;  // 2.878 / (sqrt(V0) * C)
+    float zero_time = 0;           // s, muzzle to zero range
+    float target_time = 0;         // s, muzzle to target range
+    float zero_drop_factor = 0;    // in/s^2
+    float target_drop_factor = 0;  // in/s^2
+    float zero_drop = 0;           // in below the bore line at the zero range
+    float target_drop = 0;         // in below the bore line at the target range
+    float max_path_height = 0;     // in above the line of sight, muzzle to zero range
+    float zero_bore_slope = 0;     // in per 100 yd
+    float target_bore_slope = 0;   // in per 100 yd
+    float target_path = 0;         // in relative to the line of sight at the target
+    std::string path_sign;         // "+" when the target is near, otherwise "-"
+    std::string path_word;         // "Rise " when the target is near, otherwise "Drop "
+};
+
+// The target is nearer than the zero range (strictly).
+inline bool target_is_near(const LoadData& load) { return load.target_range < load.zero_range; }
+
+// Steps 1 to 15, each one expression at extended precision, stored as float.
+void compute_trajectory(const LoadData& load, TrajectoryResult& result);
+
+// Every stored figure is finite (a load at the pole of the time of flight, or one that
+// overflows single precision, is not).
+bool figures_are_finite(const TrajectoryResult& result);
+
+}  // namespace quorvan

@@ -1,0 +1,32 @@
+// The one seam between the console and the outside: show the screen, deliver keys.
+#pragma once
+
+#include <string>
+
+#include "console/keys.h"
+#include "console/screen.h"
+
+namespace quorvan {
+
+// Ends the program at once, unwinding to main so that every destructor runs and
+// the terminal is restored: Ctrl+C at a line entry, the end of input, a signal.
+struct ProgramEnd {
+    int status = 0;           // the process's exit status
+    std::string message;      // for standard error once the terminal is restored; may be empty
+    bool show_break = false;  // print "*Break*" on the restored terminal too
+};
+
+class Terminal {
+public:
+    virtual ~Terminal() = default;
+    // Makes the user's terminal show `screen` (cells and cursor).
+    virtual void present(const Screen& screen) = 0;
+    // The next key from the queue. With wait false, returns the empty key at once when
+    // none is waiting; with wait true, blocks (without using the CPU) until one comes.
+    // Throws ProgramEnd at the end of input or on a terminating signal.
+    virtual Key read_key(bool wait) = 0;
+    // Sounds the bell.
+    virtual void bell() = 0;
+};
+
+}  // namespace quorvan
