@@ -5,7 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include "console/fields.h"
 #include "console/keys.h"
+#include "console/line_editor.h"
 #include "console/print_item.h"
 #include "console/screen.h"
 #include "console/terminal.h"
@@ -42,8 +44,17 @@ public:
     const Screen& screen() const { return screen_; }
 
 private:
+    // Where an entry is echoed: its first cell, counted from row 1 column 1.
+    struct EntryEcho {
+        int start;           // cell of the line's first character (80 * (row - 1) + column - 1)
+        bool began_pending;  // the entry began with a wrap pending (prompt ended in column 80)
+        int shown;           // characters of the line now on the screen
+    };
+
+    void write_prompt(std::string_view prompt, bool question_mark);
+    void refuse_entry(FieldRefusal refusal);
     std::string read_line();  // the line editor on the screen, up to Enter
-    void show_line(int start, const std::string& line, std::size_t cursor, std::size_t erase);
+    void show_line(EntryEcho& echo, const LineEditor& editor);
 
     Terminal& terminal_;
     Screen screen_;

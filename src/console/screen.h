@@ -45,7 +45,7 @@ void write_line_end(Screen& screen);
 // Rows 2 to 24 move up, row 24 becomes blank in the current colours.
 void scroll_window(Screen& screen);
 
-// Rows 1 to 24 become spaces in the current colours; the cursor goes to 1, 1.
+// The screen (row 25 included) becomes spaces in the current colours; cursor to 1, 1.
 void clear_window(Screen& screen);
 
 // Columns left on the cursor's row (a pending wrap leaves none).
