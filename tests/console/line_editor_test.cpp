@@ -69,9 +69,9 @@ void check(const EditCase& c, LineEditor editor = {}) {
 TEST(LineEditor, TypesOverwritesAndInserts) {
     const EditCase cases[] = {
         {"abc", "abc", 3, false, "..."},
-        {"abc{home}X", "Xbc", 1, false, "...."},
-        {"abc{home}{ins}XY", "XYabc", 2, true, "......"},
-        {"{ins}{ins}ab{home}Z", "Zb", 1, false, "....."},
+        {"abc{home}X", "Xbc", 1, false, "....."},
+        {"abc{home}{ins}XY", "XYabc", 2, true, "......."},
+        {"{ins}{ins}ab{home}Z", "Zb", 1, false, "......"},
         {"\x80\xe9\xff ~", "\x80\xe9\xff ~", 5, false, "....."},
         {"ab{enter}", "ab", 2, false, "..D"},
     };
@@ -80,7 +80,7 @@ TEST(LineEditor, TypesOverwritesAndInserts) {
 
 TEST(LineEditor, MovesAndErasesReturnToOverwrite) {
     const EditCase cases[] = {
-        {"abc{ins}{left}X", "abX", 3, false, "....."},
+        {"abc{ins}{left}X", "abX", 3, false, "......"},
         {"abc{home}{ins}{right}X", "aXc", 2, false, "......."},
         {"abc{ins}{home}X", "Xbc", 1, false, "......"},
         {"abc{home}{ins}{end}X", "abcX", 4, false, "......."},
@@ -107,7 +107,7 @@ TEST(LineEditor, DeletesWithBackspaceAndDelete) {
         {"abc{del}", "abc", 3, false, "...."},  // at the end: nothing, no bell
         {"abc{esc}", "", 0, false, "...."},
         {"abc{^u}", "", 0, false, "...."},
-        {"abcdef{home}{right}{right}{^end}", "ab", 2, false, "..........."},
+        {"abcdef{home}{right}{right}{^end}", "ab", 2, false, ".........."},
         {"abc{^end}", "abc", 3, false, "...."},
     };
     for (const EditCase& c : cases) check(c);
@@ -140,7 +140,7 @@ TEST(LineEditor, TabGoesToTheNextMultipleOfEight) {
         {"abcdefgh{tab}", "abcdefgh        ", 16, false, "........."},
         // Overwrite mode passes over what is there and pads only past the end.
         {"abcdefghij{home}{right}{tab}", "abcdefghij", 8, false, "............."},
-        {"abcde{home}{right}{right}{right}{tab}", "abcde   ", 8, false, "........."},
+        {"abcde{home}{right}{right}{right}{tab}", "abcde   ", 8, false, ".........."},
         {"abcdefghij{home}{ins}{tab}", "        abcdefghij", 8, true, "............."},
         {"abcdefghij{home}{right}{right}{ins}{tab}", "ab      cdefghij", 8, true, "..............."},
     };
@@ -192,7 +192,7 @@ TEST(LineEditor, TakesNoCharacterBeyond255) {
     check({"{tab}", std::string(250, 'a'), 250, false, "b"}, editor_with(250, 250));
     check({"{tab}", std::string(248, 'a'), 248, false, "b"}, editor_with(248, 248));
     check({"{tab}", (std::string(240, 'a') + "        "), 248, false, "."}, editor_with(240, 240));
-    check({"{tab}", std::string(250, 'a'), 3, true, "b"}, editor_with(250, 3, true));
+    check({"{tab}", std::string(251, 'a'), 3, true, "b"}, editor_with(251, 3, true));
     check({"{tab}", (std::string(3, 'a') + "     " + std::string(247, 'a')), 8, true, "."},
           editor_with(250, 3, true));
 }
