@@ -1,0 +1,50 @@
+// The printer channel: print statements of texts, free-format numbers and picture
+// fields, the fit rule against width 80, the 80-column rule, CR LF line ends, and
+// faults reported by number.
+#pragma once
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "console/print_item.h"
+
+namespace quorvan {
+
+class PrinterPort;
+
+// The faults the channel reports; the numbers are fixed.
+enum class PrinterError : int {
+    device_timeout = 24,      // the printer does not become ready to take a byte
+    device_fault = 25,        // the printer reports a write fault
+    out_of_paper = 27,        // the printer reports that it is out of paper
+    device_io_error = 57,     // any other failure reported for the printer
+    device_unavailable = 68,  // no printer, it cannot be opened, or a byte cannot be handed to it
+};
+
+// "Device timeout", "Device fault", "Out of paper", "Device I/O error", "Device unavailable".
+std::string_view printer_error_message(PrinterError error);
+
+inline constexpr int printer_width = 80;
+
+// The channel. The port opens itself on the first byte and stays open.
+struct Printer {
+    PrinterPort& port;              // where the bytes go (a device, a file or a spooler)
+    int column = 0;                 // printable characters (32 and above) sent since the last line end
+    bool last_byte_was_cr = false;  // the last byte was a carriage return, whose line feed went with it
+};
+
+// One print statement: the items in order, each as its item text (texts and free-format
+// numbers obey the fit rule, picture fields do not), then a line end if asked. The 80th
+// printable character of a line ends the line by itself. A fault stops the statement at
+// the byte that failed; the bytes before it stay sent, and the column count and the flag
+// are those of the bytes really sent.
+std::optional<PrinterError> print_line_to_printer(Printer& printer, const std::vector<PrintItem>& items,
+                                                  bool line_end);
+
+// The hooks around one insert: a spooler collects the statements between them and submits
+// them as one job at the end; a device or a file takes its bytes as they come.
+void begin_printer_job(Printer& printer);
+std::optional<PrinterError> end_printer_job(Printer& printer);
+
+}  // namespace quorvan
