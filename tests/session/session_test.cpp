@@ -1,0 +1,155 @@
+// The run from the title to the end: the instructions on request, one load after
+// another, the closing question and the cleared black screen of the end.
+#include "session/session.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "session/session_fixture.h"
+
+namespace quorvan {
+namespace {
+
+using testing::cells;
+using testing::colour_rows;
+using testing::glyph_rows;
+using testing::placed;
+using testing::screen_of;
+using testing::ScriptedConsole;
+using testing::shows;
+
+// Loads as typed on the form, seven entries each.
+const std::string below_1400 = "30-06\r150\r.308\r900\r1.5\r200\r300\r";
+const std::string no_entries = "\r\r\r\r\r\r\r";
+
+const std::string page_1_top = "The bonus of reloading";
+const std::string title_top = "         QUORVAN  V 1.0";
+
+struct SessionRun : ScriptedConsole {
+    // Runs the session on the keys typed so far; -1 when the input ran out first.
+    int run() {
+        try {
+            return run_session(console);
+        } catch (const ProgramEnd&) {
+            return -1;
+        }
+    }
+    // The screen at the last wait for a key.
+    const Screen& last_wait() const { return terminal.waits.back(); }
+    // How many waits showed `text` at the start of `row`.
+    int waits_showing(int row, const std::string& text) const {
+        int n = 0;
+        for (const Screen& s : terminal.waits) n += shows(s, row, text) ? 1 : 0;
+        return n;
+    }
+};
+
+// ---------------------------------------------------------------- the start
+
+TEST(Session, OnlyNSkipsTheInstructionPages) {
+    struct Case {
+        const char* answer;  // to "Do you need instructions (Y/N) ? "
+        bool pages;          // the three pages are shown
+    };
+    for (const Case c : {Case{"n", false}, Case{"N", false}, Case{"", true}, Case{"y", true}, Case{"no", true}}) {
+        SessionRun r;
+        r.terminal.type(std::string(c.answer) + "\r" + (c.pages ? "abc" : "") + no_entries + "n\r");
+        EXPECT_EQ(r.run(), 0) << '"' << c.answer << '"';
+        EXPECT_EQ(r.waits_showing(1, page_1_top), c.pages ? 1 : 0) << '"' << c.answer << '"';
+        EXPECT_TRUE(r.terminal.queue.empty()) << '"' << c.answer << '"';
+    }
+}
+
+TEST(Session, TheFirstFormFollowsTheLastPageOnAClearedGreyScreen) {
+    SessionRun r;
+    r.terminal.type("y\rabc");
+    EXPECT_EQ(r.run(), -1);  // input ends at the cartridge prompt
+    EXPECT_EQ(glyph_rows(r.last_wait()), screen_of({{1, placed({{30, "CARTRIDGE"}})}}));
+    EXPECT_EQ(colour_rows(r.last_wait(), '.'), screen_of({}));
+    EXPECT_EQ(r.last_wait().col, 41);
+}
+
+// ---------------------------------------------------------------- one load after another
+
+TEST(Session, ARefusalLeavesTheFormAndItsMessageUnderTheQuestion) {
+    SessionRun r;
+    r.terminal.type("n\r" + below_1400);
+    EXPECT_EQ(r.run(), -1);  // input ends at the closing question
+    const Screen& s = r.last_wait();
+    EXPECT_EQ(glyph_rows(s),
+              screen_of({
+                  {1, placed({{30, "CARTRIDGE  30-06"}})},
+                  {2, placed({{10, "BULLET WEIGHT    150"}, {31, "Gr"}, {45, "BULLET DIAMETER  .308"}, {67, "Inches"}})},
+                  {3, placed({{10, "MUZZLE VELOCITY 900"}, {31, "Feet/Sec"}, {45, "HEIGHT of SIGHT  1.5"}, {67, "Inches"}})},
+                  {4, placed({{10, "ZERO RANGE      200"}, {31, "Yards"}, {45, "TARGET RANGE     300"}, {67, "Yards"}})},
+                  {10, placed({{10, "SORRY, THIS PROGRAM WILL NOT FUNCTION ON VELOCITIES BELOW 1400 fps."}})},
+                  {24, placed({{10, "Another bullet (y/N)  ?"}})},
+              }));
+    EXPECT_EQ(colour_rows(s, '.'), screen_of({{10, cells(9, '.', 67, 'g')}}));
+    EXPECT_EQ(s.row, 24);
+    EXPECT_EQ(s.col, 34);
+}
+
+TEST(Session, YesStartsANewLoadOnAClearedGreyScreenAskingAllSevenAgain) {
+    SessionRun r;
+    r.terminal.type("n\r" + below_1400 + "y\r");
+    EXPECT_EQ(r.run(), -1);  // input ends at the new form's cartridge prompt
+    EXPECT_EQ(glyph_rows(r.last_wait()), screen_of({{1, placed({{30, "CARTRIDGE"}})}}));
+    EXPECT_EQ(colour_rows(r.last_wait(), '.'), screen_of({}));
+
+    // The second load is read whole: all its entries empty gives the blank values message.
+    SessionRun again;
+    again.terminal.type("n\r" + below_1400 + "Y\r" + no_entries);
+    EXPECT_EQ(again.run(), -1);
+    const Screen& s = again.last_wait();
+    EXPECT_EQ(glyph_rows(s, 2, 2), placed({{10, "BULLET WEIGHT"}, {31, "Gr"}, {45, "BULLET DIAMETER"}, {67, "Inches"}}) + "\n");
+    EXPECT_TRUE(shows(s, 10, "         SORRY, THIS PROGRAM WILL NOT FUNCTION WITH BLANK VALUES IN"));
+    EXPECT_TRUE(shows(s, 11, "                           CRITICAL FORMULA AREAS."));
+    EXPECT_TRUE(shows(s, 24, "         Another bullet (y/N)  ?"));
+}
+
+TEST(Session, TheTitleAndTheInstructionsNeverComeBackBetweenLoads) {
+    SessionRun r;
+    r.terminal.type("y\rabc" + below_1400 + "y\r" + no_entries + "y\r" + below_1400 + "n\r");
+    EXPECT_EQ(r.run(), 0);
+    EXPECT_EQ(r.waits_showing(4, title_top), 2);  // the two keys of the answer "y"
+    EXPECT_EQ(r.waits_showing(1, page_1_top), 1);
+    EXPECT_EQ(r.waits_showing(24, "         Another bullet (y/N)  ?"), 6);  // two keys at each of three questions
+}
+
+// ---------------------------------------------------------------- the end
+
+TEST(Session, OnlyALoneYIsYesToAnotherBullet) {
+    struct Case {
+        const char* answer;  // to "Another bullet (y/N)  ? "
+        bool another;        // a new load follows
+    };
+    const Case cases[] = {{"y", true},   {"Y", true},   {" y ", true}, {"", false},
+                          {"n", false},  {"N", false},  {"yes", false}, {"YES", false}};
+    for (const Case& c : cases) {
+        ScriptedConsole t;
+        t.terminal.type(std::string(c.answer) + "\r");
+        std::string answer;
+        EXPECT_EQ(ask_another_bullet(t.console, answer), c.another) << '"' << c.answer << '"';
+    }
+}
+
+TEST(Session, TheEndLeavesTheScreenClearedInGreyOnBlackAndReturnsStatus0) {
+    for (const char* answer : {"n\r", "\r", "yes\r"}) {
+        SessionRun r;
+        r.terminal.type("n\r" + below_1400 + answer);
+        EXPECT_EQ(r.run(), 0) << answer;
+        const Screen& s = r.console.screen();
+        EXPECT_EQ(glyph_rows(s), screen_of({})) << answer;
+        EXPECT_EQ(colour_rows(s, 'w'), screen_of({})) << answer;
+        EXPECT_EQ(s.row, 1);
+        EXPECT_EQ(s.col, 1);
+        EXPECT_EQ(s.fg, 7);
+        EXPECT_EQ(s.bg, 0);
+        EXPECT_EQ(r.terminal.waits.size(), 2u + below_1400.size() + std::string(answer).size()) << "no wait after the answer";
+    }
+}
+
+}  // namespace
+}  // namespace quorvan
