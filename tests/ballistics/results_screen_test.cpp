@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,8 @@ const ReferenceScreen reference_screens[] = {
      "\n"},
 };
 
+void PrintTo(const ReferenceScreen& screen, std::ostream* out) { *out << screen.name; }
+
 class ReferenceScreens : public ::testing::TestWithParam<ReferenceScreen> {};
 
 TEST_P(ReferenceScreens, GlyphsAndColoursOfRows8To22) {
@@ -187,7 +190,7 @@ TEST_P(ReferenceScreens, GlyphsAndColoursOfRows8To22) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WorkedExample, ReferenceScreens, ::testing::ValuesIn(reference_screens),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // ---------------------------------------------------------------- edge cases
 
@@ -271,6 +274,8 @@ std::vector<EdgeCase> edge_cases() {
     };
 }
 
+void PrintTo(const EdgeCase& edge, std::ostream* out) { *out << edge.name; }
+
 class EdgeCases : public ::testing::TestWithParam<EdgeCase> {};
 
 TEST_P(EdgeCases, ShowTheirFiguresInPlace) {
@@ -279,7 +284,7 @@ TEST_P(EdgeCases, ShowTheirFiguresInPlace) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, EdgeCases, ::testing::ValuesIn(edge_cases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& test) { return std::string(test.param.name); });
 
 // ---------------------------------------------------------------- the foot of the box
 
@@ -334,10 +339,10 @@ TEST(ResultsFigures, NearFigureTooWideRunsOverTheBoxSide) {
 TEST(ResultsHeading, LongHeadingItemsAreOverwrittenByTheNextStep) {
     // The far heading: half the zero range, then the zero range over its tail, then the
     // target range over the tail of that.
-    const LoadData load = worked_load(3e8f, 1.234567e30f);
+    const LoadData load = worked_load(3e38f, 1.234567e30f);
     ResultsFixture fixture;
     expect_probes(fixture.draw(load, figures_of(worked_load(300))),
-                  {{9, 20, "at 6.172835E+29set at 1.234567E+30 Yat 3E+08 Yards", "r"}});
+                  {{9, 20, "at 6.172835E+29set at 1.234567E+30 Yat 3E+38 Yards", "r"}});
 }
 
 TEST(ResultsHeading, NearHeadingOfTheGreatestHeightOverwritesTheTarget) {
