@@ -1,8 +1,12 @@
 // The three instruction pages.
 #include "session/instructions.h"
 
+#include <cmath>
+#include <iterator>
 #include <string>
 #include <string_view>
+
+#include "catalogue/bullet_catalogue.h"
 
 namespace quorvan {
 
@@ -54,17 +58,20 @@ constexpr std::string_view page_3_head[] = {
     "",
 };
 
-// The catalogue's thirteen diameters, three rows of them, each at its column.
+// Where the catalogue's diameters stand on page 3, in the catalogue's order: five on
+// row 4, five on row 5, three on row 6.
 struct DiameterPlace {
-    std::string_view text;  // the diameter, a point and three digits
-    int column;             // where it begins on its row
+    int row;     // row of the page
+    int column;  // where the diameter begins
 };
 
-constexpr DiameterPlace diameter_rows[3][5] = {
-    {{".224", 10}, {".243", 19}, {".257", 28}, {".264", 38}, {".277", 48}},
-    {{".284", 10}, {".308", 19}, {".311", 28}, {".323", 38}, {".338", 48}},
-    {{".358", 19}, {".375", 28}, {".458", 38}, {{}, 0}, {{}, 0}},
+constexpr DiameterPlace diameter_places[] = {
+    {4, 10}, {4, 19}, {4, 28}, {4, 38}, {4, 48},
+    {5, 10}, {5, 19}, {5, 28}, {5, 38}, {5, 48},
+    {6, 19}, {6, 28}, {6, 38},
 };
+constexpr int first_diameter_row = 4;
+constexpr int last_diameter_row = 6;
 
 constexpr std::string_view page_3_tail[] = {
     "",
@@ -87,15 +94,23 @@ void print_lines(Console& console, const std::string_view (&lines)[N]) {
     for (std::string_view line : lines) console.print_text(line, true);
 }
 
-// One row of diameters: blanks up to each diameter's column, nothing after the last.
-std::string diameter_row(const DiameterPlace (&places)[5]) {
-    std::string row;
-    for (const DiameterPlace& place : places) {
-        if (place.text.empty()) continue;
-        row.resize(static_cast<std::size_t>(place.column - 1), ' ');
-        row += place.text;
+// A diameter as the page shows it: a point and three digits (0.224 -> ".224").
+std::string diameter_text(float diameter) {
+    const long thousandths = std::lround(static_cast<double>(diameter) * 1000.0);
+    const std::string digits = std::to_string(thousandths);
+    return "." + std::string(digits.size() < 3 ? 3 - digits.size() : 0, '0') + digits;
+}
+
+// Row `row` of the diameters: blanks up to each diameter's column, nothing after the last.
+std::string diameter_row(int row) {
+    const auto& diameters = bullet_catalogue().diameters;
+    std::string text;
+    for (std::size_t i = 0; i < std::size(diameter_places) && i < diameters.size(); ++i) {
+        if (diameter_places[i].row != row) continue;
+        text.resize(static_cast<std::size_t>(diameter_places[i].column - 1), ' ');
+        text += diameter_text(diameters[i].diameter);
     }
-    return row;
+    return text;
 }
 
 }  // namespace
@@ -112,7 +127,7 @@ void show_instructions(Console& console) {
 
     console.clear_screen();
     print_lines(console, page_3_head);
-    for (const auto& places : diameter_rows) console.print_text(diameter_row(places), true);
+    for (int row = first_diameter_row; row <= last_diameter_row; ++row) console.print_text(diameter_row(row), true);
     print_lines(console, page_3_tail);
     console.locate(22, 1);
     console.print_text("Press any key to start program.", true);
