@@ -21,8 +21,9 @@ void run_load(Console& console, SessionState& state) {
 
 }  // namespace
 
-int run_session(Console& console) {
+int run_session(Console& console, PrinterPort& printer_port) {
     SessionState state;
+    [[maybe_unused]] Printer printer{printer_port};  // the one channel of the run
     show_title_screen(console);
     if (ask_instructions(console, state.answer)) show_instructions(console);
     do {

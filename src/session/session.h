@@ -6,6 +6,7 @@
 
 #include "ballistics/trajectory.h"
 #include "console/console.h"
+#include "console/printer.h"
 #include "session/load_data.h"
 
 namespace quorvan {
@@ -18,9 +19,10 @@ struct SessionState {
     std::string answer;       // the last yes/no answer, upper-cased
 };
 
-// The whole run, from the title screen to the cleared black screen of the end.
-// Returns the exit status, 0. Ctrl+C and the end of input unwind as ProgramEnd.
-int run_session(Console& console);
+// The whole run, from the title screen to the cleared black screen of the end; the
+// insert is printed through `printer_port`, opened on its first use. Returns the exit
+// status, 0. Ctrl+C and the end of input unwind as ProgramEnd.
+int run_session(Console& console, PrinterPort& printer_port);
 
 // The set-up at the start of every form: width 80, colour text mode, 0 on 7, cleared.
 void prepare_form_screen(Console& console);

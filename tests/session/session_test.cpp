@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "console/printer_port.h"
 #include "session/session_fixture.h"
 
 namespace quorvan {
@@ -27,10 +28,11 @@ const std::string page_1_top = "The bonus of reloading";
 const std::string title_top = "         QUORVAN  V 1.0";
 
 struct SessionRun : ScriptedConsole {
+    DevicePort printer_port{"/dev/null"};  // takes every byte
     // Runs the session on the keys typed so far; -1 when the input ran out first.
     int run() {
         try {
-            return run_session(console);
+            return run_session(console, printer_port);
         } catch (const ProgramEnd&) {
             return -1;
         }
