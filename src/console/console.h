@@ -41,6 +41,10 @@ public:
     Key wait_key();      // the next key, waiting for it without using the CPU
     void wait_any_key(); // waits for any key and discards it
 
+    // Shows the screen as it stands without reading a key, for a pause that must show
+    // what it is pausing on.
+    void present() { terminal_.present(screen_); }
+
     const Screen& screen() const { return screen_; }
 
 private:

@@ -1,0 +1,111 @@
+// The ammo box insert: the details screen, the announcement and the printed insert.
+#include "insert/ammo_box_insert.h"
+
+#include <cmath>
+#include <vector>
+
+namespace quorvan {
+
+// ---------------------------------------------------------------------------
+// The details and the announcement
+// ---------------------------------------------------------------------------
+
+void read_insert_details(Console& console, InsertDetails& details) {
+    console.clear_screen();
+    console.locate(5, 10);
+    details.primer_type = console.input_text("Primer type or number (ie. No. 210)     >  ", false);
+    console.locate(6, 10);
+    details.primer_maker = console.input_text("Primer Manufacturer   (ie. Federal)     >  ", false);
+    console.locate(7, 10);
+    details.powder_type = console.input_text("Powder type or number (ie. H335)        >  ", false);
+    console.locate(8, 10);
+    details.powder_weight = console.input_number("Powder weight in grains (ie. 26.7)      >  ", false);
+    console.locate(9, 10);
+    details.bullet_configuration = console.input_text("Bullet configuration  (ie. FMJ)         >  ", false);
+    console.locate(10, 10);
+    details.bullet_maker = console.input_text("Bullet Manufacturer   (ie. Sierra)      >  ", false);
+}
+
+void announce_printing(Console& console) {
+    console.locate(15, 5);
+    console.set_colours(4, 7);
+    console.print_text("     TURN ON PRINTER -- Press any key when ready to print Insert", true);
+    console.set_colours(0, 7);
+    console.wait_any_key();
+}
+
+// ---------------------------------------------------------------------------
+// The printed insert
+// ---------------------------------------------------------------------------
+
+std::optional<PrinterError> print_insert(Printer& printer, const LoadData& load, const TrajectoryResult& result,
+                                         const InsertDetails& details) {
+    const std::string underline = repeat_char(80, 95);
+    const PrintItem empty = text_item("");
+    struct Statement {
+        std::vector<PrintItem> items;  // in order
+        bool line_end;                 // false: the next statement goes on on the same line
+    };
+    const Statement statements[] = {
+        {{text_item(underline)}, true},
+        {{empty}, true},
+        {{text_item("                    CARTRIDGE "), text_item(load.cartridge)}, true},
+        {{empty}, true},
+        {{text_item("LOAD ="), number_item(details.powder_weight), text_item(" grains of "),
+          text_item(details.powder_type)},
+         true},
+        {{text_item("BULLET ="), number_item(load.bullet_weight), text_item("grain "),
+          text_item(details.bullet_configuration), text_item(" by "), text_item(details.bullet_maker)},
+         true},
+        {{text_item("PRIMER = "), text_item(details.primer_type), text_item(" by "), text_item(details.primer_maker)},
+         true},
+        {{text_item("MUZZLE VELOCITY = "), number_item(load.muzzle_velocity), text_item("feet / second")}, true},
+        {{text_item("TERMINAL VELOCITY = ")}, false},
+        {{picture_item("####", result.target_velocity)}, false},
+        {{text_item(" feet / second")}, true},
+        {{empty}, true},
+        {{text_item("Notes:")}, true},
+        {{text_item("    With ZERO at"), number_item(load.zero_range), text_item("yards expect a ")}, false},
+        {{picture_item("###.#", std::fabs(result.target_path))}, false},
+        {{text_item(" inch "), text_item(result.path_word), text_item(" at"), number_item(load.target_range),
+          text_item("yards.")},
+         true},
+        {{empty}, true},
+        {{empty}, true},
+        {{empty}, true},
+        {{empty}, true},
+        {{empty}, true},
+        {{empty}, true},
+        {{text_item(underline)}, true},
+    };
+    static_assert(std::size(statements) == 23);
+
+    begin_printer_job(printer);
+    for (const Statement& statement : statements) {
+        if (auto fault = print_line_to_printer(printer, statement.items, statement.line_end)) return fault;
+    }
+    return end_printer_job(printer);
+}
+
+// ---------------------------------------------------------------------------
+// The whole insert, and its offer
+// ---------------------------------------------------------------------------
+
+void run_ammo_box_insert(Console& console, Printer& printer, const LoadData& load, const TrajectoryResult& result,
+                         InsertDetails& details, std::chrono::microseconds pause_pass) {
+    read_insert_details(console, details);
+    announce_printing(console);
+    while (auto fault = print_insert(printer, load, result, details)) {
+        if (recover_from_printer_fault(console, *fault, pause_pass) == RecoveryChoice::give_up_insert) return;
+    }
+}
+
+bool offer_insert(Console& console, Printer& printer, const LoadData& load, const TrajectoryResult& result,
+                  InsertDetails& details, std::chrono::microseconds pause_pass) {
+    console.locate(23, 10);
+    if (upper_case(console.input_text("Print ammo box insert (y/N)  ", true)) != "Y") return false;
+    run_ammo_box_insert(console, printer, load, result, details, pause_pass);
+    return true;
+}
+
+}  // namespace quorvan

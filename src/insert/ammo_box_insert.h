@@ -1,0 +1,47 @@
+// The ammo box insert: its details screen, the announcement, the 23 print statements,
+// and the offer of the insert after the results of a load.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "ballistics/trajectory.h"
+#include "console/console.h"
+#include "console/printer.h"
+#include "insert/fault_recovery.h"
+#include "session/load_data.h"
+
+namespace quorvan {
+
+// The details of one insert that the load form does not hold; filled anew for every insert.
+struct InsertDetails {
+    std::string primer_type;           // primer type or number, as typed
+    std::string primer_maker;          // primer manufacturer, as typed
+    std::string powder_type;           // powder type or number, as typed
+    float powder_weight = 0;           // powder charge in grains
+    std::string bullet_configuration;  // bullet configuration (shape), as typed
+    std::string bullet_maker;          // bullet manufacturer, as typed
+};
+
+// Clears the screen in the colours in force and reads the six details at rows 5 to 10.
+void read_insert_details(Console& console, InsertDetails& details);
+
+// "TURN ON PRINTER" in red at row 15, back to 0 on 7, and the wait for any key.
+void announce_printing(Console& console);
+
+// The 23 print statements of the insert, as one job; the first fault stops it.
+std::optional<PrinterError> print_insert(Printer& printer, const LoadData& load, const TrajectoryResult& result,
+                                         const InsertDetails& details);
+
+// The details, the announcement, and the printing, started again from its first
+// statement after every printer fault until it is done or the user gives it up.
+void run_ammo_box_insert(Console& console, Printer& printer, const LoadData& load, const TrajectoryResult& result,
+                         InsertDetails& details, std::chrono::microseconds pause_pass = recovery_pause_pass);
+
+// The offer at row 23, column 10: "Print ammo box insert (y/N)  ? "; a lone y or Y runs
+// the insert, any other answer declines it. Returns whether the insert was run.
+bool offer_insert(Console& console, Printer& printer, const LoadData& load, const TrajectoryResult& result,
+                  InsertDetails& details, std::chrono::microseconds pause_pass = recovery_pause_pass);
+
+}  // namespace quorvan

@@ -1,0 +1,43 @@
+// The fault recovery: set up once at the start, then the notice, the pause, the
+// request and the key after every printer fault.
+#include "insert/fault_recovery.h"
+
+#include <cfenv>
+#include <csignal>
+#include <thread>
+
+#include "console/keys.h"
+
+namespace quorvan {
+
+namespace {
+
+constexpr int notice_row = 16;
+constexpr int notice_column = 22;
+constexpr const char* notice = "      PRINTER IS NOT READY";
+constexpr const char* request = "PRESS ANY KEY WHEN PRINTER IS READY";
+
+}  // namespace
+
+void install_fault_recovery() {
+    std::signal(SIGPIPE, SIG_IGN);
+    fedisableexcept(FE_ALL_EXCEPT);
+    std::feclearexcept(FE_ALL_EXCEPT);
+}
+
+RecoveryChoice recover_from_printer_fault(Console& console, PrinterError /*fault*/,
+                                          std::chrono::microseconds pause_pass) {
+    console.locate(notice_row, notice_column);
+    console.print_text(notice, true);
+    console.present();
+
+    // 2000 passes, each a short sleep: time to read the notice, without using the CPU.
+    for (float counter = 1; counter <= 2000; counter += 1) std::this_thread::sleep_for(pause_pass);
+
+    console.locate(notice_row, notice_column);
+    console.print_text(request, true);
+    const Key key = console.wait_key();
+    return key == keys::escape ? RecoveryChoice::give_up_insert : RecoveryChoice::restart_printing;
+}
+
+}  // namespace quorvan

@@ -1,0 +1,308 @@
+// The insert as the user meets it, as whole screens: the details, the announcement,
+// the printer fault notice and request, the restart from the first statement, Escape,
+// and the offer after the results.
+#include "insert/ammo_box_insert.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cfenv>
+#include <cmath>
+#include <csignal>
+#include <ctime>
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "console/printer_port.h"
+#include "support/screen_text.h"
+#include "support/script_terminal.h"
+#include "support/temp_folder.h"
+
+namespace quorvan {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::colour_rows;
+using testing::glyph_rows;
+using testing::read_file;
+using testing::ScriptTerminal;
+using testing::TempFolder;
+
+const std::string notice_row = std::string(27, ' ') + "PRINTER IS NOT READY";
+const std::string request_row = std::string(21, ' ') + "PRESS ANY KEY WHEN PRINTER IS READY";
+
+// A scripted terminal that keeps every screen it was shown and lets a test act on the
+// outside world (plug a printer in) when the program waits for a key.
+class WatchedTerminal : public ScriptTerminal {
+public:
+    void present(const Screen& screen) override {
+        ScriptTerminal::present(screen);
+        presented.push_back(screen);
+    }
+    Key read_key(bool wait) override {
+        if (wait && on_wait) on_wait(shown);
+        return ScriptTerminal::read_key(wait);
+    }
+
+    std::vector<Screen> presented;                  // every screen shown, in order
+    std::function<void(const Screen&)> on_wait;     // called at each wait with the screen shown
+};
+
+// Row 16 of a screen, as text.
+std::string row16(const Screen& screen) {
+    std::string row = glyph_rows(screen, 16, 16);
+    row.pop_back();
+    return row;
+}
+
+// The distinct states of row 16 over the screens shown, in order.
+std::vector<std::string> row16_history(const std::vector<Screen>& screens) {
+    std::vector<std::string> history;
+    for (const Screen& s : screens) {
+        const std::string row = row16(s);
+        if (!row.empty() && (history.empty() || history.back() != row)) history.push_back(row);
+    }
+    return history;
+}
+
+// A FIFO that stands for a printer: a reader that takes nothing until it is drained.
+// Filled in advance so that only `room` more bytes fit, it makes a printer that stops
+// in the middle of the insert.
+class FifoPrinter {
+public:
+    FifoPrinter(const TempFolder& folder, std::size_t room) : path(folder.fifo("printer")) {
+        reader_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        const int capacity = ::fcntl(reader_, F_SETPIPE_SZ, 4096);
+        filler_ = static_cast<std::size_t>(capacity) - room;
+        const int writer = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        const std::string fill(filler_, '#');
+        written_filler_ = ::write(writer, fill.data(), fill.size()) == static_cast<ssize_t>(fill.size());
+        ::close(writer);
+    }
+    ~FifoPrinter() { ::close(reader_); }
+
+    bool ready() const { return reader_ >= 0 && written_filler_; }
+
+    // Everything printed so far that was not drained yet.
+    void drain() {
+        char buffer[8192];
+        ssize_t n;
+        while ((n = ::read(reader_, buffer, sizeof buffer)) > 0) taken_.append(buffer, static_cast<std::size_t>(n));
+    }
+    std::string paper() {
+        drain();
+        return taken_.substr(std::min(filler_, taken_.size()));
+    }
+
+    const std::string path;  // where the port points
+
+private:
+    int reader_ = -1;              // the printer's end, never read until drained
+    std::size_t filler_ = 0;       // bytes put in before the printing
+    bool written_filler_ = false;  // the filler went in whole
+    std::string taken_;            // bytes drained so far, filler included
+};
+
+// The example load and what the user types for it.
+struct InsertRun {
+    LoadData load{"30-06", 150, 0.308f, 2800, 1.5f, 200, 300, 0.4f, 1};
+    TrajectoryResult result;
+    InsertDetails details;
+    InsertRun() {
+        result.target_velocity = 2345.6f;
+        result.target_path = -3.44f;
+        result.path_word = "Drop ";
+    }
+    static constexpr const char* answers = "No. 210\rFederal\rH335\r26.7\rFMJ\rSierra\r";
+};
+
+// The insert of the example load as a printer receives it when nothing fails.
+std::string clean_insert() {
+    TempFolder folder;
+    const std::string path = folder.path("paper.txt");
+    DevicePort port(path);
+    Printer printer{port};
+    InsertRun run;
+    run.details = {"No. 210", "Federal", "H335", 26.7f, "FMJ", "Sierra"};
+    print_insert(printer, run.load, run.result, run.details);
+    return read_file(path);
+}
+
+// Rows 1 to 24 of the details screen with the announcement, and `row16` below it.
+std::string details_screen(const std::string& sixteen) {
+    return "\n\n\n\n"
+           "         Primer type or number (ie. No. 210)     >  No. 210\n"
+           "         Primer Manufacturer   (ie. Federal)     >  Federal\n"
+           "         Powder type or number (ie. H335)        >  H335\n"
+           "         Powder weight in grains (ie. 26.7)      >  26.7\n"
+           "         Bullet configuration  (ie. FMJ)         >  FMJ\n"
+           "         Bullet Manufacturer   (ie. Sierra)      >  Sierra\n"
+           "\n\n\n\n"
+           "         TURN ON PRINTER -- Press any key when ready to print Insert\n" +
+           sixteen + "\n" + "\n\n\n\n\n\n\n\n";
+}
+
+// All 0 on 7 but the announcement, red from column 5 to column 68 of row 15.
+const std::string details_colours = std::string(14, '\n') + "...." + std::string(64, 'r') + "\n" + std::string(9, '\n');
+
+class InsertScreens : public ::testing::Test {
+protected:
+    void SetUp() override {
+        install_fault_recovery();
+        console.set_colours(0, 7);  // as the results screen leaves them
+    }
+
+    void run(PrinterPort& port) {
+        Printer printer{port};
+        run_ammo_box_insert(console, printer, insert.load, insert.result, insert.details, 0us);
+    }
+
+    TempFolder folder;
+    WatchedTerminal terminal;
+    Console console{terminal};
+    InsertRun insert;
+};
+
+// ---------------------------------------------------------------------------
+// Faults and the restart
+// ---------------------------------------------------------------------------
+
+// The printer takes the start of the insert and stops; the first key finds it still
+// stopped, so the notice comes again over the request; the second key finds it ready,
+// and the paper holds the partial insert and then one whole insert.
+TEST_F(InsertScreens, PrinterThatStopsTwiceEndsWithOneWholeInsertAfterThePartialOne) {
+    FifoPrinter fifo(folder, 300);
+    ASSERT_TRUE(fifo.ready());
+    DevicePort port(fifo.path, 50ms);
+    int requests = 0;
+    terminal.on_wait = [&](const Screen& shown) {
+        if (row16(shown) == request_row && ++requests == 2) fifo.drain();  // the printer is ready at last
+    };
+    terminal.type(InsertRun::answers).type("k").type("x").type("y");
+    run(port);
+
+    EXPECT_EQ(requests, 2);
+    EXPECT_TRUE(terminal.queue.empty());
+    EXPECT_EQ(row16_history(terminal.presented),
+              (std::vector<std::string>{notice_row, request_row, notice_row + " IS READY", request_row}));
+    EXPECT_EQ(glyph_rows(terminal.shown, 1, 24), details_screen(request_row));
+    EXPECT_EQ(colour_rows(terminal.shown, '.', 1, 24), details_colours);
+    EXPECT_EQ(insert.details.powder_weight, 26.7f);
+
+    const std::string whole = clean_insert();
+    const std::string paper = fifo.paper();
+    ASSERT_GT(paper.size(), whole.size());
+    const std::string partial = paper.substr(0, paper.size() - whole.size());
+    EXPECT_EQ(paper.substr(partial.size()), whole);
+    // The partial insert is the start of the insert, cut where the printer stopped, and
+    // the restart begins on a line of its own.
+    ASSERT_FALSE(partial.empty());
+    EXPECT_TRUE(whole.starts_with(partial));
+    EXPECT_TRUE(partial.ends_with("\r\n"));
+}
+
+// A printer that is off before the key of the announcement: the notice comes before
+// anything reaches the paper, and once plugged in the insert is printed once.
+TEST_F(InsertScreens, FaultInTheFirstStatementShowsTheNoticeBeforeAnyPaper) {
+    const std::string fifo = folder.fifo("printer");
+    int reader = -1;
+    terminal.on_wait = [&](const Screen& shown) {
+        if (row16(shown) == request_row && reader < 0) reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    };
+    DevicePort port(fifo, 50ms);
+    terminal.type(InsertRun::answers).type("k").type(" ");
+    run(port);
+
+    EXPECT_EQ(row16_history(terminal.presented), (std::vector<std::string>{notice_row, request_row}));
+    // The notice is shown with the whole screen as it stands: details, red line, notice.
+    const auto first_notice = std::find_if(terminal.presented.begin(), terminal.presented.end(),
+                                           [](const Screen& s) { return row16(s) == notice_row; });
+    ASSERT_NE(first_notice, terminal.presented.end());
+    EXPECT_EQ(glyph_rows(*first_notice, 1, 24), details_screen(notice_row));
+    EXPECT_EQ(colour_rows(*first_notice, '.', 1, 24), details_colours);
+
+    ASSERT_GE(reader, 0);
+    std::string paper(8192, '\0');
+    const ssize_t n = ::read(reader, paper.data(), paper.size());
+    ::close(reader);
+    paper.resize(static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
+    EXPECT_EQ(paper, clean_insert());
+}
+
+TEST_F(InsertScreens, EscapeAtTheRequestGivesUpTheInsert) {
+    DevicePort port(folder.path("missing-folder/paper.txt"));
+    terminal.type(InsertRun::answers).type("k").press(keys::escape).type("N");
+    run(port);
+
+    EXPECT_EQ(terminal.queue, std::deque<Key>{"N"});  // left for the closing question
+    EXPECT_EQ(glyph_rows(terminal.shown, 1, 24), details_screen(request_row));
+}
+
+// The pause between the notice and the request lasts about a second and costs no CPU.
+TEST(FaultRecovery, PauseLastsAboutASecondWithoutUsingTheCpu) {
+    ScriptTerminal terminal;
+    Console console(terminal);
+    terminal.type("k");
+    const std::clock_t cpu_start = std::clock();
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(recover_from_printer_fault(console, PrinterError::device_timeout),
+              RecoveryChoice::restart_printing);
+    const auto took = std::chrono::steady_clock::now() - start;
+    const double cpu_seconds = double(std::clock() - cpu_start) / CLOCKS_PER_SEC;
+    EXPECT_GE(took, 900ms);
+    EXPECT_LT(took, 3s);
+    EXPECT_LT(cpu_seconds, 0.3);
+}
+
+TEST(FaultRecovery, InstalledAtStartIgnoresSigpipeAndTrapsNoArithmetic) {
+    install_fault_recovery();
+    struct sigaction current {};
+    ASSERT_EQ(::sigaction(SIGPIPE, nullptr, &current), 0);
+    EXPECT_EQ(current.sa_handler, SIG_IGN);
+    EXPECT_EQ(fegetexcept(), 0);
+    volatile float zero = 0;
+    EXPECT_TRUE(std::isinf(1.0f / zero));
+}
+
+// ---------------------------------------------------------------------------
+// The offer
+// ---------------------------------------------------------------------------
+
+TEST_F(InsertScreens, OfferTakesALoneYInEitherCase) {
+    struct Case {
+        const char* answer;  // typed at the offer, Enter added
+        bool runs;           // the insert is made
+    };
+    const Case cases[] = {{"y", true}, {"Y", true}, {"  y  ", true}, {"", false}, {"n", false}, {"yes", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer);
+        const std::string path = folder.path("paper.txt");
+        ::unlink(path.c_str());
+        DevicePort port(path);
+        Printer printer{port};
+        ScriptTerminal keys;
+        Console offer_console(keys);
+        offer_console.set_colours(0, 7);
+        keys.type(c.answer).type("\r");
+        if (c.runs) keys.type(InsertRun::answers).type("k");
+
+        EXPECT_EQ(offer_insert(offer_console, printer, insert.load, insert.result, insert.details, 0us), c.runs);
+        EXPECT_TRUE(keys.queue.empty());
+        if (c.runs) {
+            EXPECT_EQ(read_file(path), clean_insert());
+        } else {
+            EXPECT_EQ(read_file(path), "");
+            std::string row23 = "         Print ammo box insert (y/N)  ? " + std::string(c.answer);
+            row23.erase(row23.find_last_not_of(' ') + 1);
+            EXPECT_EQ(glyph_rows(keys.shown, 23, 24), row23 + "\n\n");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace quorvan
