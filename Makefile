@@ -5,7 +5,7 @@ JOBS   ?= $(shell nproc)
 CMAKE  := cmake
 CONFIG := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVAN_WERROR=ON
 
-.PHONY: all setup build build-asan run test test-plain test-asan install clean
+.PHONY: all setup build build-asan run test test-plain test-asan install soak clean
 
 all: build
 
@@ -30,6 +30,13 @@ test-asan: build-asan
 	ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 
 test: test-plain test-asan
+
+# A long soak of the whole session under the sanitizers: SOAK_LOADS loads for each of
+# SOAK_SEEDS seeds.
+SOAK_LOADS ?= 5000
+SOAK_SEEDS ?= 8
+soak: build-asan
+	QUORVAN_SOAK_LOADS=$(SOAK_LOADS) QUORVAN_SOAK_SEEDS=$(SOAK_SEEDS) build-asan/tests/soak_tests
 
 # PREFIX=/usr/local by default; DESTDIR is honoured.
 PREFIX ?= /usr/local
