@@ -90,7 +90,7 @@ TEST(TypeSelection, MenuAtRow6Column5EchoesTheNumberAfterItsMark) {
     // The line editor took the number at the column after the "#".
     ASSERT_FALSE(form.terminal.waits.empty());
     EXPECT_EQ(form.terminal.waits.front().row, 6);
-    EXPECT_EQ(form.terminal.waits.front().col, 5 + 67);
+    EXPECT_EQ(form.terminal.waits.front().col, 5 + 63);  // the prompt holds 63 characters
 }
 
 TEST(TypeSelection, TwoLineMenuGoesOnAtColumn25OfRow7) {
@@ -144,7 +144,7 @@ TEST(TypeSelection, BlankingLeavesColumns1To4And80) {
 TEST(TypeSelection, NoWeightEntryGoesStraightToThePrompt) {
     FormScreen form(0.224f, 54);
     ASSERT_TRUE(form.choose(".3\r"));
-    ASSERT_EQ(form.terminal.waits.size(), 2u);  // the prompt only: one key, then Enter
+    ASSERT_EQ(form.terminal.waits.size(), 3u);  // the prompt only: ".", "3", Enter
     EXPECT_EQ(glyph_rows(form.terminal.waits.front(), 6, 7), prompt + "\n\n");
     EXPECT_EQ(form.load.bullet_type_choice, 99.0f);  // no menu, nothing written
     EXPECT_EQ(form.load.ballistic_coefficient, 0.3f);
@@ -278,13 +278,16 @@ TEST(TypeSelection, DiameterOutsideTheCatalogueIsRefusedWithoutMenuOrPrompt) {
         EXPECT_FALSE(form.choose(""));
         EXPECT_TRUE(form.terminal.waits.empty());
         EXPECT_EQ(form.load.ballistic_coefficient, 0.5f);
+        const std::string first = "SORRY, THE BULLET SELECTION FOR THIS DIAMETER IS NOT SUPPORTED.";
+        const std::string second =
+            "THE INSTRUCTION PAGES LIST THE THIRTEEN SUPPORTED BULLET DIAMETERS.";
         EXPECT_EQ(glyph_rows(form.screen()),
                   screen_of({{1, FormScreen::form_row},
-                             {10, "     SORRY, THE BULLET SELECTION FOR THIS DIAMETER IS NOT SUPPORTED."},
-                             {11, "     THE INSTRUCTION PAGES LIST THE THIRTEEN SUPPORTED BULLET DIAMETERS."}}));
+                             {10, "     " + first},
+                             {11, "     " + second}}));
         EXPECT_EQ(colour_rows(form.screen(), '.', 10, 11),
-                  std::string(5, '.') + std::string(63, 'r') + "\n" + std::string(5, '.') +
-                      std::string(68, 'r') + "\n");
+                  std::string(5, '.') + std::string(first.size(), 'r') + "\n" +
+                      std::string(5, '.') + std::string(second.size(), 'r') + "\n");
         EXPECT_EQ(form.screen().fg, 0);
         EXPECT_EQ(form.screen().bg, 7);
     }
