@@ -1,11 +1,13 @@
 # Front door for a fresh Debian 12 machine: every target does its own set-up.
 #   make run    installs what is missing, builds, starts the program
-#   make test   the same, then every test, also under AddressSanitizer + UBSan
+#   make test   the same, then every test, also under AddressSanitizer + UBSan, and a
+#               short fixed run of every fuzz target
+#   make fuzz   runs every fuzz target FUZZ_SECONDS seconds (default 60) each
 JOBS   ?= $(shell nproc)
 CMAKE  := cmake
 CONFIG := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVAN_WERROR=ON
 
-.PHONY: all setup build build-asan run test test-plain test-asan install soak clean
+.PHONY: all setup build build-asan build-fuzz run test test-plain test-asan test-fuzz fuzz install soak clean
 
 all: build
 
@@ -20,6 +22,16 @@ build-asan: setup
 	@$(CMAKE) -S . -B build-asan $(CONFIG) -DQUORVAN_SANITIZE=ON >/dev/null
 	@$(CMAKE) --build build-asan -j $(JOBS)
 
+# The fuzz targets: clang, libFuzzer, ASan and UBSan, in a build directory of their own.
+FUZZ_TARGETS := $(patsubst fuzz/%_fuzz.cpp,%,$(wildcard fuzz/*_fuzz.cpp))
+FUZZ_SECONDS ?= 60
+FUZZ_RUNS    ?= 20000
+FUZZ_FLAGS   := -max_len=1024 -print_final_stats=1
+
+build-fuzz: setup
+	@$(CMAKE) -S . -B build-fuzz $(CONFIG) -DCMAKE_CXX_COMPILER=clang++ -DQUORVAN_FUZZ=ON >/dev/null
+	@$(CMAKE) --build build-fuzz -j $(JOBS) --target fuzzers
+
 run: build
 	./build/quorvan
 
@@ -29,7 +41,28 @@ test-plain: build
 test-asan: build-asan
 	ctest --test-dir build-asan --output-on-failure -j $(JOBS)
 
-test: test-plain test-asan
+# Each target FUZZ_RUNS inputs from a fixed seed, starting from its committed corpus;
+# new inputs go to build-fuzz, never into fuzz/corpus.
+test-fuzz: build-fuzz
+	@for t in $(FUZZ_TARGETS); do \
+	  rm -rf build-fuzz/corpus-test/$$t; mkdir -p build-fuzz/corpus-test/$$t build-fuzz/artifacts; \
+	  if build-fuzz/fuzz/$${t}_fuzz $(FUZZ_FLAGS) -runs=$(FUZZ_RUNS) -seed=1 \
+	      -artifact_prefix=build-fuzz/artifacts/$$t- build-fuzz/corpus-test/$$t fuzz/corpus/$$t \
+	      >build-fuzz/test-$$t.log 2>&1; \
+	  then echo "fuzz $$t: $(FUZZ_RUNS) runs, no fault"; \
+	  else cat build-fuzz/test-$$t.log; echo "fuzz $$t: FAILED (input kept in build-fuzz/artifacts)"; exit 1; fi; \
+	done
+
+# Each target FUZZ_SECONDS seconds; the corpus found grows in build-fuzz/corpus.
+fuzz: build-fuzz
+	@for t in $(FUZZ_TARGETS); do \
+	  mkdir -p build-fuzz/corpus/$$t build-fuzz/artifacts; \
+	  echo "fuzz $$t for $(FUZZ_SECONDS) s"; \
+	  build-fuzz/fuzz/$${t}_fuzz $(FUZZ_FLAGS) -max_total_time=$(FUZZ_SECONDS) \
+	    -artifact_prefix=build-fuzz/artifacts/$$t- build-fuzz/corpus/$$t fuzz/corpus/$$t || exit 1; \
+	done
+
+test: test-plain test-asan test-fuzz
 
 # A long soak of the whole session under the sanitizers: SOAK_LOADS loads for each of
 # SOAK_SEEDS seeds.
@@ -44,4 +77,4 @@ install: build
 	$(CMAKE) --install build --prefix $(PREFIX)
 
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan build-fuzz
