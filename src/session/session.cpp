@@ -1,6 +1,9 @@
 // The session flow: start, title, instructions, the loop of loads, the end.
 #include "session/session.h"
 
+#include "ballistics/results_screen.h"
+#include "catalogue/type_selection.h"
+#include "insert/fault_recovery.h"
 #include "session/instructions.h"
 #include "session/load_form.h"
 #include "session/title_screen.h"
@@ -9,25 +12,37 @@ namespace quorvan {
 
 namespace {
 
-// One load, from the form to the point where the closing question follows.
-void run_load(Console& console, SessionState& state) {
+// One load, from the form to the point where the closing question follows. A refusal
+// or a message ends it early, leaving the message on the screen.
+void run_load(Console& console, Printer& printer, SessionState& state) {
     prepare_form_screen(console);
     read_load_form(console, state.load);
     if (const auto refusal = check_load(state.load)) {
         show_refusal(console, *refusal);
         return;
     }
+    if (!choose_coefficient(console, state.load)) return;
+    compute_trajectory(state.load, state.result);
+    if (!figures_are_finite(state.result)) {
+        // A range at the pole of the model, or a figure beyond single precision: no
+        // results to draw and nothing to print.
+        show_incomputable_load(console);
+        return;
+    }
+    show_results(console, state.load, state.result);
+    offer_insert(console, printer, state.load, state.result, state.details);
 }
 
 }  // namespace
 
 int run_session(Console& console, PrinterPort& printer_port) {
+    install_fault_recovery();
     SessionState state;
-    [[maybe_unused]] Printer printer{printer_port};  // the one channel of the run
+    Printer printer{printer_port};  // the one channel of the run
     show_title_screen(console);
     if (ask_instructions(console, state.answer)) show_instructions(console);
     do {
-        run_load(console, state);
+        run_load(console, printer, state);
     } while (ask_another_bullet(console, state.answer));
     return end_session(console, state);
 }
@@ -37,6 +52,13 @@ void prepare_form_screen(Console& console) {
     console.select_text_mode();
     console.set_colours(0, 7);
     console.clear_screen();
+}
+
+void show_incomputable_load(Console& console) {
+    console.locate(10, 10);
+    console.set_colours(2, 7);
+    console.print_text("SORRY, THE FORMULAS CANNOT BE COMPUTED FOR THESE RANGES.", true);
+    console.set_colours(0, 7);
 }
 
 bool ask_another_bullet(Console& console, std::string& answer) {

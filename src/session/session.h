@@ -7,6 +7,7 @@
 #include "ballistics/trajectory.h"
 #include "console/console.h"
 #include "console/printer.h"
+#include "insert/ammo_box_insert.h"
 #include "session/load_data.h"
 
 namespace quorvan {
@@ -16,6 +17,7 @@ namespace quorvan {
 struct SessionState {
     LoadData load;            // the load in hand
     TrajectoryResult result;  // its figures, read by the results and the insert
+    InsertDetails details;    // the extra details of the last insert printed
     std::string answer;       // the last yes/no answer, upper-cased
 };
 
@@ -26,6 +28,10 @@ int run_session(Console& console, PrinterPort& printer_port);
 
 // The set-up at the start of every form: width 80, colour text mode, 0 on 7, cleared.
 void prepare_form_screen(Console& console);
+
+// A load whose figures are not all finite: its message at row 10, column 10 in 2 on 7,
+// then the colours back at 0 on 7.
+void show_incomputable_load(Console& console);
 
 // "Another bullet (y/N)  ? " at row 24, column 10; yes only for a lone y or Y.
 bool ask_another_bullet(Console& console, std::string& answer);

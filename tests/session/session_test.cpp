@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <string>
 
+#include "catalogue/type_selection.h"
 #include "console/printer_port.h"
 #include "session/session_fixture.h"
+#include "support/temp_folder.h"
 
 namespace quorvan {
 namespace {
@@ -23,12 +26,19 @@ using testing::shows;
 // Loads as typed on the form, seven entries each.
 const std::string below_1400 = "30-06\r150\r.308\r900\r1.5\r200\r300\r";
 const std::string no_entries = "\r\r\r\r\r\r\r";
+// .224 inch at 30 grains is not catalogued: the coefficient prompt comes at once.
+const std::string tiny_coefficient = "22 Hornet\r30\r.224\r3200\r1.5\r200\r300\r1E-30\r";
+// The example road: the .224 inch, 55 grains menu, 8 for "Other", a coefficient of .25.
+const std::string example_road = "223 Rem\r55\r.224\r3200\r1.5\r200\r300\r8\r.25\r";
+const std::string question_row = "         Another bullet (y/N)  ?";
+const std::string offer_row = "         Print ammo box insert (y/N)  ?";
 
 const std::string page_1_top = "The bonus of reloading";
 const std::string title_top = "         QUORVAN  V 1.0";
 
 struct SessionRun : ScriptedConsole {
-    DevicePort printer_port{"/dev/null"};  // takes every byte
+    explicit SessionRun(std::string printer = "/dev/null") : printer_port(std::move(printer)) {}
+    DevicePort printer_port;  // /dev/null takes every byte
     // Runs the session on the keys typed so far; -1 when the input ran out first.
     int run() {
         try {
@@ -118,6 +128,71 @@ TEST(Session, TheTitleAndTheInstructionsNeverComeBackBetweenLoads) {
     EXPECT_EQ(r.waits_showing(4, title_top), 2);  // the two keys of the answer "y"
     EXPECT_EQ(r.waits_showing(1, page_1_top), 1);
     EXPECT_EQ(r.waits_showing(24, "         Another bullet (y/N)  ?"), 6);  // two keys at each of three questions
+}
+
+// ---------------------------------------------------------------- loads that reach the model
+
+TEST(Session, AComputedLoadShowsItsResultsAndOffersTheInsertBeforeTheQuestion) {
+    SessionRun r;
+    r.terminal.type("n\r" + example_road + "n\r");
+    EXPECT_EQ(r.run(), -1);  // input ends at the closing question
+    const Screen& s = r.last_wait();
+    EXPECT_EQ(glyph_rows(s, 6, 7), std::string(coefficient_prompt) + ".25\n\n");
+    const std::string results = glyph_rows(s, 8, 22);
+    for (const char* figure : {"2467", "2136", "+1.6", "7.2"}) {
+        EXPECT_NE(results.find(figure), std::string::npos) << figure << " in\n" << results;
+    }
+    EXPECT_TRUE(shows(s, 23, offer_row + " n"));
+    EXPECT_TRUE(shows(s, 24, question_row));
+    EXPECT_EQ(s.col, 34);
+}
+
+TEST(Session, ALoadTheModelCannotComputeIsRefusedAndTheNextLoadIsUnharmed) {
+    // Traps on: the recovery installed first must turn them off before any figure is made.
+    feenableexcept(FE_DIVBYZERO | FE_INVALID | FE_OVERFLOW);
+    SessionRun r;
+    r.terminal.type("n\r" + tiny_coefficient);
+    EXPECT_EQ(r.run(), -1);  // input ends at the closing question
+    const Screen& s = r.last_wait();
+    EXPECT_EQ(glyph_rows(s, 5, 25),
+              screen_of({
+                  {6, std::string(coefficient_prompt) + "1E-30"},
+                  {10, placed({{10, "SORRY, THE FORMULAS CANNOT BE COMPUTED FOR THESE RANGES."}})},
+                  {24, question_row},
+              }, 5, 25));
+    EXPECT_EQ(colour_rows(s, '.'), screen_of({{10, cells(9, '.', 56, 'g')}}));
+    EXPECT_EQ(r.waits_showing(23, offer_row), 0) << "no insert is offered";
+
+    // The same example road after the refused load and in a run of its own: the same
+    // screen, glyph for glyph and colour for colour.
+    SessionRun after;
+    after.terminal.type("n\r" + tiny_coefficient + "y\r" + example_road + "n\r");
+    EXPECT_EQ(after.run(), -1);
+    SessionRun alone;
+    alone.terminal.type("n\r" + example_road + "n\r");
+    EXPECT_EQ(alone.run(), -1);
+    EXPECT_EQ(glyph_rows(after.last_wait()), glyph_rows(alone.last_wait()));
+    EXPECT_EQ(colour_rows(after.last_wait(), '.'), colour_rows(alone.last_wait(), '.'));
+}
+
+TEST(Session, AnInsertTakenIsPrintedAndTheQuestionStandsUnderItsScreen) {
+    testing::TempFolder folder;
+    const std::string paper = folder.path("paper");
+    SessionRun r(paper);
+    const std::string insert = "y\rNo. 210\rFederal\rH335\r26.7\rFMJ\rSierra\r ";  // the key starts the printing
+    r.terminal.type("n\r" + example_road + insert + "y\r" + example_road + insert);
+    EXPECT_EQ(r.run(), -1);  // input ends at the second closing question
+    const Screen& s = r.last_wait();
+    EXPECT_TRUE(shows(s, 5, "         Primer type or number (ie. No. 210)     >  No. 210")) << glyph_rows(s);
+    EXPECT_TRUE(shows(s, 15, "         TURN ON PRINTER"));
+    EXPECT_TRUE(shows(s, 24, question_row));
+    // Both inserts went through the one channel of the run, one after the other.
+    const std::string printed = testing::read_file(paper);
+    const std::string cartridge = "                    CARTRIDGE 223 Rem\r\n";
+    const auto first = printed.find(cartridge);
+    ASSERT_NE(first, std::string::npos) << printed;
+    EXPECT_NE(printed.find(cartridge, first + 1), std::string::npos) << printed;
+    EXPECT_NE(printed.find("BULLET = 55 grain FMJ by Sierra\r\n"), std::string::npos) << printed;
 }
 
 // ---------------------------------------------------------------- the end
