@@ -11,6 +11,8 @@
 
 #include <cerrno>
 
+#include "console/spooler_port.h"
+
 namespace quorvan {
 
 namespace {
@@ -132,6 +134,7 @@ PrinterSetting parse_printer_setting(const char* value) {
 }
 
 std::unique_ptr<PrinterPort> make_printer_port(const PrinterSetting& setting) {
+    if (setting.kind == PrinterSetting::Kind::spooler) return std::make_unique<SpoolerPort>(setting.name);
     return std::make_unique<DevicePort>(setting.name);
 }
 

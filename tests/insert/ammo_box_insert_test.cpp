@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include "console/printer_port.h"
+#include "console/spooler_port.h"
+#include "support/private_spooler.h"
 #include "support/screen_text.h"
 #include "support/script_terminal.h"
 #include "support/temp_folder.h"
@@ -267,6 +269,59 @@ TEST(FaultRecovery, InstalledAtStartIgnoresSigpipeAndTrapsNoArithmetic) {
     EXPECT_EQ(fegetexcept(), 0);
     volatile float zero = 0;
     EXPECT_TRUE(std::isinf(1.0f / zero));
+}
+
+// ---------------------------------------------------------------------------
+// Through the spooler
+// ---------------------------------------------------------------------------
+
+class SpoolerInsertScreens : public InsertScreens {
+protected:
+    void SetUp() override {
+        InsertScreens::SetUp();
+        if (!spooler.running()) GTEST_SKIP() << "no private spooler: " << spooler.why_not();
+        ASSERT_TRUE(spooler.add_queue("Paper"));
+    }
+    testing::PrivateSpooler spooler;
+};
+
+// A queue that rejects jobs: the notice and the request; the user has the queue accept
+// jobs and presses a key, and the insert arrives once, byte for byte.
+TEST_F(SpoolerInsertScreens, RejectingQueueRecoversWithOneJob) {
+    ASSERT_TRUE(spooler.set_accepting("Paper", false));
+    terminal.on_wait = [&](const Screen& shown) {
+        if (row16(shown) == request_row) spooler.set_accepting("Paper", true);
+    };
+    SpoolerPort port("Paper", spooler.socket());
+    terminal.type(InsertRun::answers).type("k").type(" ");
+    run(port);
+
+    EXPECT_EQ(row16_history(terminal.presented), (std::vector<std::string>{notice_row, request_row}));
+    EXPECT_EQ(glyph_rows(terminal.shown, 1, 24), details_screen(request_row));
+    ASSERT_TRUE(spooler.wait_for_jobs("Paper", 1));
+    EXPECT_EQ(spooler.paper("Paper"), clean_insert());
+    EXPECT_FALSE(spooler.wait_for_jobs("Paper", 2, 300ms));
+}
+
+// An unknown queue and a spooler that is not running both show the notice and the
+// request; Escape gives the insert up and nothing is printed.
+TEST_F(SpoolerInsertScreens, UnknownQueueAndStoppedSpoolerCanBeGivenUp) {
+    for (const bool stop_spooler : {false, true}) {
+        SCOPED_TRACE(stop_spooler ? "stopped spooler" : "unknown queue");
+        WatchedTerminal term;
+        Console screen(term);
+        screen.set_colours(0, 7);
+        if (stop_spooler) spooler.stop();
+        SpoolerPort port(stop_spooler ? "Paper" : "NoSuchQueue", spooler.socket());
+        Printer printer{port};
+        term.type(InsertRun::answers).type("k").press(keys::escape);
+        run_ammo_box_insert(screen, printer, insert.load, insert.result, insert.details, 0us);
+
+        EXPECT_TRUE(term.queue.empty());
+        EXPECT_EQ(row16_history(term.presented), (std::vector<std::string>{notice_row, request_row}));
+        EXPECT_EQ(glyph_rows(term.shown, 1, 24), details_screen(request_row));
+    }
+    EXPECT_EQ(spooler.jobs_printed("Paper"), 0);
 }
 
 // ---------------------------------------------------------------------------

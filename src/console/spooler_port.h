@@ -1,0 +1,38 @@
+// The spooler port: the insert goes to a queue of the system's print spooler as one
+// raw job, the bytes exactly those a device would get.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "console/printer_port.h"
+
+namespace quorvan {
+
+// Collects what is printed between begin_job and end_job and submits it at end_job as
+// one raw job. Before submitting, the queue is checked: no spooler, no such queue or a
+// queue that rejects jobs is device_unavailable; a stopped printer is out_of_paper when
+// it lacks paper (media-empty) and device_fault otherwise; a failed submission is
+// device_io_error. Each end_job connects anew, so a spooler that comes back is found.
+class SpoolerPort final : public PrinterPort {
+public:
+    // `queue` empty: the spooler's default destination. `server` empty: the spooler
+    // that the spooler library finds by itself; otherwise a host name or a socket path.
+    explicit SpoolerPort(std::string queue, std::string server = "");
+
+    PortWrite write(std::span<const std::uint8_t> bytes) override;
+    void begin_job() override;
+    std::optional<PrinterError> end_job() override;
+
+    const std::string& queue() const { return queue_; }
+
+private:
+    std::string queue_;               // the queue, empty for the default destination
+    std::string server_;              // where the spooler listens, empty for the usual place
+    std::vector<std::uint8_t> job_;   // the bytes of the job being collected
+};
+
+}  // namespace quorvan
