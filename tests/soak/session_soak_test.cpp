@@ -9,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <random>
 #include <string>
 #include <string_view>
@@ -44,7 +46,13 @@ public:
     }
 
     Key read_key(bool /*wait*/) override {
-        if (pending_.empty()) plan_next_line();
+        // Keys left over from a line that ended early (a control key the editor takes for
+        // Enter) go to whatever comes next, but the closing question is always answered
+        // afresh, so that the run lasts its number of loads.
+        if (pending_.empty() || prompt_at_cursor().ends_with("Another bullet (y/N)  ? ")) {
+            pending_.clear();
+            plan_next_line();
+        }
         Key key = pending_.front();
         pending_.erase(pending_.begin());
         return key;
@@ -55,6 +63,8 @@ public:
     int presents = 0;
     int bells = 0;
     int questions = 0;  // closing questions answered
+    std::string last_question;  // the screen at the last closing question
+    int drawn = 0;              // loads whose results were drawn
     std::string failure;
 
 private:
@@ -68,6 +78,8 @@ private:
 
     void check_screen_at_question() {
         const std::string all = testing::glyph_rows(*shown_);
+        last_question = all;
+        if (shown_->at(22, 10).code == 192) ++drawn;  // the foot of the results box
         for (std::string_view bad : {"Inf", "NaN", "nan", "inf"}) {
             if (all.find(bad) != std::string::npos && failure.empty())
                 failure = "a figure that is not finite is shown:\n" + all;
@@ -96,7 +108,8 @@ private:
         return line;
     }
 
-    std::string answer_for(const std::string& prompt) {
+    // The line to type at `prompt`, or nothing when the program waits for any key.
+    std::optional<std::string> answer_for(const std::string& prompt) {
         if (prompt.find("Another bullet") != std::string::npos) {
             ++questions;
             check_screen_at_question();
@@ -109,25 +122,34 @@ private:
             "55", "40", "60", "70", "100", "105", "150", "165", "180", "200", "300", "500"};
         if (prompt.find("Do you need") != std::string::npos) return chance(0.5) ? "n" : "y";
         if (prompt.find("CARTRIDGE") != std::string::npos) return chance(0.5) ? "30-06" : std::string(60, 'c');
-        if (prompt.find("BULLET WEIGHT") != std::string::npos) return pick(weights);
+        // Two prompts share each form row: the right-hand one is tested first.
         if (prompt.find("BULLET DIAMETER") != std::string::npos) return chance(0.9) ? pick(diameters) : number(-1, 2);
-        if (prompt.find("MUZZLE VELOCITY") != std::string::npos) return number(1300, 4100);
+        if (prompt.find("BULLET WEIGHT") != std::string::npos) return pick(weights);
         if (prompt.find("HEIGHT of SIGHT") != std::string::npos) return number(-2, 3);
-        if (prompt.find("ZERO RANGE") != std::string::npos) return chance(0.1) ? "1E+30" : number(-50, 2500);
+        if (prompt.find("MUZZLE VELOCITY") != std::string::npos) return number(1300, 4100);
         if (prompt.find("TARGET RANGE") != std::string::npos) return chance(0.1) ? "1638" : number(-50, 3000);
+        if (prompt.find("ZERO RANGE") != std::string::npos) return chance(0.1) ? "1E+30" : number(-50, 2500);
         if (prompt.find("#") != std::string::npos) return std::to_string(std::uniform_int_distribution<int>(0, 9)(rng_));
         if (prompt.find("FURNISH") != std::string::npos) return chance(0.2) ? "1E-30" : number(-0.5, 1.1);
         if (prompt.find("Print ammo box insert") != std::string::npos) return chance(0.3) ? "y" : "n";
         if (prompt.find("Powder weight") != std::string::npos) return number(-5, 100);
         if (prompt.find(">  ") != std::string::npos) return chance(0.5) ? "Federal" : "\"FMJ, BT\"";
-        return {};  // a wait for any key, or a prompt not known here
+        return std::nullopt;  // a wait for any key
     }
 
     void plan_next_line() {
-        const std::string line = answer_for(prompt_at_cursor());
-        if (chance(0.05)) pending_.push_back(std::string{'\0', static_cast<char>(std::uniform_int_distribution<int>(59, 134)(rng_))});
+        const std::string prompt = prompt_at_cursor();
+        const std::optional<std::string> answer = answer_for(prompt);
+        if (!answer) {  // one key, so that nothing is left over for the next prompt
+            static constexpr std::array<const char*, 4> any = {"\r", " ", "x", "\x1b"};
+            pending_.push_back(chance(0.3) ? scan_key(scan::f1) : Key(pick(any)));
+            return;
+        }
+        const std::string& line = *answer;
+        const bool question = prompt.ends_with("Another bullet (y/N)  ? ");
+        if (!question && chance(0.05)) pending_.push_back(std::string{'\0', static_cast<char>(std::uniform_int_distribution<int>(59, 134)(rng_))});
         for (char c : line) pending_.push_back(Key(1, c));
-        if (chance(0.05)) pending_.push_back(keys::escape);  // erase it and type it again
+        if (!question && chance(0.05)) pending_.push_back(keys::escape);  // erase it and type it again
         if (!pending_.empty() && pending_.back() == keys::escape)
             for (char c : line) pending_.push_back(Key(1, c));
         pending_.push_back(keys::enter);
@@ -156,8 +178,10 @@ TEST(SessionSoak, RandomLoadsNeverBreakTheSession) {
             FAIL() << "the session ended early: " << end.status << " " << end.message;
         }
         EXPECT_EQ(status, 0);
-        EXPECT_EQ(term.questions, loads);
+        EXPECT_EQ(term.questions, loads) << "the last closing question stood under:\n" << term.last_question;
         EXPECT_EQ(term.failure, "");
+        EXPECT_GT(term.drawn, loads / 10) << "too few loads reached the results to prove much";
+        std::printf("seed %d: %d loads, %d drawn, %d bells\n", seed, term.questions, term.drawn, term.bells);
     }
 }
 
