@@ -1,7 +1,11 @@
-// Picks the real terminal and printer port and runs the session.
-#include <cstdio>
+// Picks the real terminal and runs the session on it.
+#include "console/console.h"
+#include "console/curses_terminal.h"
+#include "session/session.h"
 
 int main() {
-    std::fputs("quorvan: the program is being built; nothing to run yet\n", stderr);
-    return 2;
+    return quorvan::run_on_terminal([](quorvan::Terminal& terminal) {
+        quorvan::Console console(terminal);
+        return quorvan::run_session(console);
+    });
 }

@@ -1,0 +1,39 @@
+// Test-only program: shows a known screen through the real terminal and every key it
+// reads (see probe_screen.h), so that the end-to-end tests can check glyphs, colours,
+// keys, resizes, signals and the restored terminal on their own.
+// "q" ends with status 0, "c" ends as Ctrl+C at a line entry does ("*Break*"), "b" rings.
+#include <cstdio>
+#include <string>
+
+#include "console/curses_terminal.h"
+#include "probe_screen.h"
+
+namespace {
+
+std::string hex(const quorvan::Key& key) {
+    std::string text;
+    for (unsigned char byte : key) {
+        char part[4];
+        std::snprintf(part, sizeof part, "%02X", byte);
+        text += part;
+    }
+    return text;
+}
+
+int probe(quorvan::Terminal& terminal) {
+    std::string history;
+    int count = 0;
+    for (;;) {
+        terminal.present(quorvan::probe::probe_screen(history, count));
+        const quorvan::Key key = terminal.read_key(true);
+        if (key == "q") return 0;
+        if (key == "c") throw quorvan::ProgramEnd{0, "", true};
+        if (key == "b") terminal.bell();
+        history += hex(key) + " ";
+        ++count;
+    }
+}
+
+}  // namespace
+
+int main() { return quorvan::run_on_terminal(probe); }
