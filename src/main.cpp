@@ -1,11 +1,17 @@
-// Picks the real terminal and runs the session on it.
+// Picks the real terminal and the printer port (QUORVAN_PRINTER) and runs the session.
+#include <cstdlib>
+#include <memory>
+
 #include "console/console.h"
 #include "console/curses_terminal.h"
+#include "console/printer_port.h"
 #include "session/session.h"
 
 int main() {
-    return quorvan::run_on_terminal([](quorvan::Terminal& terminal) {
+    const quorvan::PrinterSetting printer = quorvan::parse_printer_setting(std::getenv("QUORVAN_PRINTER"));
+    return quorvan::run_on_terminal([&](quorvan::Terminal& terminal) {
+        const std::unique_ptr<quorvan::PrinterPort> port = quorvan::make_printer_port(printer);
         quorvan::Console console(terminal);
-        return quorvan::run_session(console);
+        return quorvan::run_session(console, *port);
     });
 }
