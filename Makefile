@@ -3,11 +3,12 @@
 #   make test   the same, then every test, also under AddressSanitizer + UBSan, and a
 #               short fixed run of every fuzz target
 #   make fuzz   runs every fuzz target FUZZ_SECONDS seconds (default 60) each
+#   make bench  the benchmarks: start-up, CPU while waiting at a prompt, key to echo
 JOBS   ?= $(shell nproc)
 CMAKE  := cmake
 CONFIG := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVAN_WERROR=ON
 
-.PHONY: all setup build build-asan build-fuzz run test test-plain test-asan test-fuzz fuzz install soak clean
+.PHONY: all setup build build-asan build-fuzz run test test-plain test-asan test-fuzz fuzz install soak bench clean
 
 all: build
 
@@ -75,6 +76,10 @@ soak: build-asan
 PREFIX ?= /usr/local
 install: build
 	$(CMAKE) --install build --prefix $(PREFIX)
+
+# The benchmarks of bench/, each figure measured side by side with its yardstick.
+bench: build
+	@$(CMAKE) --build build -j $(JOBS) --target bench
 
 clean:
 	rm -rf build build-asan build-fuzz
