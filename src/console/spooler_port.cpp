@@ -1,7 +1,7 @@
 // The spooler port through the spooler library: the queue's state, then one raw job.
 #include "console/spooler_port.h"
 
-#include <cups/cups.h>
+#include "console/cups_library.h"
 
 #include <memory>
 #include <string_view>
@@ -14,10 +14,12 @@ constexpr const char* job_title = "Ammo box insert";
 constexpr int connect_timeout_ms = 30000;
 
 struct HttpClose {
-    void operator()(http_t* http) const { httpClose(http); }
+    const CupsLibrary* cups;
+    void operator()(http_t* http) const { cups->httpClose(http); }
 };
 struct IppDelete {
-    void operator()(ipp_t* ipp) const { ippDelete(ipp); }
+    const CupsLibrary* cups;
+    void operator()(ipp_t* ipp) const { cups->ippDelete(ipp); }
 };
 using Connection = std::unique_ptr<http_t, HttpClose>;
 using Response = std::unique_ptr<ipp_t, IppDelete>;
@@ -28,45 +30,45 @@ struct QueueCheck {
     std::optional<PrinterError> fault;  // set when no job can be printed on it now
 };
 
-QueueCheck check_queue(http_t* http, const std::string& queue) {
+QueueCheck check_queue(const CupsLibrary& cups, http_t* http, const std::string& queue) {
     ipp_t* request = nullptr;
     if (queue.empty()) {
-        request = ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
+        request = cups.ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
     } else {
-        request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+        request = cups.ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
         char uri[HTTP_MAX_URI];
-        httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
+        cups.httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", cups.ippPort(),
                          "/printers/%s", queue.c_str());
-        ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+        cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
     }
     static const char* const wanted[] = {"printer-name", "printer-state", "printer-state-reasons",
                                          "printer-is-accepting-jobs"};
-    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+    cups.ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                   static_cast<int>(std::size(wanted)), nullptr, wanted);
 
-    const Response response(cupsDoRequest(http, request, "/"));  // takes the request
-    if (!response || ippGetStatusCode(response.get()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
+    const Response response(cups.cupsDoRequest(http, request, "/"), IppDelete{&cups});  // takes the request
+    if (!response || cups.ippGetStatusCode(response.get()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
         return {"", PrinterError::device_unavailable};  // no spooler, no such queue, no default
     }
 
     QueueCheck check;
     ipp_t* attributes = response.get();
-    if (ipp_attribute_t* name = ippFindAttribute(attributes, "printer-name", IPP_TAG_NAME)) {
-        check.name = ippGetString(name, 0, nullptr);
+    if (ipp_attribute_t* name = cups.ippFindAttribute(attributes, "printer-name", IPP_TAG_NAME)) {
+        check.name = cups.ippGetString(name, 0, nullptr);
     }
     if (check.name.empty()) check.name = queue;
 
-    ipp_attribute_t* accepting = ippFindAttribute(attributes, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
-    if (accepting && !ippGetBoolean(accepting, 0)) {
+    ipp_attribute_t* accepting = cups.ippFindAttribute(attributes, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
+    if (accepting && !cups.ippGetBoolean(accepting, 0)) {
         check.fault = PrinterError::device_unavailable;
         return check;
     }
-    ipp_attribute_t* state = ippFindAttribute(attributes, "printer-state", IPP_TAG_ENUM);
-    if (state && ippGetInteger(state, 0) == IPP_PSTATE_STOPPED) {
+    ipp_attribute_t* state = cups.ippFindAttribute(attributes, "printer-state", IPP_TAG_ENUM);
+    if (state && cups.ippGetInteger(state, 0) == IPP_PSTATE_STOPPED) {
         check.fault = PrinterError::device_fault;
-        ipp_attribute_t* reasons = ippFindAttribute(attributes, "printer-state-reasons", IPP_TAG_KEYWORD);
-        for (int i = 0; reasons && i < ippGetCount(reasons); ++i) {
-            const char* reason = ippGetString(reasons, i, nullptr);
+        ipp_attribute_t* reasons = cups.ippFindAttribute(attributes, "printer-state-reasons", IPP_TAG_KEYWORD);
+        for (int i = 0; reasons && i < cups.ippGetCount(reasons); ++i) {
+            const char* reason = cups.ippGetString(reasons, i, nullptr);
             if (reason && std::string_view(reason).starts_with("media-empty")) {
                 check.fault = PrinterError::out_of_paper;
             }
@@ -87,6 +89,8 @@ const char* no_password(const char* /*prompt*/, http_t* /*http*/, const char* /*
 SpoolerPort::SpoolerPort(std::string queue, std::string server)
     : queue_(std::move(queue)), server_(std::move(server)) {}
 
+SpoolerPort::~SpoolerPort() = default;
+
 PortWrite SpoolerPort::write(std::span<const std::uint8_t> bytes) {
     job_.insert(job_.end(), bytes.begin(), bytes.end());
     return {bytes.size(), std::nullopt};
@@ -96,26 +100,30 @@ void SpoolerPort::begin_job() { job_.clear(); }
 
 std::optional<PrinterError> SpoolerPort::end_job() {
     if (job_.empty()) return std::nullopt;
-    cupsSetPasswordCB2(no_password, nullptr);
-    const char* server = server_.empty() ? cupsServer() : server_.c_str();
-    const Connection http(httpConnect2(server, ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                                       connect_timeout_ms, nullptr));
+    if (!cups_) cups_ = load_cups_library();
+    if (!cups_) return PrinterError::device_unavailable;  // no spooler library: no spooler
+    const CupsLibrary& cups = *cups_;
+    cups.cupsSetPasswordCB2(no_password, nullptr);
+    const char* server = server_.empty() ? cups.cupsServer() : server_.c_str();
+    const Connection http(cups.httpConnect2(server, cups.ippPort(), nullptr, AF_UNSPEC, cups.cupsEncryption(), 1,
+                                            connect_timeout_ms, nullptr),
+                          HttpClose{&cups});
     if (!http) return PrinterError::device_unavailable;
 
-    const QueueCheck queue = check_queue(http.get(), queue_);
+    const QueueCheck queue = check_queue(cups, http.get(), queue_);
     if (queue.fault) return queue.fault;
 
-    const int job_id = cupsCreateJob(http.get(), queue.name.c_str(), job_title, 0, nullptr);
+    const int job_id = cups.cupsCreateJob(http.get(), queue.name.c_str(), job_title, 0, nullptr);
     if (job_id == 0) return PrinterError::device_io_error;
     const bool sent =
-        cupsStartDocument(http.get(), queue.name.c_str(), job_id, job_title, CUPS_FORMAT_RAW, 1) ==
+        cups.cupsStartDocument(http.get(), queue.name.c_str(), job_id, job_title, CUPS_FORMAT_RAW, 1) ==
             HTTP_STATUS_CONTINUE &&
-        cupsWriteRequestData(http.get(), reinterpret_cast<const char*>(job_.data()), job_.size()) ==
+        cups.cupsWriteRequestData(http.get(), reinterpret_cast<const char*>(job_.data()), job_.size()) ==
             HTTP_STATUS_CONTINUE &&
-        cupsFinishDocument(http.get(), queue.name.c_str()) == IPP_STATUS_OK;
+        cups.cupsFinishDocument(http.get(), queue.name.c_str()) == IPP_STATUS_OK;
     if (!sent) {
         // A job half made must not print later on its own.
-        cupsCancelJob2(http.get(), queue.name.c_str(), job_id, 0);
+        cups.cupsCancelJob2(http.get(), queue.name.c_str(), job_id, 0);
         return PrinterError::device_io_error;
     }
     job_.clear();

@@ -3,12 +3,17 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "console/printer_port.h"
+
+namespace quorvan {
+struct CupsLibrary;
+}
 
 namespace quorvan {
 
@@ -22,6 +27,7 @@ public:
     // `queue` empty: the spooler's default destination. `server` empty: the spooler
     // that the spooler library finds by itself; otherwise a host name or a socket path.
     explicit SpoolerPort(std::string queue, std::string server = "");
+    ~SpoolerPort() override;
 
     PortWrite write(std::span<const std::uint8_t> bytes) override;
     void begin_job() override;
@@ -33,6 +39,7 @@ private:
     std::string queue_;               // the queue, empty for the default destination
     std::string server_;              // where the spooler listens, empty for the usual place
     std::vector<std::uint8_t> job_;   // the bytes of the job being collected
+    std::unique_ptr<CupsLibrary> cups_;  // the spooler library, loaded by the first end_job
 };
 
 }  // namespace quorvan
