@@ -8,8 +8,6 @@
 //
 //   terminal_bench QUORVAN MINIMAL [RUNS] [WAIT_SECONDS]
 #include <fcntl.h>
-#include <poll.h>
-#include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -23,77 +21,18 @@
 #include <thread>
 #include <vector>
 
+#include "pty_program.h"
+
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::drain;
+using bench::PtyProgram;
+using bench::read_until;
+using bench::start;
+using bench::stop;
 
 constexpr const char* question = "Do you need instructions (Y/N) ? ";
-
-// ---------------------------------------------------------------------------
-// A program on a pseudo-terminal
-// ---------------------------------------------------------------------------
-
-struct PtyProgram {
-    pid_t pid = -1;      // the program
-    int master = -1;     // our end of its terminal
-    std::string output;  // everything it wrote so far
-};
-
-PtyProgram start(const std::string& path) {
-    PtyProgram program;
-    struct winsize size {};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    program.pid = forkpty(&program.master, nullptr, nullptr, &size);
-    if (program.pid < 0) {
-        std::perror("forkpty");
-        std::exit(1);
-    }
-    if (program.pid == 0) {
-        setenv("TERM", "xterm-256color", 1);
-        setenv("LC_ALL", "C.UTF-8", 1);
-        setenv("QUORVAN_PRINTER", "/dev/null", 1);
-        execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    fcntl(program.master, F_SETFL, O_NONBLOCK);
-    return program;
-}
-
-// Reads output until it holds `text` after `from`; false at the deadline.
-bool read_until(PtyProgram& program, const std::string& text, std::size_t from,
-                std::chrono::milliseconds timeout = std::chrono::milliseconds(10000)) {
-    const auto deadline = Clock::now() + timeout;
-    char buffer[65536];
-    while (program.output.find(text, from) == std::string::npos) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0) return false;
-        pollfd fd = {program.master, POLLIN, 0};
-        if (poll(&fd, 1, static_cast<int>(left)) <= 0) continue;
-        const ssize_t n = read(program.master, buffer, sizeof buffer);
-        if (n <= 0) return false;
-        program.output.append(buffer, static_cast<std::size_t>(n));
-    }
-    return true;
-}
-
-// Reads whatever output comes within `quiet` of silence.
-void drain(PtyProgram& program, std::chrono::milliseconds quiet = std::chrono::milliseconds(50)) {
-    char buffer[65536];
-    for (;;) {
-        pollfd fd = {program.master, POLLIN, 0};
-        if (poll(&fd, 1, static_cast<int>(quiet.count())) <= 0) return;
-        const ssize_t n = read(program.master, buffer, sizeof buffer);
-        if (n <= 0) return;
-        program.output.append(buffer, static_cast<std::size_t>(n));
-    }
-}
-
-void stop(PtyProgram& program) {
-    kill(program.pid, SIGKILL);
-    waitpid(program.pid, nullptr, 0);
-    close(program.master);
-}
 
 // Nanoseconds the process has run on a CPU.
 long long cpu_ns(pid_t pid) {
