@@ -122,9 +122,12 @@ char32_t utf8_decode(const std::string& bytes) {
 }
 
 // A single byte as a key: Backspace sends 127 on most terminals, the PC has 8; the PC
-// gives Ctrl+@ as 0 + scan code 3, since a lone 0 would begin a two-character key.
+// gives Ctrl+@ as 0 + scan code 3, since a lone 0 would begin a two-character key. A
+// line feed is Enter: the terminal turns Enter into one for keys typed before the
+// program starts, and so does a file of keys written line by line.
 Key byte_key(int byte) {
     if (byte == 127) return keys::backspace;
+    if (byte == 10) return keys::enter;
     if (byte == 0) return scan_key(3);
     return char_key(static_cast<std::uint8_t>(byte));
 }

@@ -42,6 +42,7 @@ TEST(KeyDecoder, TurnsTheHostsKeysIntoThePcsKeys) {
         {"Backspace as 127, as 8 and as the library's code", true, {127, 8, KEY_BACKSPACE},
          {keys::backspace, keys::backspace, keys::backspace}},
         {"Ctrl+@ is 0 and a scan code, never a lone 0", true, {0}, {scan_key(3)}},
+        {"a line feed is Enter (typed ahead before the program starts)", true, {10}, {keys::enter}},
         {"cursor keys", true, {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT}, {keys::up, keys::down, keys::left, keys::right}},
         {"Home, End, PgUp, PgDn, Insert, Delete", true, {KEY_HOME, KEY_END, KEY_PPAGE, KEY_NPAGE, KEY_IC, KEY_DC},
          {keys::home, keys::end, scan_key(scan::page_up), scan_key(scan::page_down), keys::insert, keys::del}},
