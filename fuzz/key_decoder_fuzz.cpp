@@ -58,6 +58,7 @@ long decode_utf8(const std::string& bytes) {
 
 Key byte_key(int byte) {
     if (byte == 127) return quorvan::keys::backspace;
+    if (byte == 10) return quorvan::keys::enter;
     if (byte == 0) return quorvan::scan_key(3);
     return quorvan::char_key(static_cast<std::uint8_t>(byte));
 }
