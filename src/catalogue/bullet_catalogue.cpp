@@ -319,11 +319,7 @@ const BulletCatalogue& bullet_catalogue() {
 }
 
 const DiameterEntry* find_diameter(float diameter) {
-    return find_diameter(bullet_catalogue(), diameter);
-}
-
-const DiameterEntry* find_diameter(const BulletCatalogue& catalogue, float diameter) {
-    for (const DiameterEntry& entry : catalogue.diameters) {
+    for (const DiameterEntry& entry : bullet_catalogue().diameters) {
         if (entry.diameter == diameter) return &entry;
     }
     return nullptr;

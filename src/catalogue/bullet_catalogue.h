@@ -44,7 +44,6 @@ const BulletCatalogue& bullet_catalogue();
 
 // The first diameter entry equal to `diameter`, or null.
 const DiameterEntry* find_diameter(float diameter);
-const DiameterEntry* find_diameter(const BulletCatalogue& catalogue, float diameter);
 
 // The first weight entry of the diameter whose rule holds for `weight`, or null.
 const WeightEntry* find_weight_entry(const DiameterEntry& diameter, float weight);
