@@ -9,7 +9,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <thread>
 
 #include "console/spooler_port.h"
 
@@ -18,6 +20,9 @@ namespace quorvan {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// How long a busy device that cannot say when it is ready is left before the next try.
+constexpr std::chrono::milliseconds busy_retry{10};
 
 bool is_device_path(std::string_view path) { return path.starts_with("/dev/"); }
 
@@ -96,11 +101,13 @@ PortWrite DevicePort::write(std::span<const std::uint8_t> bytes) {
 
     // The clock starts again after every byte the printer takes.
     auto deadline = Clock::now() + deadline_;
+    bool said_ready = false;  // the last poll called the device ready
     while (result.accepted < bytes.size()) {
         const ssize_t n = ::write(fd_, bytes.data() + result.accepted, bytes.size() - result.accepted);
         if (n > 0) {
             result.accepted += static_cast<std::size_t>(n);
             deadline = Clock::now() + deadline_;
+            said_ready = false;
             continue;
         }
         const int error = n < 0 ? errno : EIO;  // a write that takes nothing and says nothing
@@ -111,8 +118,12 @@ PortWrite DevicePort::write(std::span<const std::uint8_t> bytes) {
                 result.fault = PrinterError::device_timeout;
                 return result;
             }
+            // The parallel port driver cannot tell when the printer will take a byte: its
+            // poll says "ready" at once while the write still says EAGAIN. Retry such a
+            // device every few milliseconds instead of spinning until the deadline.
+            if (said_ready) std::this_thread::sleep_for(std::min(left, busy_retry));
             pollfd watch{fd_, POLLOUT, 0};
-            ::poll(&watch, 1, static_cast<int>(left.count()));  // EINTR, POLLERR: the write tells
+            said_ready = ::poll(&watch, 1, static_cast<int>(left.count())) > 0;  // EINTR, POLLERR: the write tells
             continue;
         }
         result.fault = write_fault(error);
