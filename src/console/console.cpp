@@ -5,7 +5,6 @@
 
 #include "console/fields.h"
 #include "console/line_editor.h"
-#include "console/number_format.h"
 
 namespace quorvan {
 
