@@ -28,13 +28,22 @@ constexpr std::uint8_t line_feed = 10;
 struct ChannelState {
     int column = 0;                 // printable characters since the last line end
     bool last_byte_was_cr = false;  // a line feed now would be a second one
+    bool line_feed_owed = false;    // a carriage return went out without its line feed
 };
 
 // The bytes of one statement, with the channel's state after each of them, so that a
 // statement cut short by a fault leaves the state of what was really sent.
 class StatementBytes {
 public:
-    explicit StatementBytes(ChannelState start) : state_(start) {}
+    explicit StatementBytes(ChannelState start) : state_(start) {
+        // A fault that took a carriage return but not its line feed: the line feed goes
+        // first, or the next line would be printed over the last one.
+        if (state_.line_feed_owed) {
+            send(line_feed);
+            state_.last_byte_was_cr = true;
+            after_.back() = state_;
+        }
+    }
 
     // One byte as the channel sends it: a carriage return takes its line feed with it,
     // a line feed right after a carriage return is not sent again, and the 80th
@@ -78,6 +87,7 @@ public:
 private:
     void send(std::uint8_t code) {
         state_.last_byte_was_cr = false;
+        state_.line_feed_owed = code == carriage_return;
         if (code == carriage_return) state_.column = 0;
         if (code >= 32) ++state_.column;
         bytes_.push_back(code);
@@ -93,7 +103,7 @@ private:
 
 std::optional<PrinterError> print_line_to_printer(Printer& printer, const std::vector<PrintItem>& items,
                                                   bool line_end) {
-    const ChannelState start{printer.column, printer.last_byte_was_cr};
+    const ChannelState start{printer.column, printer.last_byte_was_cr, printer.line_feed_owed};
     StatementBytes statement(start);
     for (const PrintItem& item : items) statement.put_item(item);
     if (line_end) statement.put_line_end();
@@ -109,6 +119,7 @@ std::optional<PrinterError> print_line_to_printer(Printer& printer, const std::v
     }
     printer.column = reached.column;
     printer.last_byte_was_cr = reached.last_byte_was_cr;
+    printer.line_feed_owed = reached.line_feed_owed;
     return fault;
 }
 

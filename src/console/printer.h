@@ -32,6 +32,7 @@ struct Printer {
     PrinterPort& port;              // where the bytes go (a device, a file or a spooler)
     int column = 0;                 // printable characters (32 and above) sent since the last line end
     bool last_byte_was_cr = false;  // the last byte was a carriage return, whose line feed went with it
+    bool line_feed_owed = false;    // a fault took a carriage return but not its line feed
 };
 
 // One print statement: the items in order, each as its item text (texts and free-format

@@ -138,6 +138,35 @@ TEST(PrinterFault, StatementStopsAtTheByteThatFailed) {
     EXPECT_EQ(printer.column, on_line);
 }
 
+// A fault that takes the carriage return of a line end but not its line feed: the next
+// statement sends the line feed first instead of printing over the line.
+TEST(PrinterFault, LineFeedCutOffByAFaultGoesOutFirstNextTime) {
+    std::signal(SIGPIPE, SIG_IGN);
+    TempFolder folder;
+    const std::string fifo = folder.fifo("printer");
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0);
+    ASSERT_EQ(::fcntl(reader, F_SETPIPE_SZ, 4096), 4096);
+
+    // "ab" stands in the FIFO's one page. A FIFO takes the first 4179 % 4096 = 83 bytes
+    // of the next statement into that page and then has no room: the fit rule's CR LF,
+    // 80 characters and the carriage return of the line they fill.
+    DevicePort port(fifo, std::chrono::milliseconds(100));
+    Printer printer{port};
+    ASSERT_EQ(print_line_to_printer(printer, {text_item("ab")}, false), std::nullopt);
+    EXPECT_EQ(print_line_to_printer(printer, {text_item(std::string(4075, 'x'))}, true),
+              PrinterError::device_timeout);
+    std::string sent(8192, '\0');
+    sent.resize(static_cast<std::size_t>(std::max<ssize_t>(::read(reader, sent.data(), sent.size()), 0)));
+    ASSERT_EQ(sent, "ab" + crlf + std::string(80, 'x') + "\r");
+
+    EXPECT_EQ(print_line_to_printer(printer, {text_item("next")}, true), std::nullopt);
+    std::string after(64, '\0');
+    after.resize(static_cast<std::size_t>(std::max<ssize_t>(::read(reader, after.data(), after.size()), 0)));
+    ::close(reader);
+    EXPECT_EQ(after, "\nnext" + crlf);
+}
+
 TEST(PrinterErrorText, EveryNumberHasItsMessage) {
     const std::pair<PrinterError, std::string_view> table[] = {
         {PrinterError::device_timeout, "Device timeout"},    {PrinterError::device_fault, "Device fault"},
