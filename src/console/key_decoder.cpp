@@ -48,6 +48,19 @@ std::uint8_t modified_scan(const EditingKey& key, int modifier) {
     return key.plain;
 }
 
+// The PC's scan code of function key F(index + 1) with the xterm modifier parameter:
+// Shift+F1 to F10 are 84 to 93, Ctrl 94 to 103, Alt 104 to 113; F11 and F12 take 135 and
+// 136 with Shift, 137 and 138 with Ctrl, 139 and 140 with Alt. Ctrl wins over Alt, and
+// Alt over Shift.
+std::uint8_t modified_function_scan(int index, int modifier) {
+    constexpr std::array<int, 3> first_of_f1 = {84, 94, 104};    // Shift, Ctrl, Alt
+    constexpr std::array<int, 3> first_of_f11 = {135, 137, 139};
+    const int bits = modifier - 1;
+    const std::size_t kind = (bits & 4) ? 1 : (bits & 2) ? 2 : 0;
+    if (index < 10) return static_cast<std::uint8_t>(first_of_f1[kind] + index);
+    return static_cast<std::uint8_t>(first_of_f11[kind] + (index - 10));
+}
+
 std::vector<SequenceKey> build_fallbacks() {
     std::vector<SequenceKey> table;
     const std::string csi = "\033[";
@@ -78,14 +91,21 @@ std::vector<SequenceKey> build_fallbacks() {
     table.push_back({"\033Oc", keys::ctrl_right});
     table.push_back({"\033Oa", scan_key(141)});
     table.push_back({"\033Ob", scan_key(145)});
-    // F1 to F12: the VT100 and the xterm forms, and the console's F1 to F5.
+    // F1 to F12: the VT100 and the xterm forms, and the console's F1 to F5; with Shift,
+    // Ctrl and Alt the xterm forms (F1 to F4 as "\033[1;mP", the others "\033[n;m~").
     const std::array<int, 12> f_numbers = {11, 12, 13, 14, 15, 17, 18, 19, 20, 21, 23, 24};
     for (int i = 0; i < 12; ++i) {
         const std::uint8_t code = i < 10 ? static_cast<std::uint8_t>(scan::f1 + i)
                                          : static_cast<std::uint8_t>(scan::f11 + (i - 10));
-        table.push_back({csi + std::to_string(f_numbers[static_cast<std::size_t>(i)]) + "~", scan_key(code)});
+        const std::string number = std::to_string(f_numbers[static_cast<std::size_t>(i)]);
+        table.push_back({csi + number + "~", scan_key(code)});
         if (i < 4) table.push_back({std::string("\033O") + static_cast<char>('P' + i), scan_key(code)});
         if (i < 5) table.push_back({csi + "[" + static_cast<char>('A' + i), scan_key(code)});
+        for (int m = 2; m <= 8; ++m) {
+            const std::string sequence = i < 4 ? csi + "1;" + std::to_string(m) + static_cast<char>('P' + i)
+                                               : csi + number + ";" + std::to_string(m) + "~";
+            table.push_back({sequence, scan_key(modified_function_scan(i, m))});
+        }
     }
     table.push_back({csi + "Z", scan_key(scan::shift_tab)});
     table.push_back({"\033OM", keys::enter});  // the keypad's Enter and 5 in application mode

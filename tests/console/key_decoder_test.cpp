@@ -95,6 +95,10 @@ TEST(KeyDecoder, FallbackSequencesCoverTheXtermVariants) {
         {"\033OP", keys::f1},             {"\033[11~", keys::f1},          {"\033[[A", keys::f1},
         {"\033[21~", scan_key(68)},       {"\033[24~", scan_key(134)},     {"\033[Z", scan_key(scan::shift_tab)},
         {"\033[2~", keys::insert},        {"\033[3~", keys::del},         {"\033OM", keys::enter},
+        // Function keys with Shift, Ctrl and Alt have codes of their own on the PC.
+        {"\033[1;2P", scan_key(84)},      {"\033[21;2~", scan_key(93)},   {"\033[1;5P", scan_key(94)},
+        {"\033[15;5~", scan_key(98)},     {"\033[1;3S", scan_key(107)},   {"\033[1;7R", scan_key(96)},
+        {"\033[23;2~", scan_key(135)},    {"\033[24;6~", scan_key(138)},  {"\033[24;3~", scan_key(140)},
     };
     for (const auto& [sequence, key] : cases) {
         EXPECT_EQ(key_of(sequence), key) << "sequence ESC" << sequence.substr(1);
