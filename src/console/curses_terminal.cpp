@@ -83,9 +83,25 @@ extern "C" void on_fatal_signal(int sig) {
     raise(sig);
 }
 
+// A descriptor of the pipe moved above the standard ones: with standard input closed,
+// the pipe would take descriptor 0, and the keys would be read from it.
+int above_standard_descriptors(int fd) {
+    if (fd > STDERR_FILENO) return fd;
+    const int moved = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    close(fd);
+    return moved;
+}
+
 void install_signals() {
     int fds[2];
     if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) throw ProgramEnd{70, "quorvan: cannot create a pipe", false};
+    fds[0] = above_standard_descriptors(fds[0]);
+    fds[1] = above_standard_descriptors(fds[1]);
+    if (fds[0] < 0 || fds[1] < 0) {
+        if (fds[0] >= 0) close(fds[0]);
+        if (fds[1] >= 0) close(fds[1]);
+        throw ProgramEnd{70, "quorvan: cannot create a pipe", false};
+    }
     signal_state.pipe_read = fds[0];
     signal_state.pipe_write = fds[1];
     struct sigaction action {};

@@ -321,6 +321,14 @@ TEST(ProbeWithoutTerminal, KeysFromStdinScreenToStdout) {
     EXPECT_NE(run.out.find("KEYS 0"), std::string::npos);
 }
 
+// Standard input closed: the end of input at once. The keys are never read from the
+// program's own pipe for signals, which would take the free descriptor 0.
+TEST(ProbeWithoutTerminal, StandardInputClosedIsTheEndOfInput) {
+    const PipeRun run = run_probe_without_terminal("exec <&-; timeout 10 env TERM=ansi", "");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "quorvan: end of input\n");
+}
+
 // Unset, empty or unknown TERM: the generic ANSI terminal, byte for byte. A terminal that
 // cannot place the cursor: one line on standard error, status 2, nothing on standard output.
 TEST(ProbeWithoutTerminal, TermUnsetEmptyUnknownOrDumb) {
