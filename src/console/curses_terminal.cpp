@@ -309,8 +309,11 @@ CursesTerminal::CursesTerminal() : state_(std::make_unique<State>()) {
         throw ProgramEnd{2, "quorvan: the terminal (TERM=" + name + ") cannot place the cursor", false};
     }
 
-    signal_state.tty_fd = STDOUT_FILENO;
-    signal_state.have_modes = isatty(STDOUT_FILENO) && tcgetattr(STDOUT_FILENO, &signal_state.saved_modes) == 0;
+    // The library sets the modes of standard error when standard output is no terminal
+    // (the screen goes to a file, the keys come from the terminal).
+    signal_state.tty_fd = isatty(STDOUT_FILENO) ? STDOUT_FILENO : STDERR_FILENO;
+    signal_state.have_modes =
+        isatty(signal_state.tty_fd) && tcgetattr(signal_state.tty_fd, &signal_state.saved_modes) == 0;
     install_signals();
     SCREEN* screen = newterm(name.c_str(), stdout, stdin);
     if (screen == nullptr) {

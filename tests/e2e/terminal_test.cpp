@@ -8,6 +8,7 @@
 #include <chrono>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "console/narrow_glyphs.h"
@@ -26,11 +27,12 @@ std::string probe_command(const std::string& term, const std::string& locale = "
 }
 
 // The probe inside a shell that records the terminal's modes before and after it, and
-// its exit status, in `folder`.
-std::string recorded_probe_command(const TempFolder& folder, const std::string& input_pipe = "") {
+// its exit status, in `folder`; `redirection` follows the probe's command.
+std::string recorded_probe_command(const TempFolder& folder, const std::string& input_pipe = "",
+                                   const std::string& redirection = "") {
     const std::string f = folder.root().string();
     return "sh -c " + shell_quote("ulimit -c 0; stty -g > " + f + "/before; " + input_pipe + probe_command("tmux-256color") +
-                                  "; echo $? > " + f + "/status; stty -g > " + f + "/after");
+                                  redirection + "; echo $? > " + f + "/status; stty -g > " + f + "/after");
 }
 
 // A TERM value as a test name.
@@ -284,6 +286,26 @@ TEST(ProbeEnd, EndOfInputFromAPipe) {
     EXPECT_EQ(read_file(folder.path("status")), "1\n");
     EXPECT_EQ(read_file(folder.path("after")), read_file(folder.path("before")));
     EXPECT_NE(tmux.all_text().find("quorvan: end of input"), std::string::npos) << tmux.all_text();
+}
+
+// The screen to a file, the keys from the terminal: the terminal's modes are those of
+// standard error then, and a fatal fault puts them back there too.
+TEST(ProbeEnd, FatalFaultWithTheScreenInAFile) {
+    TempFolder folder;
+    TmuxSession tmux(recorded_probe_command(folder, "", " > " + folder.path("screen")));
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (read_file(folder.path("screen")).find("q ends") == std::string::npos &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(10ms);
+    }
+    const std::vector<int> children = child_pids(tmux.pane_pid());
+    ASSERT_EQ(children.size(), 1u);
+    ASSERT_EQ(kill(children[0], SIGSEGV), 0);
+    ASSERT_TRUE(tmux.wait_for_exit());
+    EXPECT_NE(read_file(folder.path("status")), "0\n");
+    const std::string before = read_file(folder.path("before"));
+    EXPECT_FALSE(before.empty());
+    EXPECT_EQ(read_file(folder.path("after")), before) << "the terminal's modes changed";
 }
 
 // ---------------------------------------------------------------------------
