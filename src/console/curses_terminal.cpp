@@ -349,7 +349,9 @@ void CursesTerminal::start_screen() {
         state_->colours = COLORS;
     }
 
-    // The keys that only the description names, and the sequences it lacks.
+    // The keys that only the description names, and the sequences it lacks. A sequence
+    // of the table means its own key also where the description gives it a fixed key
+    // code: the keypad's "\033Oq" is 1, not the lower left key (End) nor F6.
     std::vector<CodeKey> codes;
     for (const CapabilityKey& entry : capability_keys()) {
         const std::string sequence = capability(entry.name.c_str());
@@ -362,7 +364,7 @@ void CursesTerminal::start_screen() {
         const int code = key_defined(entry.sequence.c_str());
         if (code == 0) {
             if (define_key(entry.sequence.c_str(), next_code) == OK) codes.push_back({next_code++, entry.key});
-        } else if (code > 0 && library_key(code).empty()) {
+        } else if (code > 0) {
             codes.push_back({code, entry.key});
         }
     }

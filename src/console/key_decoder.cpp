@@ -111,6 +111,16 @@ std::vector<SequenceKey> build_fallbacks() {
     table.push_back({"\033OM", keys::enter});  // the keypad's Enter and 5 in application mode
     table.push_back({"\033OE", scan_key(76)});
     table.push_back({csi + "E", scan_key(76)});
+    // The other keys of the keypad in application mode (which the terminal is put in) type
+    // their characters, as the PC's keypad does: "\033Op" to "\033Oy" are 0 to 9.
+    for (int digit = 0; digit <= 9; ++digit) {
+        table.push_back({std::string("\033O") + static_cast<char>('p' + digit),
+                         char_key(static_cast<std::uint8_t>('0' + digit))});
+    }
+    for (const auto& [final, character] : {std::pair{'l', ','}, {'m', '-'}, {'n', '.'}, {'j', '*'}, {'k', '+'},
+                                           {'o', '/'}, {'X', '='}}) {
+        table.push_back({std::string("\033O") + final, char_key(static_cast<std::uint8_t>(character))});
+    }
     return table;
 }
 

@@ -99,6 +99,9 @@ TEST(KeyDecoder, FallbackSequencesCoverTheXtermVariants) {
         {"\033[1;2P", scan_key(84)},      {"\033[21;2~", scan_key(93)},   {"\033[1;5P", scan_key(94)},
         {"\033[15;5~", scan_key(98)},     {"\033[1;3S", scan_key(107)},   {"\033[1;7R", scan_key(96)},
         {"\033[23;2~", scan_key(135)},    {"\033[24;6~", scan_key(138)},  {"\033[24;3~", scan_key(140)},
+        // The keypad in application mode types its characters, as the PC's does.
+        {"\033Op", "0"}, {"\033Oq", "1"}, {"\033Oy", "9"}, {"\033On", "."}, {"\033Om", "-"},
+        {"\033Ol", ","}, {"\033Ok", "+"}, {"\033Oj", "*"}, {"\033Oo", "/"}, {"\033OX", "="},
     };
     for (const auto& [sequence, key] : cases) {
         EXPECT_EQ(key_of(sequence), key) << "sequence ESC" << sequence.substr(1);

@@ -151,6 +151,7 @@ const std::vector<KeyBatch> key_batches = {
     {{"C-Left", "C-Right", "C-End", "C-Home", "C-Up", "S-Left", "M-Left"}, "0073 0074 0075 0077 008D 004B 009B "},
     {{"F1", "F5", "F10", "F11", "F12", "BTab"}, "003B 003F 0044 0085 0086 000F "},
     {{"S-F1", "C-F5", "M-F12", "C-M-F3", "S-F11"}, "0054 0062 008C 0060 0087 "},
+    {{"KP1", "KP5", "KP0", "KP9", "KP.", "KP-", "KP+", "KP*", "KP/", "KPEnter"}, "31 35 30 39 2E 2D 2B 2A 2F 0D "},
     {{"BSpace", "Enter", "Tab", "C-c", "C-u", "C-h", "a", "Z"}, "08 0D 09 03 15 08 61 5A "},
 };
 
