@@ -93,10 +93,11 @@ int above_standard_descriptors(int fd) {
 }
 
 void install_signals() {
-    int fds[2];
-    if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) != 0) throw ProgramEnd{70, "quorvan: cannot create a pipe", false};
-    fds[0] = above_standard_descriptors(fds[0]);
-    fds[1] = above_standard_descriptors(fds[1]);
+    int fds[2] = {-1, -1};
+    if (pipe2(fds, O_NONBLOCK | O_CLOEXEC) == 0) {
+        fds[0] = above_standard_descriptors(fds[0]);
+        fds[1] = above_standard_descriptors(fds[1]);
+    }
     if (fds[0] < 0 || fds[1] < 0) {
         if (fds[0] >= 0) close(fds[0]);
         if (fds[1] >= 0) close(fds[1]);
@@ -137,6 +138,9 @@ void remember_restore_bytes() {
     std::memcpy(signal_state.restore_bytes.data(), bytes.data(), bytes.size());
     signal_state.restore_length = bytes.size();
 }
+
+// The end of the keys: the pipe or file drained, the terminal gone.
+ProgramEnd end_of_input() { return ProgramEnd{1, "quorvan: end of input", false}; }
 
 constexpr std::string_view small_notice = "Enlarge the terminal to 80 x 24";
 constexpr int private_key_codes = 0x2000;  // codes for the sequences defined here
@@ -414,15 +418,15 @@ Key CursesTerminal::read_key(bool wait) {
         const int ready = poll(fds.data(), fds.size(), wait ? -1 : 0);
         if (ready < 0) {
             if (errno == EINTR) continue;
-            throw ProgramEnd{1, "quorvan: end of input", false};
+            throw end_of_input();
         }
         if (fds[1].revents != 0) continue;  // a signal: taken at the top
         if (fds[0].revents & POLLIN) {
             // Readable, yet the last reads gave nothing: the input is at its end.
-            if (!got_input && ++s.empty_reads >= 2) throw ProgramEnd{1, "quorvan: end of input", false};
+            if (!got_input && ++s.empty_reads >= 2) throw end_of_input();
             continue;
         }
-        if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) throw ProgramEnd{1, "quorvan: end of input", false};
+        if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) throw end_of_input();
         if (ready == 0) return Key{};
     }
 }
