@@ -10,7 +10,9 @@ CupsLibrary::~CupsLibrary() {
 
 std::unique_ptr<CupsLibrary> load_cups_library() {
     auto library = std::make_unique<CupsLibrary>();
-    library->handle = dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL);
+    // Never unloaded: the library and those it brings keep state of their own for the
+    // life of the process (caches, exit handlers), which must not vanish under them.
+    library->handle = dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (library->handle == nullptr) return nullptr;
     bool complete = true;
 #define QUORVAN_CUPS_LOOKUP(name)                                                       \
