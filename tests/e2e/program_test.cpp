@@ -18,6 +18,7 @@
 #include "console/console.h"
 #include "console/printer_port.h"
 #include "session/session.h"
+#include "support/private_spooler.h"
 #include "support/script_terminal.h"
 #include "support/temp_folder.h"
 #include "support/tmux_session.h"
@@ -87,11 +88,14 @@ public:
     // Starts quorvan in a shell that records the terminal's modes before and after it and
     // its exit status. `printer` is QUORVAN_PRINTER (empty: a file in the test's folder);
     // `input_pipe` a command whose output becomes the program's keys.
-    explicit RealProgram(const std::string& printer = "", const std::string& input_pipe = "")
+    // `environment` is one more NAME=value for the program, or empty.
+    explicit RealProgram(const std::string& printer = "", const std::string& input_pipe = "",
+                         const std::string& environment = "")
         : printer_(printer.empty() ? folder_.path("printed") : printer) {
         const std::string f = folder_.root().string();
         const std::string program = "env TERM=tmux-256color LC_ALL=C.UTF-8 QUORVAN_PRINTER=" + shell_quote(printer_) +
-                                    " " + shell_quote(quorvan_path);
+                                    (environment.empty() ? "" : " " + shell_quote(environment)) + " " +
+                                    shell_quote(quorvan_path);
         const std::string script = "ulimit -c 0; stty -g > " + f + "/before; " +
                                    (input_pipe.empty() ? "" : input_pipe + " | ") + program + "; echo $? > " + f +
                                    "/status; stty -g > " + f + "/after";
@@ -316,6 +320,22 @@ TEST(Program, TheInsertPrintedToAFile) {
     EXPECT_NE(printed.find("\r\n    With ZERO at 200 yards expect a   7.2 inch Drop  at 300 yards.\r\n"),
               std::string::npos)
         << printed;
+    real.type({typed("n\r")});
+    EXPECT_EQ(real.exit_status(), 0);
+}
+
+// The insert as a job of a spooler queue: the program loads the spooler library only now,
+// and the queue's paper gets exactly the bytes a device would.
+TEST(Program, TheInsertPrintedToASpoolerQueue) {
+    PrivateSpooler spooler;
+    if (!spooler.running()) GTEST_SKIP() << spooler.why_not();
+    ASSERT_TRUE(spooler.add_queue("inserts"));
+    RealProgram real("cups:inserts", "", "CUPS_SERVER=" + spooler.socket());
+    real.step({}, "the title screen", "/dev/null");
+    real.step({typed(example_results + insert_details)}, "the announcement");
+    const ModelRun model = real.step({typed("x")}, "the question after the insert");
+    ASSERT_TRUE(spooler.wait_for_jobs("inserts", 1));
+    EXPECT_EQ(spooler.paper("inserts"), model.printed);
     real.type({typed("n\r")});
     EXPECT_EQ(real.exit_status(), 0);
 }
