@@ -348,7 +348,13 @@ TmuxSession::TmuxSession(const std::string& command, int width, int height)
           std::to_string(height), command});
 }
 
-TmuxSession::~TmuxSession() { tmux({"kill-server"}); }
+TmuxSession::~TmuxSession() {
+    // The server leaves its socket behind: remove it too, so that runs do not pile them up.
+    std::string path = tmux({"display-message", "-p", "#{socket_path}"});
+    path.erase(path.find_last_not_of('\n') + 1);
+    tmux({"kill-server"});
+    if (path.find("quorvan-test-") != std::string::npos) ::unlink(path.c_str());
+}
 
 void TmuxSession::send_keys(const std::vector<std::string>& names) {
     std::vector<std::string> arguments = {"send-keys", "-t", "main"};
