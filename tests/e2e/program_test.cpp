@@ -92,14 +92,11 @@ public:
     explicit RealProgram(const std::string& printer = "", const std::string& input_pipe = "",
                          const std::string& environment = "")
         : printer_(printer.empty() ? folder_.path("printed") : printer) {
-        const std::string f = folder_.root().string();
         const std::string program = "env TERM=tmux-256color LC_ALL=C.UTF-8 QUORVAN_PRINTER=" + shell_quote(printer_) +
                                     (environment.empty() ? "" : " " + shell_quote(environment)) + " " +
                                     shell_quote(quorvan_path);
-        const std::string script = "ulimit -c 0; stty -g > " + f + "/before; " +
-                                   (input_pipe.empty() ? "" : input_pipe + " | ") + program + "; echo $? > " + f +
-                                   "/status; stty -g > " + f + "/after";
-        tmux_ = std::make_unique<TmuxSession>("sh -c " + shell_quote(script));
+        tmux_ = std::make_unique<TmuxSession>(
+            recorded_command(folder_.root().string(), (input_pipe.empty() ? "" : input_pipe + " | ") + program));
     }
 
     TmuxSession& tmux() { return *tmux_; }

@@ -30,9 +30,7 @@ std::string probe_command(const std::string& term, const std::string& locale = "
 // its exit status, in `folder`; `redirection` follows the probe's command.
 std::string recorded_probe_command(const TempFolder& folder, const std::string& input_pipe = "",
                                    const std::string& redirection = "") {
-    const std::string f = folder.root().string();
-    return "sh -c " + shell_quote("ulimit -c 0; stty -g > " + f + "/before; " + input_pipe + probe_command("tmux-256color") +
-                                  redirection + "; echo $? > " + f + "/status; stty -g > " + f + "/after");
+    return recorded_command(folder.root().string(), input_pipe + probe_command("tmux-256color") + redirection);
 }
 
 // A TERM value as a test name.

@@ -98,6 +98,11 @@ std::string shell_quote(std::string_view text) {
     return quoted + "'";
 }
 
+std::string recorded_command(const std::string& folder, const std::string& command) {
+    return "sh -c " + shell_quote("ulimit -c 0; stty -g > " + folder + "/before; " + command + "; echo $? > " +
+                                  folder + "/status; stty -g > " + folder + "/after");
+}
+
 std::vector<int> child_pids(int pid) {
     std::vector<int> children;
     std::ifstream file("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/children");

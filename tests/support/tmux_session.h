@@ -30,6 +30,11 @@ CommandResult run_command(const std::vector<std::string>& argv, std::string_view
 // `text` quoted for /bin/sh.
 std::string shell_quote(std::string_view text);
 
+// A /bin/sh command line that runs `command` (itself a shell command) between two
+// readings of the terminal's modes, `folder`/before and `folder`/after, and writes its
+// exit status to `folder`/status; no core file is left.
+std::string recorded_command(const std::string& folder, const std::string& command);
+
 // The children of a process, from /proc.
 std::vector<int> child_pids(int pid);
 
