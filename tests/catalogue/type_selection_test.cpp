@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <map>
 #include <optional>
 #include <string>
 
@@ -17,32 +16,10 @@ namespace {
 
 using testing::colour_rows;
 using testing::glyph_rows;
+using testing::screen_of;
 using testing::ScriptTerminal;
 
 const std::string prompt(coefficient_prompt);
-
-// The glyph rows of a whole screen that holds `rows` (row -> text from column 1) and
-// is blank elsewhere.
-std::string screen_of(const std::map<int, std::string>& rows) {
-    std::string out;
-    for (int r = 1; r <= screen_rows; ++r) {
-        auto it = rows.find(r);
-        std::string row = it == rows.end() ? "" : it->second;
-        row.erase(row.find_last_not_of(' ') + 1);
-        out += row + "\n";
-    }
-    return out;
-}
-
-// The colour rows of a whole screen in 0 on 7 but for `rows` (row -> colour row).
-std::string colours_of(const std::map<int, std::string>& rows) {
-    std::string out;
-    for (int r = 1; r <= screen_rows; ++r) {
-        auto it = rows.find(r);
-        out += (it == rows.end() ? "" : it->second) + "\n";
-    }
-    return out;
-}
 
 // The form screen of a load: cleared in 0 on 7, a line of the form on row 1.
 struct FormScreen {
@@ -86,7 +63,7 @@ TEST(TypeSelection, MenuAtRow6Column5EchoesTheNumberAfterItsMark) {
     EXPECT_EQ(glyph_rows(form.screen()),
               screen_of({{1, FormScreen::form_row},
                          {6, "    SELECT BULLET TYPE  1) HP  2) Gold Match  3) HPBT  4) Other   #2"}}));
-    EXPECT_EQ(colour_rows(form.screen(), '.'), colours_of({}));
+    EXPECT_EQ(colour_rows(form.screen(), '.'), screen_of({}));
     // The line editor took the number at the column after the "#".
     ASSERT_FALSE(form.terminal.waits.empty());
     EXPECT_EQ(form.terminal.waits.front().row, 6);
@@ -101,7 +78,7 @@ TEST(TypeSelection, TwoLineMenuGoesOnAtColumn25OfRow7) {
               screen_of({{1, FormScreen::form_row},
                          {6, "    SELECT BULLET TYPE  1) SBT  2) Spitzer  3) FMJBT  4) HPBT Match  5) RN"},
                          {7, "                        6) Flat Nose  7) Mag-Tip  8) Other    #4"}}));
-    EXPECT_EQ(colour_rows(form.screen(), '.'), colours_of({}));
+    EXPECT_EQ(colour_rows(form.screen(), '.'), screen_of({}));
 }
 
 TEST(TypeSelection, TextAtTheMenuIsAskedAgainByTheConsole) {
@@ -124,7 +101,7 @@ TEST(TypeSelection, PromptAfterATwoLineMenuStandsAloneOnRows6And7) {
     EXPECT_EQ(form.load.ballistic_coefficient, 0.25f);
     EXPECT_EQ(glyph_rows(form.screen()),
               screen_of({{1, FormScreen::form_row}, {6, prompt + ".25"}}));
-    EXPECT_EQ(colour_rows(form.screen(), '.'), colours_of({}));
+    EXPECT_EQ(colour_rows(form.screen(), '.'), screen_of({}));
     EXPECT_EQ(prompt.size(), 73u);  // the typed value starts at column 74
 }
 
@@ -161,7 +138,7 @@ TEST(TypeSelection, CoefficientOfOneOrMoreShowsTheFirstMessage) {
                          {6, prompt + "1"},
                          {10, "         " + message}}));
     EXPECT_EQ(colour_rows(form.screen(), '.'),
-              colours_of({{10, std::string(9, '.') + std::string(message.size(), 'g')}}));
+              screen_of({{10, std::string(9, '.') + std::string(message.size(), 'g')}}));
     EXPECT_EQ(form.screen().fg, 0);
     EXPECT_EQ(form.screen().bg, 7);
     EXPECT_EQ(form.screen().row, 11);  // the message ends with a line end
