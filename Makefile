@@ -4,11 +4,12 @@
 #               short fixed run of every fuzz target
 #   make fuzz   runs every fuzz target FUZZ_SECONDS seconds (default 60) each
 #   make bench  the benchmarks: start-up, CPU while waiting at a prompt, key to echo
+#   make format lays the sources out as .clang-format says
 JOBS   ?= $(shell nproc)
 CMAKE  := cmake
 CONFIG := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVAN_WERROR=ON
 
-.PHONY: all setup build build-asan build-fuzz run test test-plain test-asan test-fuzz fuzz install soak bench clean
+.PHONY: all setup build build-asan build-fuzz run test test-plain test-asan test-fuzz fuzz install soak bench clean format format-check
 
 all: build
 
@@ -63,7 +64,17 @@ fuzz: build-fuzz
 	    -artifact_prefix=build-fuzz/artifacts/$$t- build-fuzz/corpus/$$t fuzz/corpus/$$t || exit 1; \
 	done
 
-test: test-plain test-asan test-fuzz
+test: format-check test-plain test-asan test-fuzz
+
+# The layout of .clang-format: `make format` applies it, `make format-check` (part of
+# `make test`) lists the files that drift from it and fails.
+FORMAT_FILES = $(shell git ls-files '*.cpp' '*.h' 2>/dev/null)
+format: setup
+	@clang-format -i $(FORMAT_FILES)
+
+format-check: setup
+	@drift=$$(for f in $(FORMAT_FILES); do clang-format --dry-run -Werror "$$f" >/dev/null 2>&1 || echo "$$f"; done); \
+	if [ -n "$$drift" ]; then echo "These files drift from .clang-format (make format mends them):"; echo "$$drift"; exit 1; fi
 
 # A long soak of the whole session under the sanitizers: SOAK_LOADS loads for each of
 # SOAK_SEEDS seeds.

@@ -17,11 +17,11 @@
 #include "ballistics/trajectory.h"
 #include "catalogue/type_selection.h"
 #include "console/console.h"
-#include "console/cp437.h"
-#include "console/printer_port.h"
+#include "printer/printer_port.h"
 #include "pty_program.h"
 #include "session/session.h"
 #include "support/script_terminal.h"
+#include "terminal/cp437.h"
 
 namespace {
 
@@ -84,9 +84,10 @@ void results_bytes(const std::string& quorvan) {
     const std::size_t sent = program.output.size() - from;
     bench::stop(program);
 
-    std::printf("bytes to the terminal for the results of a load: %zu, for %d changed cells of %zu glyph bytes, "
-                "ratio %.2f\n",
-                sent, cells, cell_bytes, static_cast<double>(sent) / static_cast<double>(cell_bytes));
+    std::printf(
+        "bytes to the terminal for the results of a load: %zu, for %d changed cells of %zu glyph bytes, "
+        "ratio %.2f\n",
+        sent, cells, cell_bytes, static_cast<double>(sent) / static_cast<double>(cell_bytes));
 }
 
 // ---------------------------------------------------------------- cost of a load
@@ -141,9 +142,10 @@ void load_cost(int loads) {
         }
         best_paint = std::min(best_paint, seconds_since(t0) / loads);
     }
-    std::printf("last keystroke to drawn results (best of 5 x %d loads): %.2f us; one full screen of text "
-                "through the console: %.2f us; ratio %.2f\n",
-                loads, best_load * 1e6, best_paint * 1e6, best_load / best_paint);
+    std::printf(
+        "last keystroke to drawn results (best of 5 x %d loads): %.2f us; one full screen of text "
+        "through the console: %.2f us; ratio %.2f\n",
+        loads, best_load * 1e6, best_paint * 1e6, best_load / best_paint);
 }
 
 }  // namespace

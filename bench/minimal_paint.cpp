@@ -18,7 +18,8 @@ int main() {
     attron(COLOR_PAIR(1));
     for (int row = 0; row < 22; ++row) {
         char line[81];
-        std::snprintf(line, sizeof line, "%-80s", "    A line of text that fills a row of the screen, as a title page does.");
+        std::snprintf(line, sizeof line, "%-80s",
+                      "    A line of text that fills a row of the screen, as a title page does.");
         mvaddstr(row, 0, line);
     }
     mvaddstr(22, 9, "Do you need instructions (Y/N) ? ");

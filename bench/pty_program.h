@@ -47,7 +47,7 @@ inline PtyProgram start(const std::string& path) {
 
 // Reads output until it holds `text` after `from`; false at the deadline.
 inline bool read_until(PtyProgram& program, const std::string& text, std::size_t from,
-                std::chrono::milliseconds timeout = std::chrono::milliseconds(10000)) {
+                       std::chrono::milliseconds timeout = std::chrono::milliseconds(10000)) {
     const auto deadline = Clock::now() + timeout;
     char buffer[65536];
     while (program.output.find(text, from) == std::string::npos) {

@@ -93,9 +93,10 @@ void start_up(const std::string& quorvan, const std::string& minimal, int runs) 
         waitpid(pid, nullptr, 0);
         loading.push_back(ms_since(t0));
     }
-    std::printf("  of which loading quorvan and its libraries (TERM=dumb, ends before the terminal starts): "
-                "%.2f ms\n",
-                median(loading));
+    std::printf(
+        "  of which loading quorvan and its libraries (TERM=dumb, ends before the terminal starts): "
+        "%.2f ms\n",
+        median(loading));
 }
 
 // Both programs wait at their question for `seconds`; the CPU each used meanwhile, and
@@ -112,10 +113,11 @@ void waiting(const std::string& quorvan, const std::string& minimal, int seconds
     const double wall_ns = std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
     double used_ms[2];
     for (int which = 0; which < 2; ++which) used_ms[which] = double(cpu_ns(programs[which].pid) - before[which]) / 1e6;
-    std::printf("CPU while waiting %d s at the question: quorvan %.3f ms (%.4f%% of a core), minimal %.3f ms "
-                "(%.4f%%), ratio to the wait %.6f\n",
-                seconds, used_ms[0], 100.0 * used_ms[0] * 1e6 / wall_ns, used_ms[1],
-                100.0 * used_ms[1] * 1e6 / wall_ns, used_ms[0] * 1e6 / wall_ns);
+    std::printf(
+        "CPU while waiting %d s at the question: quorvan %.3f ms (%.4f%% of a core), minimal %.3f ms "
+        "(%.4f%%), ratio to the wait %.6f\n",
+        seconds, used_ms[0], 100.0 * used_ms[0] * 1e6 / wall_ns, used_ms[1], 100.0 * used_ms[1] * 1e6 / wall_ns,
+        used_ms[0] * 1e6 / wall_ns);
 
     // A key and its echo: "n" then Backspace, over and over, so the line stays short.
     std::vector<double> echo[2];

@@ -19,10 +19,10 @@
 #include <string>
 #include <vector>
 
-#include "console/cp437.h"
-#include "console/key_decoder.h"
 #include "console/keys.h"
 #include "fuzz_check.h"
+#include "terminal/cp437.h"
+#include "terminal/key_decoder.h"
 
 namespace {
 
@@ -45,9 +45,12 @@ long decode_utf8(const std::string& bytes) {
     const auto b = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
     std::size_t length = 0;
     long point = 0;
-    if (b(0) >= 0xC2 && b(0) <= 0xDF) length = 2, point = b(0) & 0x1F;
-    else if (b(0) >= 0xE0 && b(0) <= 0xEF) length = 3, point = b(0) & 0x0F;
-    else if (b(0) >= 0xF0 && b(0) <= 0xF4) length = 4, point = b(0) & 0x07;
+    if (b(0) >= 0xC2 && b(0) <= 0xDF)
+        length = 2, point = b(0) & 0x1F;
+    else if (b(0) >= 0xE0 && b(0) <= 0xEF)
+        length = 3, point = b(0) & 0x0F;
+    else if (b(0) >= 0xF0 && b(0) <= 0xF4)
+        length = 4, point = b(0) & 0x07;
     if (length == 0 || bytes.size() != length) return -1;
     for (std::size_t i = 1; i < length; ++i) {
         if (b(i) < 0x80 || b(i) > 0xBF) return -1;
@@ -76,10 +79,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         int code = data[i];
         if (code == 255 && i + 1 < size) {
             const int next = data[++i];
-            if (next == 255) code = 255;
-            else if (next == 254) code = -1;
-            else if (next < 240) code = 257 + next;
-            else code = run_time_base + (next - 240);
+            if (next == 255)
+                code = 255;
+            else if (next == 254)
+                code = -1;
+            else if (next < 240)
+                code = 257 + next;
+            else
+                code = run_time_base + (next - 240);
         }
 
         Key key;

@@ -27,9 +27,7 @@ namespace scan = quorvan::scan;
 
 bool printable(unsigned char c) { return (c >= 32 && c <= 126) || c >= 128; }
 
-bool is_word_char(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-}
+bool is_word_char(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
 bool same(const LineEditor& a, const LineEditor& b) {
     return a.line == b.line && a.cursor == b.cursor && a.insert_mode == b.insert_mode;
@@ -37,9 +35,9 @@ bool same(const LineEditor& a, const LineEditor& b) {
 
 void check_scan(const LineEditor& before, const LineEditor& after, std::uint8_t code, EditOutcome outcome) {
     if (outcome == EditOutcome::bell) {
-        const bool handled = code == scan::insert || code == scan::del || code == scan::left ||
-                             code == scan::right || code == scan::home || code == scan::end ||
-                             code == scan::ctrl_left || code == scan::ctrl_right || code == scan::ctrl_end;
+        const bool handled = code == scan::insert || code == scan::del || code == scan::left || code == scan::right ||
+                             code == scan::home || code == scan::end || code == scan::ctrl_left ||
+                             code == scan::ctrl_right || code == scan::ctrl_end;
         require(!handled || (code == scan::right && before.cursor == max_line_length),
                 "an editing key is refused only by Right at 255");
         return;
@@ -49,42 +47,46 @@ void check_scan(const LineEditor& before, const LineEditor& after, std::uint8_t 
     if (moves) require(!after.insert_mode, "a cursor move or Ctrl+End ends insert mode");
     const bool line_kept = after.line == before.line;
     switch (code) {
-        case scan::insert:
-            require(line_kept && after.cursor == before.cursor && after.insert_mode != before.insert_mode,
-                    "Insert toggles the mode only");
-            break;
-        case scan::del:
-            require(after.cursor == before.cursor && after.insert_mode == before.insert_mode, "Delete keeps cursor");
-            require(after.line.size() == before.line.size() - (before.cursor < before.line.size() ? 1 : 0),
-                    "Delete takes the character under the cursor");
-            break;
-        case scan::left:
-            require(line_kept && after.cursor == (before.cursor ? before.cursor - 1 : 0), "Left");
-            break;
-        case scan::right:
-            require(after.cursor == before.cursor + 1, "Right");
-            require(line_kept || (after.line == before.line + " " && before.cursor == before.line.size()),
-                    "Right at the end adds a space");
-            break;
-        case scan::home: require(line_kept && after.cursor == 0, "Home"); break;
-        case scan::end: require(line_kept && after.cursor == after.line.size(), "End"); break;
-        case scan::ctrl_left:
-        case scan::ctrl_right: {
-            require(line_kept, "word moves keep the line");
-            require(code == scan::ctrl_left ? after.cursor <= before.cursor : after.cursor >= before.cursor,
-                    "word moves go their way");
-            const std::size_t c = after.cursor;
-            const bool word_start = c < after.line.size() && is_word_char(after.line[c]) &&
-                                    (c == 0 || !is_word_char(after.line[c - 1]));
-            require(word_start || c == 0 || c == after.line.size(), "a word move stops at a word's start");
-            break;
-        }
-        case scan::ctrl_end:
-            require(after.line == before.line.substr(0, before.cursor) && after.cursor == before.cursor,
-                    "Ctrl+End erases to the end");
-            break;
-        default:
-            require(outcome == EditOutcome::bell, "other scan codes ring the bell");
+    case scan::insert:
+        require(line_kept && after.cursor == before.cursor && after.insert_mode != before.insert_mode,
+                "Insert toggles the mode only");
+        break;
+    case scan::del:
+        require(after.cursor == before.cursor && after.insert_mode == before.insert_mode, "Delete keeps cursor");
+        require(after.line.size() == before.line.size() - (before.cursor < before.line.size() ? 1 : 0),
+                "Delete takes the character under the cursor");
+        break;
+    case scan::left:
+        require(line_kept && after.cursor == (before.cursor ? before.cursor - 1 : 0), "Left");
+        break;
+    case scan::right:
+        require(after.cursor == before.cursor + 1, "Right");
+        require(line_kept || (after.line == before.line + " " && before.cursor == before.line.size()),
+                "Right at the end adds a space");
+        break;
+    case scan::home:
+        require(line_kept && after.cursor == 0, "Home");
+        break;
+    case scan::end:
+        require(line_kept && after.cursor == after.line.size(), "End");
+        break;
+    case scan::ctrl_left:
+    case scan::ctrl_right: {
+        require(line_kept, "word moves keep the line");
+        require(code == scan::ctrl_left ? after.cursor <= before.cursor : after.cursor >= before.cursor,
+                "word moves go their way");
+        const std::size_t c = after.cursor;
+        const bool word_start =
+            c < after.line.size() && is_word_char(after.line[c]) && (c == 0 || !is_word_char(after.line[c - 1]));
+        require(word_start || c == 0 || c == after.line.size(), "a word move stops at a word's start");
+        break;
+    }
+    case scan::ctrl_end:
+        require(after.line == before.line.substr(0, before.cursor) && after.cursor == before.cursor,
+                "Ctrl+End erases to the end");
+        break;
+    default:
+        require(outcome == EditOutcome::bell, "other scan codes ring the bell");
     }
 }
 
@@ -104,9 +106,9 @@ void check_char(const LineEditor& before, const LineEditor& after, unsigned char
             require(size > max_line_length, "a Tab is refused only when its stop lies past 255");
         }
         if (printable(code)) {
-            require(before.line.size() == max_line_length &&
-                        (before.insert_mode || before.cursor == before.line.size()),
-                    "a character is refused only at 255");
+            require(
+                before.line.size() == max_line_length && (before.insert_mode || before.cursor == before.line.size()),
+                "a character is refused only at 255");
         }
         return;
     }
@@ -120,26 +122,25 @@ void check_char(const LineEditor& before, const LineEditor& after, unsigned char
         return;
     }
     switch (code) {
-        case 8:
-            require(after.line.size() == before.line.size() - (before.line.empty() ? 0 : 1) &&
-                        after.cursor == (before.cursor ? before.cursor - 1 : 0),
-                    "Backspace deletes one character");
-            break;
-        case 9:
-            require(after.cursor % 8 == 0 && after.cursor > before.cursor && after.cursor - before.cursor <= 8,
-                    "Tab stops at the next multiple of 8");
-            require(after.line.find_first_not_of(' ', before.cursor) >= after.cursor ||
-                        !before.insert_mode,
-                    "Tab in insert mode inserts spaces");
-            require(before.insert_mode || after.line.compare(0, before.line.size(), before.line) == 0,
-                    "Tab in overwrite mode passes over the line");
-            break;
-        case 21:
-        case 27:
-            require(after.line.empty() && after.cursor == 0 && !after.insert_mode, "Escape and Ctrl+U erase");
-            break;
-        default:
-            require(false, "other control characters ring the bell");
+    case 8:
+        require(after.line.size() == before.line.size() - (before.line.empty() ? 0 : 1) &&
+                    after.cursor == (before.cursor ? before.cursor - 1 : 0),
+                "Backspace deletes one character");
+        break;
+    case 9:
+        require(after.cursor % 8 == 0 && after.cursor > before.cursor && after.cursor - before.cursor <= 8,
+                "Tab stops at the next multiple of 8");
+        require(after.line.find_first_not_of(' ', before.cursor) >= after.cursor || !before.insert_mode,
+                "Tab in insert mode inserts spaces");
+        require(before.insert_mode || after.line.compare(0, before.line.size(), before.line) == 0,
+                "Tab in overwrite mode passes over the line");
+        break;
+    case 21:
+    case 27:
+        require(after.line.empty() && after.cursor == 0 && !after.insert_mode, "Escape and Ctrl+U erase");
+        break;
+    default:
+        require(false, "other control characters ring the bell");
     }
 }
 
@@ -173,8 +174,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     "Enter changes only the mode");
         }
 
-        if (key.size() == 2) check_scan(before, editor, static_cast<std::uint8_t>(key[1]), outcome);
-        else check_char(before, editor, static_cast<unsigned char>(key[0]), outcome);
+        if (key.size() == 2)
+            check_scan(before, editor, static_cast<std::uint8_t>(key[1]), outcome);
+        else
+            check_char(before, editor, static_cast<unsigned char>(key[0]), outcome);
     }
     return 0;
 }

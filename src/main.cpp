@@ -3,9 +3,9 @@
 #include <memory>
 
 #include "console/console.h"
-#include "console/curses_terminal.h"
-#include "console/printer_port.h"
+#include "printer/printer_port.h"
 #include "session/session.h"
+#include "terminal/curses_terminal.h"
 
 int main() {
     const quorvan::PrinterSetting printer = quorvan::parse_printer_setting(std::getenv("QUORVAN_PRINTER"));

@@ -16,11 +16,11 @@ namespace {
 
 // ---------------------------------------------------------------- colours and glyphs
 
-constexpr int black = 0;   // the box and its lines
-constexpr int blue = 1;    // the figures and their "Inches"
-constexpr int red = 4;     // headings, labels, the velocity line, the warning
-constexpr int yellow = 14; // the markers
-constexpr int paper = 7;   // every item stands on white
+constexpr int black = 0;    // the box and its lines
+constexpr int blue = 1;     // the figures and their "Inches"
+constexpr int red = 4;      // headings, labels, the velocity line, the warning
+constexpr int yellow = 14;  // the markers
+constexpr int paper = 7;    // every item stands on white
 
 constexpr std::uint8_t corner_top_left = 218;
 constexpr std::uint8_t corner_top_right = 191;
@@ -67,7 +67,8 @@ Step pointer(int row, int column, const std::string& text) { return label(row, c
 
 // A heading of a range: "at" or "set at", the number in free format, "Yards".
 Step range_heading(int row, int column, std::string words, float yards) {
-    return {row, column, {in(red, text_item(std::move(words))), in(red, number_item(yards)), in(red, text_item("Yards"))}};
+    return {
+        row, column, {in(red, text_item(std::move(words))), in(red, number_item(yards)), in(red, text_item("Yards"))}};
 }
 
 // A plain row of the box: the top, a row of sides, or the bottom.
@@ -97,7 +98,8 @@ Step line_with_marker(int row, int marker_column) {
 
 // A line of the box without its marker, which is printed over it afterwards.
 Step full_line(int row) {
-    return {row, box_column,
+    return {row,
+            box_column,
             {in(black, text_item(glyph(join_left) + repeat_char(box_inside, horizontal) + glyph(join_right)))}};
 }
 
@@ -140,7 +142,9 @@ std::vector<Step> far_layout(const LoadData& load, const TrajectoryResult& resul
         line_with_marker(16, 43),
         box_row(17),
         box_row(18),
-        {18, 58, {in(blue, text_item(result.path_sign)), in(blue, picture_item("###.#", std::fabs(result.target_path)))}},
+        {18,
+         58,
+         {in(blue, text_item(result.path_sign)), in(blue, picture_item("###.#", std::fabs(result.target_path)))}},
         line_with_marker(19, 60),
         box_row(20),
         inches(20, 58),

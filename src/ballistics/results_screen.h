@@ -4,7 +4,7 @@
 
 #include "ballistics/trajectory.h"
 #include "console/console.h"
-#include "session/load_data.h"
+#include "load/load_data.h"
 
 namespace quorvan {
 

@@ -16,12 +16,12 @@ using Wide = long double;
 constexpr float velocity_decay = 0.00863f;  // per yard of range, divided by the coefficient
 constexpr float retardation_numerator = 2.878f;
 constexpr float feet_per_yard = 3.0f;
-constexpr float time_factor = 0.003f;       // multiplier of range times retardation_factor
-constexpr float loss_weight = 0.37f;        // weight of the fractional velocity loss
-constexpr float undiminished_drop = 193.0f; // in/s^2 for a bullet that has lost no velocity
-constexpr float height_factor = 48.6f;      // multiplier of the squared zero time
-constexpr float sight_share = 0.4f;         // share of the sight height taken off the height
-constexpr float yards_per_unit = 100.0f;    // slopes are in inches per 100 yards
+constexpr float time_factor = 0.003f;        // multiplier of range times retardation_factor
+constexpr float loss_weight = 0.37f;         // weight of the fractional velocity loss
+constexpr float undiminished_drop = 193.0f;  // in/s^2 for a bullet that has lost no velocity
+constexpr float height_factor = 48.6f;       // multiplier of the squared zero time
+constexpr float sight_share = 0.4f;          // share of the sight height taken off the height
+constexpr float yards_per_unit = 100.0f;     // slopes are in inches per 100 yards
 
 static_assert(std::numeric_limits<Wide>::digits >= 64, "the model needs a 64-bit significand");
 
@@ -51,16 +51,12 @@ float stored(Wide value) {
 
 // Steps 4 and 5: the time of flight to range X.
 float time_of_flight(float v0, float x, float k) {
-    return stored(quotient(wide(feet_per_yard),
-                           (1 - ((wide(time_factor) * wide(x)) * wide(k))) * wide(v0)) *
-                  wide(x));
+    return stored(quotient(wide(feet_per_yard), (1 - ((wide(time_factor) * wide(x)) * wide(k))) * wide(v0)) * wide(x));
 }
 
 // Steps 6 and 7: the drop factor after losing velocity down to `remaining`.
 float drop_factor(float v0, float remaining) {
-    return stored(
-        (1 - quotient((wide(v0) - wide(remaining)) * wide(loss_weight), wide(v0))) *
-        wide(undiminished_drop));
+    return stored((1 - quotient((wide(v0) - wide(remaining)) * wide(loss_weight), wide(v0))) * wide(undiminished_drop));
 }
 
 }  // namespace
@@ -73,14 +69,11 @@ void compute_trajectory(const LoadData& load, TrajectoryResult& result) {
     const float c = load.ballistic_coefficient;
 
     // Steps 1 and 2: the velocity law, the square root of the velocity falling with range.
-    result.zero_velocity = stored(
-        square(std::sqrt(wide(v0)) - quotient(wide(velocity_decay) * wide(z), wide(c))));
-    result.target_velocity = stored(
-        square(std::sqrt(wide(v0)) - quotient(wide(velocity_decay) * wide(r), wide(c))));
+    result.zero_velocity = stored(square(std::sqrt(wide(v0)) - quotient(wide(velocity_decay) * wide(z), wide(c))));
+    result.target_velocity = stored(square(std::sqrt(wide(v0)) - quotient(wide(velocity_decay) * wide(r), wide(c))));
 
     // Step 3.
-    result.retardation_factor =
-        stored(quotient(wide(retardation_numerator), std::sqrt(wide(v0)) * wide(c)));
+    result.retardation_factor = stored(quotient(wide(retardation_numerator), std::sqrt(wide(v0)) * wide(c)));
 
     // Steps 4 and 5.
     result.zero_time = time_of_flight(v0, z, result.retardation_factor);
@@ -92,21 +85,17 @@ void compute_trajectory(const LoadData& load, TrajectoryResult& result) {
 
     // Steps 8 and 9: the fall below the bore line.
     result.zero_drop = stored(square(wide(result.zero_time)) * wide(result.zero_drop_factor));
-    result.target_drop =
-        stored(square(wide(result.target_time)) * wide(result.target_drop_factor));
+    result.target_drop = stored(square(wide(result.target_time)) * wide(result.target_drop_factor));
 
     // Step 10.
-    result.max_path_height = stored((square(wide(result.zero_time)) * wide(height_factor)) -
-                                    (wide(sight_share) * wide(h)));
+    result.max_path_height =
+        stored((square(wide(result.zero_time)) * wide(height_factor)) - (wide(sight_share) * wide(h)));
 
     // Steps 11 to 13: the bore slopes and the path at the target.
-    result.zero_bore_slope =
-        stored(quotient((wide(result.zero_drop) + wide(h)) * wide(yards_per_unit), wide(z)));
-    result.target_bore_slope =
-        stored(quotient((wide(result.target_drop) + wide(h)) * wide(yards_per_unit), wide(r)));
+    result.zero_bore_slope = stored(quotient((wide(result.zero_drop) + wide(h)) * wide(yards_per_unit), wide(z)));
+    result.target_bore_slope = stored(quotient((wide(result.target_drop) + wide(h)) * wide(yards_per_unit), wide(r)));
     result.target_path = stored(
-        quotient((wide(result.zero_bore_slope) - wide(result.target_bore_slope)) * wide(r),
-                 wide(yards_per_unit)));
+        quotient((wide(result.zero_bore_slope) - wide(result.target_bore_slope)) * wide(r), wide(yards_per_unit)));
 
     // Step 14: the sign and the word rest on the ranges alone.
     const bool near = target_is_near(load);
@@ -119,10 +108,9 @@ void compute_trajectory(const LoadData& load, TrajectoryResult& result) {
 
 bool figures_are_finite(const TrajectoryResult& result) {
     const float figures[] = {
-        result.zero_velocity,     result.target_velocity,   result.retardation_factor,
-        result.zero_time,         result.target_time,       result.zero_drop_factor,
-        result.target_drop_factor, result.zero_drop,        result.target_drop,
-        result.max_path_height,   result.zero_bore_slope,   result.target_bore_slope,
+        result.zero_velocity, result.target_velocity,  result.retardation_factor, result.zero_time,
+        result.target_time,   result.zero_drop_factor, result.target_drop_factor, result.zero_drop,
+        result.target_drop,   result.max_path_height,  result.zero_bore_slope,    result.target_bore_slope,
         result.target_path,
     };
     for (float figure : figures) {

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "session/load_data.h"
+#include "load/load_data.h"
 
 namespace quorvan {
 

@@ -1,24 +1,27 @@
 // The bullet type menu and the coefficient prompt.
 #include "catalogue/type_selection.h"
 
-#include "session/load_form.h"
-
 namespace quorvan {
 
-bool choose_coefficient(Console& console, LoadData& load) {
+namespace {
+
+CoefficientChoice furnished(Console& console, LoadData& load) {
+    return furnish_coefficient(console, load) ? CoefficientChoice::chosen : CoefficientChoice::refused;
+}
+
+}  // namespace
+
+CoefficientChoice choose_coefficient(Console& console, LoadData& load) {
     const DiameterEntry* diameter = find_diameter(load.bullet_diameter);
-    if (!diameter) {
-        show_refusal(console, LoadRefusal::unsupported_diameter);
-        return false;
-    }
+    if (!diameter) return CoefficientChoice::unsupported_diameter;
     const WeightEntry* entry = find_weight_entry(*diameter, load.bullet_weight);
-    if (!entry) return furnish_coefficient(console, load);
+    if (!entry) return furnished(console, load);
 
     show_type_menu(console, *entry, load);
     const auto coefficient = find_coefficient(*entry, load.bullet_weight, load.bullet_type_choice);
-    if (!coefficient) return furnish_coefficient(console, load);
+    if (!coefficient) return furnished(console, load);
     load.ballistic_coefficient = *coefficient;
-    return true;
+    return CoefficientChoice::chosen;
 }
 
 void show_type_menu(Console& console, const WeightEntry& entry, LoadData& load) {

@@ -6,7 +6,7 @@
 
 #include "catalogue/bullet_catalogue.h"
 #include "console/console.h"
-#include "session/load_data.h"
+#include "load/load_data.h"
 
 namespace quorvan {
 
@@ -14,13 +14,19 @@ inline constexpr std::string_view coefficient_prompt =
     " BALISTIC COEFFICIENT OF YOUR BULLET IS NOT IN PROGRAM - PLEASE FURNISH >";
 inline constexpr std::string_view coefficient_not_below_one_message =
     "WHERE IS THE DECIMAL POINT? COEFFICIENT MUST BE LESS THAN ONE.";
-inline constexpr std::string_view coefficient_zero_message =
-    "THE FORMULAS WILL NOT WORK WITH A COEFFICIENT OF ZERO.";
+inline constexpr std::string_view coefficient_zero_message = "THE FORMULAS WILL NOT WORK WITH A COEFFICIENT OF ZERO.";
+
+// What came of looking for the load's coefficient.
+enum class CoefficientChoice {
+    chosen,                // `ballistic_coefficient` holds the coefficient to use
+    unsupported_diameter,  // the catalogue lacks the diameter; nothing was shown
+    refused,               // a typed coefficient was refused, its message is on the screen
+};
 
 // Finds the load's coefficient: the catalogue's for the type picked at the menu, or the
-// one typed at the coefficient prompt. True when `ballistic_coefficient` holds the
-// coefficient to use; false when a refusal or a coefficient message has been shown.
-bool choose_coefficient(Console& console, LoadData& load);
+// one typed at the coefficient prompt. A diameter outside the catalogue shows nothing:
+// the caller shows the refusal.
+CoefficientChoice choose_coefficient(Console& console, LoadData& load);
 
 // Shows the entry's menu at row 6, column 5 and reads the typed number into
 // `bullet_type_choice`.

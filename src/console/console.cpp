@@ -16,9 +16,12 @@ int position_of(const Screen& screen) { return (screen.row - 1) * screen_cols + 
 
 const char* refusal_message(FieldRefusal refusal) {
     switch (refusal) {
-    case FieldRefusal::overflow: return "Overflow";
-    case FieldRefusal::type_mismatch: return "Type mismatch";
-    default: return nullptr;
+    case FieldRefusal::overflow:
+        return "Overflow";
+    case FieldRefusal::type_mismatch:
+        return "Type mismatch";
+    default:
+        return nullptr;
     }
 }
 
@@ -156,7 +159,8 @@ void Console::show_line(EntryEcho& echo, const LineEditor& editor) {
     for (int i = 0; i < extent; ++i) {
         const int pos = echo.start + i;
         if (pos >= window_cells) break;
-        const std::uint8_t code = i < length ? static_cast<std::uint8_t>(editor.line[static_cast<std::size_t>(i)]) : ' ';
+        const std::uint8_t code =
+            i < length ? static_cast<std::uint8_t>(editor.line[static_cast<std::size_t>(i)]) : ' ';
         screen_.cells[static_cast<std::size_t>(pos)] = Cell{code, screen_.fg, screen_.bg};
     }
     echo.shown = length;

@@ -37,8 +37,10 @@ char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' +
 // The value of c as a digit in `base` (8, 10 or 16), or -1.
 int digit_value(char c, int base) {
     int value = -1;
-    if (is_digit(c)) value = c - '0';
-    else if (upper(c) >= 'A' && upper(c) <= 'F') value = upper(c) - 'A' + 10;
+    if (is_digit(c))
+        value = c - '0';
+    else if (upper(c) >= 'A' && upper(c) <= 'F')
+        value = upper(c) - 'A' + 10;
     return value < base ? value : -1;
 }
 
@@ -49,11 +51,11 @@ int digit_value(char c, int base) {
 // A magnitude as an integer digit string times a power of the base: base 10 with a
 // power of ten for decimals, base 2 with power 0 for "&H" and "&O" numbers.
 struct ExactNumber {
-    bool negative = false;   // a "-" was typed
-    int base = 10;           // 10: `digits` are decimal; 2: `digits` are bits
-    std::string digits;      // no leading or trailing zeros; empty for zero
-    long exponent = 0;       // the value is digits times base to this power
-    char type_mark = 0;      // '!', '#', '%', '&', or 0 for none
+    bool negative = false;  // a "-" was typed
+    int base = 10;          // 10: `digits` are decimal; 2: `digits` are bits
+    std::string digits;     // no leading or trailing zeros; empty for zero
+    long exponent = 0;      // the value is digits times base to this power
+    char type_mark = 0;     // '!', '#', '%', '&', or 0 for none
 };
 
 // Drops leading zeros, and trailing zeros into the exponent.
@@ -90,8 +92,7 @@ bool read_number(const std::string& text, ExactNumber& number) {
         number.negative = text[pos] == '-';
         ++pos;
     }
-    if (pos + 1 < text.size() && text[pos] == '&' &&
-        (upper(text[pos + 1]) == 'H' || upper(text[pos + 1]) == 'O')) {
+    if (pos + 1 < text.size() && text[pos] == '&' && (upper(text[pos + 1]) == 'H' || upper(text[pos + 1]) == 'O')) {
         const int base = upper(text[pos + 1]) == 'H' ? 16 : 8;
         pos += 2;
         number.base = 2;
@@ -239,14 +240,18 @@ NumberField parse_number_field(std::string_view line) {
     if (number.type_mark == '%' || number.type_mark == '&') {
         const std::int64_t limit = number.type_mark == '%' ? 32767 : 2147483647;
         switch (check_whole(number, limit)) {
-            case WholeCheck::fraction: return {FieldRefusal::type_mismatch, 0.0f};
-            case WholeCheck::out_of_range: return {FieldRefusal::overflow, 0.0f};
-            case WholeCheck::fits: break;
+        case WholeCheck::fraction:
+            return {FieldRefusal::type_mismatch, 0.0f};
+        case WholeCheck::out_of_range:
+            return {FieldRefusal::overflow, 0.0f};
+        case WholeCheck::fits:
+            break;
         }
     }
 
     float value = 0;
-    const bool held = number.base == 2 ? bits_to_float(number.digits, number.exponent, value) : decimal_to_float(number, value);
+    const bool held =
+        number.base == 2 ? bits_to_float(number.digits, number.exponent, value) : decimal_to_float(number, value);
     if (!held) return {FieldRefusal::overflow, 0.0f};
     // A PC number has no negative zero: "-0" and "-1E-50" are plain 0.
     if (value == 0) return {FieldRefusal::none, 0.0f};

@@ -23,9 +23,7 @@ namespace quorvan {
 
 namespace {
 
-bool is_word_char(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
-}
+bool is_word_char(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
 
 bool is_printable(std::uint8_t code) { return (code >= 32 && code <= 126) || code >= 128; }
 
@@ -74,29 +72,29 @@ std::size_t next_word(const std::string& line, std::size_t i) {
 
 EditOutcome feed_char(LineEditor& editor, std::uint8_t code) {
     switch (code) {
-        case 13:  // Enter
-            editor.insert_mode = false;
-            return EditOutcome::done;
-        case 3:  // Ctrl+C
-            return EditOutcome::break_program;
-        case 8:  // Backspace
-            if (editor.cursor > 0) {
-                editor.line.erase(--editor.cursor, 1);
-            } else if (!editor.line.empty()) {
-                editor.line.erase(0, 1);
-            }
-            return EditOutcome::editing;
-        case 9:
-            return tab(editor);
-        case 27:  // Escape
-        case 21:  // Ctrl+U
-            editor.line.clear();
-            editor.cursor = 0;
-            editor.insert_mode = false;
-            return EditOutcome::editing;
-        default:
-            if (is_printable(code)) return type_char(editor, static_cast<char>(code));
-            return EditOutcome::bell;
+    case 13:  // Enter
+        editor.insert_mode = false;
+        return EditOutcome::done;
+    case 3:  // Ctrl+C
+        return EditOutcome::break_program;
+    case 8:  // Backspace
+        if (editor.cursor > 0) {
+            editor.line.erase(--editor.cursor, 1);
+        } else if (!editor.line.empty()) {
+            editor.line.erase(0, 1);
+        }
+        return EditOutcome::editing;
+    case 9:
+        return tab(editor);
+    case 27:  // Escape
+    case 21:  // Ctrl+U
+        editor.line.clear();
+        editor.cursor = 0;
+        editor.insert_mode = false;
+        return EditOutcome::editing;
+    default:
+        if (is_printable(code)) return type_char(editor, static_cast<char>(code));
+        return EditOutcome::bell;
     }
 }
 
@@ -107,39 +105,39 @@ EditOutcome feed_char(LineEditor& editor, std::uint8_t code) {
 EditOutcome feed_scan(LineEditor& editor, std::uint8_t code) {
     std::string& line = editor.line;
     switch (code) {
-        case scan::insert:
-            editor.insert_mode = !editor.insert_mode;
-            return EditOutcome::editing;
-        case scan::del:
-            if (editor.cursor < line.size()) line.erase(editor.cursor, 1);
-            return EditOutcome::editing;
-        case scan::left:
-            if (editor.cursor > 0) --editor.cursor;
-            break;
-        case scan::right:
-            if (editor.cursor == line.size()) {
-                if (line.size() >= max_line_length) return EditOutcome::bell;
-                line += ' ';
-            }
-            ++editor.cursor;
-            break;
-        case scan::home:
-            editor.cursor = 0;
-            break;
-        case scan::end:
-            editor.cursor = line.size();
-            break;
-        case scan::ctrl_left:
-            editor.cursor = previous_word(line, editor.cursor);
-            break;
-        case scan::ctrl_right:
-            editor.cursor = next_word(line, editor.cursor);
-            break;
-        case scan::ctrl_end:
-            line.erase(editor.cursor);
-            break;
-        default:
-            return EditOutcome::bell;
+    case scan::insert:
+        editor.insert_mode = !editor.insert_mode;
+        return EditOutcome::editing;
+    case scan::del:
+        if (editor.cursor < line.size()) line.erase(editor.cursor, 1);
+        return EditOutcome::editing;
+    case scan::left:
+        if (editor.cursor > 0) --editor.cursor;
+        break;
+    case scan::right:
+        if (editor.cursor == line.size()) {
+            if (line.size() >= max_line_length) return EditOutcome::bell;
+            line += ' ';
+        }
+        ++editor.cursor;
+        break;
+    case scan::home:
+        editor.cursor = 0;
+        break;
+    case scan::end:
+        editor.cursor = line.size();
+        break;
+    case scan::ctrl_left:
+        editor.cursor = previous_word(line, editor.cursor);
+        break;
+    case scan::ctrl_right:
+        editor.cursor = next_word(line, editor.cursor);
+        break;
+    case scan::ctrl_end:
+        line.erase(editor.cursor);
+        break;
+    default:
+        return EditOutcome::bell;
     }
     editor.insert_mode = false;
     return EditOutcome::editing;

@@ -12,9 +12,9 @@ namespace quorvan {
 inline constexpr std::size_t max_line_length = 255;
 
 struct LineEditor {
-    std::string line;         // the characters entered so far, at most 255
-    std::size_t cursor = 0;   // index into line, 0 to line.size()
-    bool insert_mode = false; // the line starts in overwrite mode
+    std::string line;          // the characters entered so far, at most 255
+    std::size_t cursor = 0;    // index into line, 0 to line.size()
+    bool insert_mode = false;  // the line starts in overwrite mode
 };
 
 enum class EditOutcome {

@@ -190,8 +190,6 @@ std::string free_format(float value) {
     return sign + text + " ";
 }
 
-std::string picture_format(std::string_view picture, float value) {
-    return parse_picture(picture).format(value);
-}
+std::string picture_format(std::string_view picture, float value) { return parse_picture(picture).format(value); }
 
 }  // namespace quorvan

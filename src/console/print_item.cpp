@@ -7,9 +7,12 @@ namespace quorvan {
 
 std::string item_text(const PrintItem& item) {
     switch (item.kind) {
-    case PrintItem::Kind::number: return free_format(item.value);
-    case PrintItem::Kind::picture: return picture_format(item.picture, item.value);
-    case PrintItem::Kind::text: break;
+    case PrintItem::Kind::number:
+        return free_format(item.value);
+    case PrintItem::Kind::picture:
+        return picture_format(item.picture, item.value);
+    case PrintItem::Kind::text:
+        break;
     }
     return item.text;
 }

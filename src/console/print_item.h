@@ -9,9 +9,9 @@ namespace quorvan {
 struct PrintItem {
     enum class Kind { text, number, picture };
     Kind kind = Kind::text;
-    std::string text;         // the text of a text item
-    float value = 0;          // the value of a number or picture item
-    std::string_view picture; // the picture of a picture item ("+##.#", "###.#", "####")
+    std::string text;          // the text of a text item
+    float value = 0;           // the value of a number or picture item
+    std::string_view picture;  // the picture of a picture item ("+##.#", "###.#", "####")
 };
 
 inline PrintItem text_item(std::string text) { return {PrintItem::Kind::text, std::move(text), 0, {}}; }

@@ -20,15 +20,13 @@ struct Cell {
 
 struct Screen {
     std::array<Cell, screen_rows * screen_cols> cells{};
-    int row = 1;  // cursor row, 1 to 25
-    int col = 1;  // cursor column, 1 to 80, or 81 while a wrap is pending
+    int row = 1;          // cursor row, 1 to 25
+    int col = 1;          // cursor column, 1 to 80, or 81 while a wrap is pending
     std::uint8_t fg = 7;  // current colours: the console starts in 7 on 0
     std::uint8_t bg = 0;
 
     Cell& at(int r, int c) { return cells[static_cast<std::size_t>((r - 1) * screen_cols + (c - 1))]; }
-    const Cell& at(int r, int c) const {
-        return cells[static_cast<std::size_t>((r - 1) * screen_cols + (c - 1))];
-    }
+    const Cell& at(int r, int c) const { return cells[static_cast<std::size_t>((r - 1) * screen_cols + (c - 1))]; }
 };
 
 // Writes one code at the cursor: a glyph (taking a pending wrap first, scrolling

@@ -8,9 +8,9 @@
 
 #include "ballistics/trajectory.h"
 #include "console/console.h"
-#include "console/printer.h"
 #include "insert/fault_recovery.h"
-#include "session/load_data.h"
+#include "load/load_data.h"
+#include "printer/printer.h"
 
 namespace quorvan {
 

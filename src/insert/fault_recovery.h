@@ -5,7 +5,7 @@
 #include <chrono>
 
 #include "console/console.h"
-#include "console/printer.h"
+#include "printer/printer.h"
 
 namespace quorvan {
 

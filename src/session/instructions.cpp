@@ -66,9 +66,7 @@ struct DiameterPlace {
 };
 
 constexpr DiameterPlace diameter_places[] = {
-    {4, 10}, {4, 19}, {4, 28}, {4, 38}, {4, 48},
-    {5, 10}, {5, 19}, {5, 28}, {5, 38}, {5, 48},
-    {6, 19}, {6, 28}, {6, 38},
+    {4, 10}, {4, 19}, {4, 28}, {4, 38}, {4, 48}, {5, 10}, {5, 19}, {5, 28}, {5, 38}, {5, 48}, {6, 19}, {6, 28}, {6, 38},
 };
 constexpr int first_diameter_row = 4;
 constexpr int last_diameter_row = 6;

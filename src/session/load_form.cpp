@@ -11,12 +11,12 @@ namespace {
 
 // One numeric entry of the form: its prompt, where it stands, and its unit label.
 struct NumberEntry {
-    int row;                 // row of the prompt and the label
-    int column;              // column of the prompt
-    std::string_view prompt; // printed as it stands, trailing blanks included
-    float LoadData::*field;  // where the value read goes
-    int label_column;        // column of the unit label on the same row
-    std::string_view label;  // the unit label
+    int row;                  // row of the prompt and the label
+    int column;               // column of the prompt
+    std::string_view prompt;  // printed as it stands, trailing blanks included
+    float LoadData::*field;   // where the value read goes
+    int label_column;         // column of the unit label on the same row
+    std::string_view label;   // the unit label
 };
 
 constexpr NumberEntry number_entries[] = {
@@ -32,12 +32,12 @@ constexpr NumberEntry number_entries[] = {
 
 // A refusal message: one or two lines, where they stand and their colours.
 struct RefusalMessage {
-    int row;                 // row of the first line; a second line goes on the row below
-    int column;              // column of both lines
-    int foreground;          // message colours
+    int row;         // row of the first line; a second line goes on the row below
+    int column;      // column of both lines
+    int foreground;  // message colours
     int background;
-    std::string_view first;  // first line
-    std::string_view second; // second line, empty for one-line messages
+    std::string_view first;   // first line
+    std::string_view second;  // second line, empty for one-line messages
 };
 
 RefusalMessage message_of(LoadRefusal refusal) {
@@ -49,12 +49,20 @@ RefusalMessage message_of(LoadRefusal refusal) {
     case LoadRefusal::diameter_not_below_one:
         return {10, 10, 2, 7, "WHERE IS THE DECIMAL POINT? BULLET DIAMETER MUST BE LESS THAN ONE.", {}};
     case LoadRefusal::blank_values:
-        return {10, 10, 2, 7, "SORRY, THIS PROGRAM WILL NOT FUNCTION WITH BLANK VALUES IN ",
+        return {10,
+                10,
+                2,
+                7,
+                "SORRY, THIS PROGRAM WILL NOT FUNCTION WITH BLANK VALUES IN ",
                 "                  CRITICAL FORMULA AREAS."};
     case LoadRefusal::unsupported_diameter:
         break;
     }
-    return {10, 6, 4, 7, "SORRY, THE BULLET SELECTION FOR THIS DIAMETER IS NOT SUPPORTED.",
+    return {10,
+            6,
+            4,
+            7,
+            "SORRY, THE BULLET SELECTION FOR THIS DIAMETER IS NOT SUPPORTED.",
             "THE INSTRUCTION PAGES LIST THE THIRTEEN SUPPORTED BULLET DIAMETERS."};
 }
 
@@ -77,8 +85,8 @@ std::optional<LoadRefusal> check_load(const LoadData& load) {
     if (load.muzzle_velocity != 0 && load.muzzle_velocity < 1400) return LoadRefusal::velocity_below_minimum;
     if (load.muzzle_velocity > 4000) return LoadRefusal::velocity_above_maximum;
     if (load.bullet_diameter >= 1) return LoadRefusal::diameter_not_below_one;
-    if (load.bullet_weight == 0 || load.bullet_diameter == 0 || load.muzzle_velocity == 0 ||
-        load.zero_range == 0 || load.target_range == 0) {
+    if (load.bullet_weight == 0 || load.bullet_diameter == 0 || load.muzzle_velocity == 0 || load.zero_range == 0 ||
+        load.target_range == 0) {
         return LoadRefusal::blank_values;
     }
     return std::nullopt;

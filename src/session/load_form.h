@@ -5,19 +5,9 @@
 #include <optional>
 
 #include "console/console.h"
-#include "session/load_data.h"
+#include "load/load_data.h"
 
 namespace quorvan {
-
-// Why a load is refused. The first four are the form's own checks, in the order they
-// are tested; unsupported_diameter is raised by the bullet type selection.
-enum class LoadRefusal {
-    velocity_below_minimum,  // a muzzle velocity other than 0 and below 1400 fps
-    velocity_above_maximum,  // a muzzle velocity above 4000 fps
-    diameter_not_below_one,  // a bullet diameter of 1 inch or more
-    blank_values,            // weight, diameter, velocity, zero or target range is 0
-    unsupported_diameter,    // a diameter the bullet catalogue does not hold
-};
 
 // Reads the seven form entries into `load` on the prepared form screen (0 on 7,
 // cleared). Cannot fail: bad numeric entries are asked again by the console.

@@ -21,7 +21,15 @@ void run_load(Console& console, Printer& printer, SessionState& state) {
         show_refusal(console, *refusal);
         return;
     }
-    if (!choose_coefficient(console, state.load)) return;
+    switch (choose_coefficient(console, state.load)) {
+    case CoefficientChoice::chosen:
+        break;
+    case CoefficientChoice::unsupported_diameter:
+        show_refusal(console, LoadRefusal::unsupported_diameter);
+        return;
+    case CoefficientChoice::refused:
+        return;
+    }
     compute_trajectory(state.load, state.result);
     if (!figures_are_finite(state.result)) {
         // A range at the pole of the model, or a figure beyond single precision: no

@@ -6,9 +6,9 @@
 
 #include "ballistics/trajectory.h"
 #include "console/console.h"
-#include "console/printer.h"
 #include "insert/ammo_box_insert.h"
-#include "session/load_data.h"
+#include "load/load_data.h"
+#include "printer/printer.h"
 
 namespace quorvan {
 

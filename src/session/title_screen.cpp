@@ -11,10 +11,10 @@ namespace {
 
 // The attribution line, one character code each: "Exterior ballistics for hand-loaders".
 constexpr std::array<std::uint8_t, 36> attribution_codes = {
-    69, 120, 116, 101, 114, 105, 111, 114, 32,                // "Exterior "
-    98, 97, 108, 108, 105, 115, 116, 105, 99, 115, 32,        // "ballistics "
-    102, 111, 114, 32,                                        // "for "
-    104, 97, 110, 100, 45, 108, 111, 97, 100, 101, 114, 115,  // "hand-loaders"
+    69,  120, 116, 101, 114, 105, 111, 114, 32,                  // "Exterior "
+    98,  97,  108, 108, 105, 115, 116, 105, 99,  115, 32,        // "ballistics "
+    102, 111, 114, 32,                                           // "for "
+    104, 97,  110, 100, 45,  108, 111, 97,  100, 101, 114, 115,  // "hand-loaders"
 };
 
 // The author block under "by": the project and plain facts about the program.

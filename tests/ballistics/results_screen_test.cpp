@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "console/cp437.h"
 #include "support/screen_text.h"
 #include "support/script_terminal.h"
+#include "terminal/cp437.h"
 
 namespace quorvan {
 namespace {
@@ -67,10 +67,10 @@ struct ResultsFixture {
 // ---------------------------------------------------------------- the reference screens
 
 struct ReferenceScreen {
-    const char* name;    // test name
-    float target_range;  // yards, with the worked example's load
-    const char* glyphs;  // rows 8 to 22
-    const char* colours; // rows 8 to 22, trailing 0-on-7 cells left out
+    const char* name;     // test name
+    float target_range;   // yards, with the worked example's load
+    const char* glyphs;   // rows 8 to 22
+    const char* colours;  // rows 8 to 22, trailing 0-on-7 cells left out
 };
 
 const ReferenceScreen reference_screens[] = {
@@ -245,31 +245,64 @@ const std::string warning = "VELOCITY DROPS SUBSCONIC BEFORE TARGET - DROP READI
 
 std::vector<EdgeCase> edge_cases() {
     return {
-        {"TargetAtTheZeroRangeIsFarWithANoughtDrop", worked_load(200),
-         {{18, 58, "-  0.0", "b"}, {19, 4, "Drop →", "r"}, {8, 55, "Target Distance", "r"}, {9, 56, "at 200 Yards", "r"},
+        {"TargetAtTheZeroRangeIsFarWithANoughtDrop",
+         worked_load(200),
+         {{18, 58, "-  0.0", "b"},
+          {19, 4, "Drop →", "r"},
+          {8, 55, "Target Distance", "r"},
+          {9, 56, "at 200 Yards", "r"},
           {19, 58, "─ ☼ ─", "..y.."}}},
-        {"TargetAtHalfTheZeroRangeLeavesTheGreatestHeightLeft", worked_load(100),
-         {{8, 20, "Maximum Path", "r"}, {8, 38, "Target Distance", "r"}, {9, 20, "at 100 Yards", "r"},
-          {9, 39, "at 100 Yards", "r"}, {12, 23, " +1.6", "b"}, {13, 24, " ☼ ", "y"}, {15, 42, " +1.6", "b"},
-          {16, 43, " ☼ ", "y"}, {17, 42, "Inches", "b"}, {16, 4, "Rise →", "r"}}},
-        {"TargetAHairShortOfHalfTheZeroRangeMovesLeft", worked_load(std::nextafter(100.0f, 0.0f)),
-         {{8, 18, "Target Distance", "r"}, {8, 38, "Maximum Path", "r"}, {9, 20, "at 99.99999 Yards", "r"},
-          {9, 38, "at 100 Yards", "r"}, {12, 40, " +1.6", "b"}, {13, 41, " ☼ ", "y"}, {15, 23, " +1.4", "b"},
-          {16, 24, " ☼ ", "y"}, {17, 23, "Inches", "b"}}},
-        {"HalfTheZeroRangeIsComparedExactlyNotAsAWholeNumber", worked_load(100, 201),
-         {{8, 18, "Target Distance", "r"}, {9, 20, "at 100 Yards", "r"}, {9, 38, "at 100 Yards", "r"},
-          {9, 57, "set at 201 Yards", "r"}, {16, 24, " ☼ ", "y"}}},
-        {"FractionalZeroRangeShowsWholeYardsInTheHeadingOnly", worked_load(300, 175.5f),
-         {{9, 20, "at 87 Yards", "r"}, {9, 35, "set at 175 Yards", "r"}, {21, 12, "Velocity at 175.5 yards is ", "r"}}},
-        {"FractionalTargetRangeShowsItsFraction", worked_load(300.5f),
-         {{9, 56, "at 300.5 Yards", "r"}, {21, 54, " fps at 300.5 yards", "r"}}},
-        {"TargetAFewYardsOutRisesByANegativeFigure", worked_load(10),
-         {{8, 18, "Target Distance", "r"}, {9, 20, "at 10 Yards", "r"}, {16, 4, "Rise →", "r"}, {15, 23, " -1.0", "b"},
+        {"TargetAtHalfTheZeroRangeLeavesTheGreatestHeightLeft",
+         worked_load(100),
+         {{8, 20, "Maximum Path", "r"},
+          {8, 38, "Target Distance", "r"},
+          {9, 20, "at 100 Yards", "r"},
+          {9, 39, "at 100 Yards", "r"},
+          {12, 23, " +1.6", "b"},
+          {13, 24, " ☼ ", "y"},
+          {15, 42, " +1.6", "b"},
+          {16, 43, " ☼ ", "y"},
+          {17, 42, "Inches", "b"},
+          {16, 4, "Rise →", "r"}}},
+        {"TargetAHairShortOfHalfTheZeroRangeMovesLeft",
+         worked_load(std::nextafter(100.0f, 0.0f)),
+         {{8, 18, "Target Distance", "r"},
+          {8, 38, "Maximum Path", "r"},
+          {9, 20, "at 99.99999 Yards", "r"},
+          {9, 38, "at 100 Yards", "r"},
+          {12, 40, " +1.6", "b"},
+          {13, 41, " ☼ ", "y"},
+          {15, 23, " +1.4", "b"},
+          {16, 24, " ☼ ", "y"},
+          {17, 23, "Inches", "b"}}},
+        {"HalfTheZeroRangeIsComparedExactlyNotAsAWholeNumber",
+         worked_load(100, 201),
+         {{8, 18, "Target Distance", "r"},
+          {9, 20, "at 100 Yards", "r"},
+          {9, 38, "at 100 Yards", "r"},
+          {9, 57, "set at 201 Yards", "r"},
           {16, 24, " ☼ ", "y"}}},
-        {"ShortZeroRangeGivesANegativeGreatestHeight", short_zero_load(),
-         {{9, 20, "at 12 Yards", "r"}, {9, 35, "set at 25 Yards", "r"}, {12, 22, " -0.6", "b"},
+        {"FractionalZeroRangeShowsWholeYardsInTheHeadingOnly",
+         worked_load(300, 175.5f),
+         {{9, 20, "at 87 Yards", "r"}, {9, 35, "set at 175 Yards", "r"}, {21, 12, "Velocity at 175.5 yards is ", "r"}}},
+        {"FractionalTargetRangeShowsItsFraction",
+         worked_load(300.5f),
+         {{9, 56, "at 300.5 Yards", "r"}, {21, 54, " fps at 300.5 yards", "r"}}},
+        {"TargetAFewYardsOutRisesByANegativeFigure",
+         worked_load(10),
+         {{8, 18, "Target Distance", "r"},
+          {9, 20, "at 10 Yards", "r"},
+          {16, 4, "Rise →", "r"},
+          {15, 23, " -1.0", "b"},
+          {16, 24, " ☼ ", "y"}}},
+        {"ShortZeroRangeGivesANegativeGreatestHeight",
+         short_zero_load(),
+         {{9, 20, "at 12 Yards", "r"},
+          {9, 35, "set at 25 Yards", "r"},
+          {12, 22, " -0.6", "b"},
           {18, 58, "-  2.9", "b"}}},
-        {"NegativeZeroRangeTakesTheLowerWholeNumber", worked_load(300, -1),
+        {"NegativeZeroRangeTakesTheLowerWholeNumber",
+         worked_load(300, -1),
          {{9, 20, "at-1 Yards", "r"}, {9, 35, "set at-1 Yards", "r"}}},
     };
 }

@@ -38,8 +38,7 @@ TrajectoryResult computed(const LoadData& data) {
 
 // The step-13 path from the stored slopes, before any replacement.
 float step13_path(const TrajectoryResult& t, float r) {
-    return static_cast<float>((static_cast<long double>(t.zero_bore_slope) - t.target_bore_slope) *
-                              r / 100.0L);
+    return static_cast<float>((static_cast<long double>(t.zero_bore_slope) - t.target_bore_slope) * r / 100.0L);
 }
 
 // ------------------------------------------------------------ worked examples --
@@ -84,11 +83,11 @@ TEST(Trajectory, WorkedExampleTargetAtHalfTheZeroRange) {
 struct EdgeCase {
     const char* name;
     float v0, h, z, r, c;
-    const char* sign;         // expected path_sign
-    bool replaced;            // target_path is max_path_height (step 15)
-    float path_about;         // expected target_path, within `tolerance` (NaN: not checked)
-    float height_about;       // expected max_path_height, within `tolerance` (NaN: not checked)
-    float velocity_about;     // expected target_velocity, within `tolerance` (NaN: not checked)
+    const char* sign;      // expected path_sign
+    bool replaced;         // target_path is max_path_height (step 15)
+    float path_about;      // expected target_path, within `tolerance` (NaN: not checked)
+    float height_about;    // expected max_path_height, within `tolerance` (NaN: not checked)
+    float velocity_about;  // expected target_velocity, within `tolerance` (NaN: not checked)
     float tolerance;
 };
 
@@ -96,27 +95,18 @@ constexpr float unchecked = std::numeric_limits<float>::quiet_NaN();
 
 TEST(Trajectory, EdgeCases) {
     const EdgeCase cases[] = {
-        {"target at the zero range", 3200, 1.5f, 200, 200, 0.25f, "-", false, 0, unchecked,
+        {"target at the zero range", 3200, 1.5f, 200, 200, 0.25f, "-", false, 0, unchecked, unchecked, 0},
+        {"half the zero range", 3200, 1.5f, 200, 100, 0.25f, "+", true, unchecked, unchecked, unchecked, 0},
+        {"a yard short of half", 3200, 1.5f, 200, 99, 0.25f, "+", false, unchecked, unchecked, unchecked, 0},
+        {"a yard beyond half", 3200, 1.5f, 200, 101, 0.25f, "+", false, unchecked, unchecked, unchecked, 0},
+        {"half a negative zero range is not near", 3200, 1.5f, -200, -100, 0.25f, "-", false, unchecked, unchecked,
          unchecked, 0},
-        {"half the zero range", 3200, 1.5f, 200, 100, 0.25f, "+", true, unchecked, unchecked,
-         unchecked, 0},
-        {"a yard short of half", 3200, 1.5f, 200, 99, 0.25f, "+", false, unchecked, unchecked,
-         unchecked, 0},
-        {"a yard beyond half", 3200, 1.5f, 200, 101, 0.25f, "+", false, unchecked, unchecked,
-         unchecked, 0},
-        {"half a negative zero range is not near", 3200, 1.5f, -200, -100, 0.25f, "-", false,
-         unchecked, unchecked, unchecked, 0},
-        {"very short of the zero range", 3200, 1.5f, 200, 10, 0.25f, "+", false, -1.04f,
-         unchecked, unchecked, 0.01f},
-        {"short zero range", 3000, 1.5f, 25, 100, 0.25f, "-", false, 2.89f, -0.57f, unchecked,
-         0.01f},
-        {"slow, poor bullet", 1500, 1.5f, 100, 300, 0.2f, "-", false, -94.47f, unchecked, 664.9f,
-         0.05f},
+        {"very short of the zero range", 3200, 1.5f, 200, 10, 0.25f, "+", false, -1.04f, unchecked, unchecked, 0.01f},
+        {"short zero range", 3000, 1.5f, 25, 100, 0.25f, "-", false, 2.89f, -0.57f, unchecked, 0.01f},
+        {"slow, poor bullet", 1500, 1.5f, 100, 300, 0.2f, "-", false, -94.47f, unchecked, 664.9f, 0.05f},
         // Without the sight terms: 0.4 x 1.5 more height, 1.5 x (1 - 300 / 200) more path.
-        {"no sight height", 3200, 0, 200, 300, 0.25f, "-", false, -7.978552f, 2.216930f, 2135.599f,
-         0.0001f},
-        {"negative coefficient", 3200, 1.5f, 200, 300, -0.3f, "-", false, unchecked, unchecked,
-         unchecked, 0},
+        {"no sight height", 3200, 0, 200, 300, 0.25f, "-", false, -7.978552f, 2.216930f, 2135.599f, 0.0001f},
+        {"negative coefficient", 3200, 1.5f, 200, 300, -0.3f, "-", false, unchecked, unchecked, unchecked, 0},
     };
     for (const EdgeCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -200,8 +190,7 @@ TEST(Trajectory, FiguresAreFiniteLooksAtEveryFigure) {
     const TrajectoryResult good = computed(load(3200, 1.5f, 200, 300, 0.25f));
     ASSERT_TRUE(figures_are_finite(good));
     for (float TrajectoryResult::*field : fields) {
-        for (float bad : {std::numeric_limits<float>::infinity(),
-                          -std::numeric_limits<float>::infinity(),
+        for (float bad : {std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
                           std::numeric_limits<float>::quiet_NaN()}) {
             TrajectoryResult t = good;
             t.*field = bad;

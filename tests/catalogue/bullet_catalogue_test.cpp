@@ -87,8 +87,7 @@ TEST(BulletCatalogue, CountsOfEntriesWeightsTextsAndTypes) {
 TEST(BulletCatalogue, EveryMenuNumbersItsTypesWithOtherLast) {
     for (const DiameterEntry& d : bullet_catalogue().diameters) {
         for (const WeightEntry& w : d.weights) {
-            SCOPED_TRACE(testing::Message() << d.diameter << " inch, " << w.low << " grains: "
-                                            << w.menu_prompt);
+            SCOPED_TRACE(testing::Message() << d.diameter << " inch, " << w.low << " grains: " << w.menu_prompt);
             ASSERT_TRUE(w.menu_prompt.starts_with("SELECT BULLET TYPE  "));
             ASSERT_TRUE(w.menu_prompt.ends_with("#"));
             const std::vector<MenuItem> items = menu_items(w.menu_prompt);
@@ -164,10 +163,8 @@ TEST(BulletCatalogue, NoTwoWeightEntriesMatchTheSameWeight) {
                             << d.diameter << " inch: " << w << " grains matches two entries";
                     }
                 }
-                for (const TypeEntry& t : a.types)
-                    EXPECT_FALSE(weight_matches(b, t.required_weight.value_or(a.low)));
-                for (const TypeEntry& t : b.types)
-                    EXPECT_FALSE(weight_matches(a, t.required_weight.value_or(b.low)));
+                for (const TypeEntry& t : a.types) EXPECT_FALSE(weight_matches(b, t.required_weight.value_or(a.low)));
+                for (const TypeEntry& t : b.types) EXPECT_FALSE(weight_matches(a, t.required_weight.value_or(b.low)));
             }
         }
     }
@@ -183,8 +180,7 @@ TEST(BulletCatalogue, TypesAreTiedToOneWeightAndNeverRepeat) {
                 EXPECT_TRUE(weight_matches(w, weight))
                     << d.diameter << " inch: a type at " << weight << " grains lies outside";
                 EXPECT_TRUE(seen.insert({t.number, weight}).second)
-                    << d.diameter << " inch, " << weight << " grains: number " << t.number
-                    << " twice";
+                    << d.diameter << " inch, " << weight << " grains: number " << t.number << " twice";
             }
         }
     }
@@ -198,8 +194,8 @@ TEST(BulletCatalogue, FindDiameterComparesTypedValuesExactly) {
         std::optional<float> found;
     };
     const Case cases[] = {
-        {".308", 0.308f}, {"0.308", 0.308f}, {".3080", 0.308f}, {".31", std::nullopt},
-        {".30", std::nullopt}, {".224", 0.224f}, {".458", 0.458f}, {".22", std::nullopt},
+        {".308", 0.308f},         {"0.308", 0.308f},   {".3080", 0.308f},       {".31", std::nullopt},
+        {".30", std::nullopt},    {".224", 0.224f},    {".458", 0.458f},        {".22", std::nullopt},
         {"0.3081", std::nullopt}, {"0", std::nullopt}, {"-.308", std::nullopt},
     };
     for (const Case& c : cases) {
@@ -221,15 +217,15 @@ struct WeightCase {
 
 TEST(BulletCatalogue, FindWeightEntryTakesTheFirstRuleThatHolds) {
     const WeightCase cases[] = {
-        {".243", "60", WeightRule::range, 60},    {".243", "80", WeightRule::range, 60},
-        {".243", "65", WeightRule::range, 60},    {".243", "80.5", std::nullopt, 0},
-        {".243", "59.9", std::nullopt, 0},        {".224", "55", WeightRule::exact, 55},
-        {".224", "55.5", WeightRule::over, 55},   {".224", "56", WeightRule::over, 55},
-        {".224", "70", WeightRule::over, 55},     {".224", "54", std::nullopt, 0},
-        {".257", "65", std::nullopt, 0},          {".284", "125", WeightRule::range, 115},
-        {".284", "169", WeightRule::range, 168},  {".308", "127.5", WeightRule::range, 125},
-        {".458", "500", WeightRule::exact, 500},  {".458", "500.1", std::nullopt, 0},
-        {".224", "0", std::nullopt, 0},           {".224", "-40", std::nullopt, 0},
+        {".243", "60", WeightRule::range, 60},   {".243", "80", WeightRule::range, 60},
+        {".243", "65", WeightRule::range, 60},   {".243", "80.5", std::nullopt, 0},
+        {".243", "59.9", std::nullopt, 0},       {".224", "55", WeightRule::exact, 55},
+        {".224", "55.5", WeightRule::over, 55},  {".224", "56", WeightRule::over, 55},
+        {".224", "70", WeightRule::over, 55},    {".224", "54", std::nullopt, 0},
+        {".257", "65", std::nullopt, 0},         {".284", "125", WeightRule::range, 115},
+        {".284", "169", WeightRule::range, 168}, {".308", "127.5", WeightRule::range, 125},
+        {".458", "500", WeightRule::exact, 500}, {".458", "500.1", std::nullopt, 0},
+        {".224", "0", std::nullopt, 0},          {".224", "-40", std::nullopt, 0},
     };
     for (const WeightCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.diameter << " inch, " << c.weight << " grains");
@@ -310,8 +306,7 @@ TEST(BulletCatalogue, FindCoefficientNeedsTheNumberAndTheWeight) {
         {".257", "100", "9", std::nullopt},
     };
     for (const CoefficientCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.diameter << " inch, " << c.weight
-                                        << " grains, number " << c.number);
+        SCOPED_TRACE(testing::Message() << c.diameter << " inch, " << c.weight << " grains, number " << c.number);
         const DiameterEntry* d = find_diameter(typed(c.diameter));
         ASSERT_NE(d, nullptr);
         const WeightEntry* w = find_weight_entry(*d, typed(c.weight));

@@ -41,12 +41,13 @@ struct FormScreen {
         load.bullet_type_choice = 99;
     }
 
-    bool choose(const std::string& keys) {
+    CoefficientChoice choice(const std::string& keys) {
         terminal.type(keys);
-        const bool chosen = choose_coefficient(console, load);
+        const CoefficientChoice made = choose_coefficient(console, load);
         EXPECT_TRUE(terminal.queue.empty()) << "keys left unread";
-        return chosen;
+        return made;
     }
+    bool choose(const std::string& keys) { return choice(keys) == CoefficientChoice::chosen; }
 
     const Screen& screen() const { return console.screen(); }
 
@@ -99,8 +100,7 @@ TEST(TypeSelection, PromptAfterATwoLineMenuStandsAloneOnRows6And7) {
     ASSERT_TRUE(form.choose("8\r.25\r"));
     EXPECT_EQ(form.load.bullet_type_choice, 8.0f);
     EXPECT_EQ(form.load.ballistic_coefficient, 0.25f);
-    EXPECT_EQ(glyph_rows(form.screen()),
-              screen_of({{1, FormScreen::form_row}, {6, prompt + ".25"}}));
+    EXPECT_EQ(glyph_rows(form.screen()), screen_of({{1, FormScreen::form_row}, {6, prompt + ".25"}}));
     EXPECT_EQ(colour_rows(form.screen(), '.'), screen_of({}));
     EXPECT_EQ(prompt.size(), 73u);  // the typed value starts at column 74
 }
@@ -114,8 +114,7 @@ TEST(TypeSelection, BlankingLeavesColumns1To4And80) {
     }
     ASSERT_TRUE(form.choose(".3\r"));
     EXPECT_EQ(glyph_rows(form.screen(), 6, 7),
-              prompt + ".3" + std::string(4, ' ') + "x\n" +
-                  "xxxx" + std::string(75, ' ') + "x\n");
+              prompt + ".3" + std::string(4, ' ') + "x\n" + "xxxx" + std::string(75, ' ') + "x\n");
 }
 
 TEST(TypeSelection, NoWeightEntryGoesStraightToThePrompt) {
@@ -134,9 +133,7 @@ TEST(TypeSelection, CoefficientOfOneOrMoreShowsTheFirstMessage) {
     EXPECT_FALSE(form.choose("8\r1\r"));
     const std::string message(coefficient_not_below_one_message);
     EXPECT_EQ(glyph_rows(form.screen()),
-              screen_of({{1, FormScreen::form_row},
-                         {6, prompt + "1"},
-                         {10, "         " + message}}));
+              screen_of({{1, FormScreen::form_row}, {6, prompt + "1"}, {10, "         " + message}}));
     EXPECT_EQ(colour_rows(form.screen(), '.'),
               screen_of({{10, std::string(9, '.') + std::string(message.size(), 'g')}}));
     EXPECT_EQ(form.screen().fg, 0);
@@ -148,8 +145,8 @@ TEST(TypeSelection, CoefficientOfOneOrMoreShowsTheFirstMessage) {
 struct CoefficientCase {
     const char* typed;
     bool accepted;
-    float coefficient;              // the value left in ballistic_coefficient
-    std::string_view message;       // the message at row 10, column 10, or empty
+    float coefficient;         // the value left in ballistic_coefficient
+    std::string_view message;  // the message at row 10, column 10, or empty
 };
 
 TEST(TypeSelection, TypedCoefficients) {
@@ -174,8 +171,7 @@ TEST(TypeSelection, TypedCoefficients) {
         const std::string row10 = c.message.empty() ? "" : "         " + std::string(c.message);
         EXPECT_EQ(glyph_rows(form.screen(), 10, 11), row10 + "\n\n");
         EXPECT_EQ(colour_rows(form.screen(), '.', 10, 10),
-                  std::string(c.message.empty() ? 0 : 9, '.') +
-                      std::string(c.message.size(), 'g') + "\n");
+                  std::string(c.message.empty() ? 0 : 9, '.') + std::string(c.message.size(), 'g') + "\n");
     }
 }
 
@@ -202,10 +198,8 @@ struct RoadCase {
 };
 
 TEST(TypeSelection, RoadsToTheCoefficient) {
-    const std::string_view menu55 =
-        "SELECT BULLET TYPE  1) Blitz  2) SP  3) FMJ  4) FMJBT  5) Spitzer";
-    const std::string_view over55 =
-        "SELECT BULLET TYPE  1) HP  2) SP  3) HPBT  4) Semi-Spitzer  5) Other  #";
+    const std::string_view menu55 = "SELECT BULLET TYPE  1) Blitz  2) SP  3) FMJ  4) FMJBT  5) Spitzer";
+    const std::string_view over55 = "SELECT BULLET TYPE  1) HP  2) SP  3) HPBT  4) Semi-Spitzer  5) Other  #";
     const std::string_view menu257 = "SELECT BULLET TYPE  1) Spitzer  2) HP  3) SP  4) Other    #";
     const std::string_view menu105 = "SELECT BULLET TYPE  1) Spitzer  2) Other    #";
     const std::string_view bare_prompt = std::string_view(coefficient_prompt).substr(4);
@@ -234,7 +228,7 @@ TEST(TypeSelection, RoadsToTheCoefficient) {
     };
     for (const RoadCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.diameter << " inch, " << c.weight << " grains, keys "
-                                        << ::testing::PrintToString(std::string(c.keys)));
+                                          << ::testing::PrintToString(std::string(c.keys)));
         FormScreen form(std::strtof(c.diameter, nullptr), c.weight);
         const bool chosen = form.choose(c.keys);
         EXPECT_EQ(chosen, c.coefficient.has_value());
@@ -248,23 +242,15 @@ TEST(TypeSelection, RoadsToTheCoefficient) {
     }
 }
 
-TEST(TypeSelection, DiameterOutsideTheCatalogueIsRefusedWithoutMenuOrPrompt) {
+TEST(TypeSelection, DiameterOutsideTheCatalogueIsReportedWithoutMenuOrPrompt) {
     for (float diameter : {0.22f, 0.31f, 0.30f, 0.5f}) {
         SCOPED_TRACE(diameter);
         FormScreen form(diameter, 55);
-        EXPECT_FALSE(form.choose(""));
+        EXPECT_EQ(form.choice(""), CoefficientChoice::unsupported_diameter);
         EXPECT_TRUE(form.terminal.waits.empty());
         EXPECT_EQ(form.load.ballistic_coefficient, 0.5f);
-        const std::string first = "SORRY, THE BULLET SELECTION FOR THIS DIAMETER IS NOT SUPPORTED.";
-        const std::string second =
-            "THE INSTRUCTION PAGES LIST THE THIRTEEN SUPPORTED BULLET DIAMETERS.";
-        EXPECT_EQ(glyph_rows(form.screen()),
-                  screen_of({{1, FormScreen::form_row},
-                             {10, "     " + first},
-                             {11, "     " + second}}));
-        EXPECT_EQ(colour_rows(form.screen(), '.', 10, 11),
-                  std::string(5, '.') + std::string(first.size(), 'r') + "\n" +
-                      std::string(5, '.') + std::string(second.size(), 'r') + "\n");
+        EXPECT_EQ(glyph_rows(form.screen()), screen_of({{1, FormScreen::form_row}}))
+            << "the refusal is the session's to show";
         EXPECT_EQ(form.screen().fg, 0);
         EXPECT_EQ(form.screen().bg, 7);
     }

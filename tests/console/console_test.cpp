@@ -161,9 +161,8 @@ TEST_F(ConsoleTest, ALongLineRunsAcrossRowsAndScrollsTheWindowAtRow24) {
     con.print_text("above", false);
     con.locate(24, 71);
     con.input_text("prompt>  ", false);  // prompt fills 71 to 79, typing starts at 80
-    EXPECT_EQ(rows(21, 25),
-              "above" + std::string(65, ' ') + "prompt>  z\n" + std::string(80, 'z') + "\n" +
-                  std::string(19, 'z') + "\n\n\n");
+    EXPECT_EQ(rows(21, 25), "above" + std::string(65, ' ') + "prompt>  z\n" + std::string(80, 'z') + "\n" +
+                                std::string(19, 'z') + "\n\n\n");
     EXPECT_EQ(con.screen().row, 24);
 }
 
@@ -207,7 +206,7 @@ TEST_F(ConsoleTest, KeysTypedAheadWaitInOrderAndAnyKeyEndsAWait) {
     con.wait_any_key();
     con.wait_any_key();
     EXPECT_EQ(con.poll_key(), "x");
-    EXPECT_EQ(con.poll_key(), "");  // poll never waits
+    EXPECT_EQ(con.poll_key(), "");                 // poll never waits
     EXPECT_THROW(con.wait_any_key(), ProgramEnd);  // no key will come: the end of input
 }
 

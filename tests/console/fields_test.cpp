@@ -15,9 +15,9 @@ namespace {
 // ---------------------------------------------------------------------------------
 
 struct TextCase {
-    const char* line;      // as typed
-    bool accepted;         // false: the line is refused
-    const char* text;      // the text, when accepted
+    const char* line;  // as typed
+    bool accepted;     // false: the line is refused
+    const char* text;  // the text, when accepted
 };
 
 TEST(TextField, TakesOneTextOrRefuses) {
@@ -183,10 +183,9 @@ TEST(NumberField, ChecksTheTypeMark) {
 
 TEST(NumberField, RefusesAnythingElseWithRedo) {
     const char* lines[] = {
-        "2.5.1", "abc", "12abc", "1,2", ",", "1 2,", "12 x",
-        ".", "-", "+", "-.", "--5", "e5", "1e", "1e+", "1e-", "1e5.5",
-        "&", "&H", "&O", "&O8", "&HG", "&17", "H10",
-        "12%%", "12!x", "5 % 3", "%", "\"12\"", "12\x01", "1\xff",
+        "2.5.1", "abc", "12abc", "1,2",  ",",     "1 2,",  "12 x",   ".",      "-",     "+",   "-.",
+        "--5",   "e5",  "1e",    "1e+",  "1e-",   "1e5.5", "&",      "&H",     "&O",    "&O8", "&HG",
+        "&17",   "H10", "12%%",  "12!x", "5 % 3", "%",     "\"12\"", "12\x01", "1\xff",
     };
     for (const char* line : lines) check({line, redo, 0});
 }

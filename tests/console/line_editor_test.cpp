@@ -13,15 +13,32 @@ namespace {
 // A script is typed text with {name} for the keys without a printing character.
 std::vector<Key> parse_script(const std::string& script) {
     static const std::map<std::string, Key> named = {
-        {"enter", keys::enter},   {"esc", keys::escape},        {"bs", keys::backspace},
-        {"tab", keys::tab},       {"^c", keys::ctrl_c},         {"^u", keys::ctrl_u},
-        {"home", keys::home},     {"end", keys::end},           {"left", keys::left},
-        {"right", keys::right},   {"up", keys::up},             {"down", keys::down},
-        {"ins", keys::insert},    {"del", keys::del},           {"^left", keys::ctrl_left},
-        {"^right", keys::ctrl_right}, {"^end", keys::ctrl_end}, {"f1", keys::f1},
-        {"pgup", scan_key(scan::page_up)}, {"^home", scan_key(scan::ctrl_home)},
-        {"^a", char_key(1)},      {"del127", char_key(127)},    {"nul", char_key(0)},
-        {"lf", char_key(10)},     {"bad", Key("\0\0\0", 3)},    {"none", Key()},
+        {"enter", keys::enter},
+        {"esc", keys::escape},
+        {"bs", keys::backspace},
+        {"tab", keys::tab},
+        {"^c", keys::ctrl_c},
+        {"^u", keys::ctrl_u},
+        {"home", keys::home},
+        {"end", keys::end},
+        {"left", keys::left},
+        {"right", keys::right},
+        {"up", keys::up},
+        {"down", keys::down},
+        {"ins", keys::insert},
+        {"del", keys::del},
+        {"^left", keys::ctrl_left},
+        {"^right", keys::ctrl_right},
+        {"^end", keys::ctrl_end},
+        {"f1", keys::f1},
+        {"pgup", scan_key(scan::page_up)},
+        {"^home", scan_key(scan::ctrl_home)},
+        {"^a", char_key(1)},
+        {"del127", char_key(127)},
+        {"nul", char_key(0)},
+        {"lf", char_key(10)},
+        {"bad", Key("\0\0\0", 3)},
+        {"none", Key()},
     };
     std::vector<Key> keys;
     for (std::size_t i = 0; i < script.size(); ++i) {
@@ -41,10 +58,18 @@ std::string run(LineEditor& editor, const std::string& script) {
     std::string outcomes;
     for (const Key& key : parse_script(script)) {
         switch (feed(editor, key)) {
-            case EditOutcome::editing: outcomes += '.'; break;
-            case EditOutcome::bell: outcomes += 'b'; break;
-            case EditOutcome::done: outcomes += 'D'; break;
-            case EditOutcome::break_program: outcomes += 'X'; break;
+        case EditOutcome::editing:
+            outcomes += '.';
+            break;
+        case EditOutcome::bell:
+            outcomes += 'b';
+            break;
+        case EditOutcome::done:
+            outcomes += 'D';
+            break;
+        case EditOutcome::break_program:
+            outcomes += 'X';
+            break;
         }
     }
     return outcomes;
@@ -152,7 +177,7 @@ TEST(LineEditor, RefusesOtherKeysWithTheBell) {
         {"ab{up}{down}{pgup}{^home}{f1}", "ab", 2, false, "..bbbbb"},
         {"ab{^a}{del127}{nul}{lf}{bad}", "ab", 2, false, "..bbbbb"},
         {"ab{ins}{up}X", "abX", 3, true, "...b."},  // a refused key changes nothing
-        {"ab{none}", "ab", 2, false, "..."},         // no key waiting
+        {"ab{none}", "ab", 2, false, "..."},        // no key waiting
         {"ab{^c}", "ab", 2, false, "..X"},
     };
     for (const EditCase& c : cases) check(c);
@@ -193,8 +218,7 @@ TEST(LineEditor, TakesNoCharacterBeyond255) {
     check({"{tab}", std::string(248, 'a'), 248, false, "b"}, editor_with(248, 248));
     check({"{tab}", (std::string(240, 'a') + "        "), 248, false, "."}, editor_with(240, 240));
     check({"{tab}", std::string(251, 'a'), 3, true, "b"}, editor_with(251, 3, true));
-    check({"{tab}", (std::string(3, 'a') + "     " + std::string(247, 'a')), 8, true, "."},
-          editor_with(250, 3, true));
+    check({"{tab}", (std::string(3, 'a') + "     " + std::string(247, 'a')), 8, true, "."}, editor_with(250, 3, true));
 }
 
 }  // namespace

@@ -19,19 +19,36 @@ struct FreeCase {
 TEST(FreeFormat, WritesEachValueToSevenDigits) {
     const FreeCase cases[] = {
         // The console's own table.
-        {0, " 0 "}, {2800, " 2800 "}, {26.7f, " 26.7 "}, {-3.5f, "-3.5 "}, {0.5f, " .5 "},
-        {-0.5f, "-.5 "}, {0.0001f, " .0001 "}, {1234567, " 1234567 "},
-        {12345678, " 1.234568E+07 "}, {10000000, " 1E+07 "}, {0.01234567f, " 1.234567E-02 "},
-        {0.012345675f, " 1.234568E-02 "}, {0.00000015f, " 1.5E-07 "},
+        {0, " 0 "},
+        {2800, " 2800 "},
+        {26.7f, " 26.7 "},
+        {-3.5f, "-3.5 "},
+        {0.5f, " .5 "},
+        {-0.5f, "-.5 "},
+        {0.0001f, " .0001 "},
+        {1234567, " 1234567 "},
+        {12345678, " 1.234568E+07 "},
+        {10000000, " 1E+07 "},
+        {0.01234567f, " 1.234567E-02 "},
+        {0.012345675f, " 1.234568E-02 "},
+        {0.00000015f, " 1.5E-07 "},
         // The insert's figures: powder 26.70 and 1e3, bullet, ranges.
-        {1000, " 1000 "}, {150, " 150 "}, {200, " 200 "}, {300.5f, " 300.5 "},
+        {1000, " 1000 "},
+        {150, " 150 "},
+        {200, " 200 "},
+        {300.5f, " 300.5 "},
         // Plain up to 7 integer digits and 7 places; the carry of the 7th digit.
-        {9999999, " 9999999 "}, {999999.97f, " 1000000 "}, {0.1234567f, " .1234567 "},
-        {0.0000001f, " .0000001 "}, {0.00000012f, " 1.2E-07 "}, {16777216, " 1.677722E+07 "},
+        {9999999, " 9999999 "},
+        {999999.97f, " 1000000 "},
+        {0.1234567f, " .1234567 "},
+        {0.0000001f, " .0000001 "},
+        {0.00000012f, " 1.2E-07 "},
+        {16777216, " 1.677722E+07 "},
         // 0.0001 is stored as 9.99999974...E-05: the 7th digit rounds it back up.
         {-0.0001f, "-.0001 "},
         // The extremes of the type.
-        {std::numeric_limits<float>::max(), " 3.402823E+38 "}, {3e38f, " 3E+38 "},
+        {std::numeric_limits<float>::max(), " 3.402823E+38 "},
+        {3e38f, " 3E+38 "},
         {std::numeric_limits<float>::min(), " 1.175494E-38 "},
         {std::numeric_limits<float>::denorm_min(), " 1.401298E-45 "},
         {-std::numeric_limits<float>::denorm_min(), "-1.401298E-45 "},
@@ -49,26 +66,53 @@ struct PictureCase {
 TEST(PictureFormat, RoundsOnceAndRightAligns) {
     const PictureCase cases[] = {
         // The console's examples.
-        {"+##.#", 3.44f, " +3.4"}, {"+##.#", -3.44f, " -3.4"}, {"+##.#", 0, " +0.0"},
-        {"+##.#", 12.34f, "+12.3"}, {"+##.#", -12.34f, "-12.3"}, {"+##.#", 123.4f, "%+123.4"},
-        {"+##.#", -99.96f, "%-100.0"}, {"+##.#", 99.96f, "%+100.0"}, {"+##.#", -0.04f, " -0.0"},
-        {"###.#", 3.44f, "  3.4"}, {"###.#", 0.04f, "  0.0"}, {"###.#", 0.06f, "  0.1"},
-        {"###.#", 1234.5f, "%1234.5"}, {"####", 2345.6f, "2346"}, {"####", 987.4f, " 987"},
-        {"####", 12345, "%12345"}, {"####", 0.4f, "   0"},
+        {"+##.#", 3.44f, " +3.4"},
+        {"+##.#", -3.44f, " -3.4"},
+        {"+##.#", 0, " +0.0"},
+        {"+##.#", 12.34f, "+12.3"},
+        {"+##.#", -12.34f, "-12.3"},
+        {"+##.#", 123.4f, "%+123.4"},
+        {"+##.#", -99.96f, "%-100.0"},
+        {"+##.#", 99.96f, "%+100.0"},
+        {"+##.#", -0.04f, " -0.0"},
+        {"###.#", 3.44f, "  3.4"},
+        {"###.#", 0.04f, "  0.0"},
+        {"###.#", 0.06f, "  0.1"},
+        {"###.#", 1234.5f, "%1234.5"},
+        {"####", 2345.6f, "2346"},
+        {"####", 987.4f, " 987"},
+        {"####", 12345, "%12345"},
+        {"####", 0.4f, "   0"},
         // The results screen and the insert: path, greatest height, velocities.
-        {"###.#", 7.2f, "  7.2"}, {"+##.#", 1.6f, " +1.6"}, {"###.#", 999.95f, "%1000.0"},
-        {"###.#", 0, "  0.0"}, {"####", 2467, "2467"}, {"####", 999.49f, " 999"},
-        {"####", 999.5f, "1000"}, {"####", 9999.5f, "%10000"},
+        {"###.#", 7.2f, "  7.2"},
+        {"+##.#", 1.6f, " +1.6"},
+        {"###.#", 999.95f, "%1000.0"},
+        {"###.#", 0, "  0.0"},
+        {"####", 2467, "2467"},
+        {"####", 999.49f, " 999"},
+        {"####", 999.5f, "1000"},
+        {"####", 9999.5f, "%10000"},
         // Half away from zero, on the stored value's digits and on nothing rounded before:
         // 37.549999 is stored as 37.54999923..., which must not go through 37.55.
-        {"+##.#", 2.25f, " +2.3"}, {"+##.#", -2.25f, " -2.3"}, {"###.#", -2.25f, " -2.3"},
-        {"+##.#", 37.549999f, "+37.5"}, {"####", 2.5f, "   3"}, {"####", -2.5f, "  -3"},
-        {"###.#", 0.05f, "  0.1"}, {"###.#", 0.049999997f, "  0.0"},
+        {"+##.#", 2.25f, " +2.3"},
+        {"+##.#", -2.25f, " -2.3"},
+        {"###.#", -2.25f, " -2.3"},
+        {"+##.#", 37.549999f, "+37.5"},
+        {"####", 2.5f, "   3"},
+        {"####", -2.5f, "  -3"},
+        {"###.#", 0.05f, "  0.1"},
+        {"###.#", 0.049999997f, "  0.0"},
         // Without a sign position the "-" takes a digit position; rounding to zero keeps it.
-        {"###.#", -12.34f, "-12.3"}, {"###.#", -123.4f, "%-123.4"}, {"###.#", -0.04f, " -0.0"},
-        {"####", -987.4f, "-987"}, {"####", -1234, "%-1234"}, {"####", -0.4f, "  -0"},
+        {"###.#", -12.34f, "-12.3"},
+        {"###.#", -123.4f, "%-123.4"},
+        {"###.#", -0.04f, " -0.0"},
+        {"####", -987.4f, "-987"},
+        {"####", -1234, "%-1234"},
+        {"####", -0.4f, "  -0"},
         // Negative zero is zero, not a negative value.
-        {"+##.#", -0.0f, " +0.0"}, {"###.#", -0.0f, "  0.0"}, {"####", -0.0f, "   0"},
+        {"+##.#", -0.0f, " +0.0"},
+        {"###.#", -0.0f, "  0.0"},
+        {"####", -0.0f, "   0"},
         // Far beyond the overflow bound: every integer digit, from the 16-digit expansion.
         {"####", 3e38f, "%300000000549775600000000000000000000000"},
         {"+##.#", -3e38f, "%-300000000549775600000000000000000000000.0"},
@@ -104,24 +148,22 @@ TEST(PrintItem, ChainsReadAsTheInsertLines) {
               "LOAD = 26.7  grains of H335");
     EXPECT_EQ(line({text_item("LOAD ="), number_item(0), text_item(" grains of "), text_item("")}),
               "LOAD = 0  grains of ");
-    EXPECT_EQ(line({text_item("BULLET ="), number_item(150), text_item("grain "), text_item("FMJ"),
-                    text_item(" by "), text_item("Sierra")}),
+    EXPECT_EQ(line({text_item("BULLET ="), number_item(150), text_item("grain "), text_item("FMJ"), text_item(" by "),
+                    text_item("Sierra")}),
               "BULLET = 150 grain FMJ by Sierra");
     EXPECT_EQ(line({text_item("MUZZLE VELOCITY = "), number_item(2800), text_item("feet / second")}),
               "MUZZLE VELOCITY =  2800 feet / second");
-    EXPECT_EQ(line({text_item("TERMINAL VELOCITY = "), picture_item("####", 2345.6f),
-                    text_item(" feet / second")}),
+    EXPECT_EQ(line({text_item("TERMINAL VELOCITY = "), picture_item("####", 2345.6f), text_item(" feet / second")}),
               "TERMINAL VELOCITY = 2346 feet / second");
-    EXPECT_EQ(line({text_item("TERMINAL VELOCITY = "), picture_item("####", 987.4f),
-                    text_item(" feet / second")}),
+    EXPECT_EQ(line({text_item("TERMINAL VELOCITY = "), picture_item("####", 987.4f), text_item(" feet / second")}),
               "TERMINAL VELOCITY =  987 feet / second");
     EXPECT_EQ(line({text_item("    With ZERO at"), number_item(200), text_item("yards expect a "),
-                    picture_item("###.#", std::fabs(-3.44f)), text_item(" inch "), text_item("Drop "),
-                    text_item(" at"), number_item(300), text_item("yards.")}),
+                    picture_item("###.#", std::fabs(-3.44f)), text_item(" inch "), text_item("Drop "), text_item(" at"),
+                    number_item(300), text_item("yards.")}),
               "    With ZERO at 200 yards expect a   3.4 inch Drop  at 300 yards.");
-    EXPECT_EQ(line({text_item("Velocity at"), number_item(200), text_item("yards is "),
-                    picture_item("####", 2467), text_item(" fps and "), picture_item("####", 2136),
-                    text_item(" fps at"), number_item(300), text_item("yards")}),
+    EXPECT_EQ(line({text_item("Velocity at"), number_item(200), text_item("yards is "), picture_item("####", 2467),
+                    text_item(" fps and "), picture_item("####", 2136), text_item(" fps at"), number_item(300),
+                    text_item("yards")}),
               "Velocity at 200 yards is 2467 fps and 2136 fps at 300 yards");
     EXPECT_EQ(item_text(text_item("  Federal  ")), "  Federal  ");
 }

@@ -9,14 +9,14 @@
 #include <unistd.h>
 
 #include <memory>
-#include <ostream>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "console/console.h"
-#include "console/printer_port.h"
+#include "printer/printer_port.h"
 #include "session/session.h"
 #include "support/private_spooler.h"
 #include "support/script_terminal.h"
@@ -72,8 +72,7 @@ ModelRun model_of(const std::vector<Input>& inputs, const std::string& printer =
     try {
         run_session(console, port);
         run.ended = true;
-    } catch (const ProgramEnd&) {
-    }
+    } catch (const ProgramEnd&) {}
     run.screen = terminal.shown;
     if (printer.empty()) run.printed = read_file(path);
     return run;
@@ -155,10 +154,10 @@ public:
     std::string printed() const { return read_file(printer_); }
 
 private:
-    TempFolder folder_;                   // modes, status, the printer file
-    std::string printer_;                 // QUORVAN_PRINTER
-    std::unique_ptr<TmuxSession> tmux_;   // the pane
-    std::vector<Input> typed_;            // everything typed, for the model
+    TempFolder folder_;                  // modes, status, the printer file
+    std::string printer_;                // QUORVAN_PRINTER
+    std::unique_ptr<TmuxSession> tmux_;  // the pane
+    std::vector<Input> typed_;           // everything typed, for the model
 };
 
 bool row_has(const PaneScreen& pane, int row, const std::string& text) {
@@ -250,7 +249,8 @@ void run_loads(const std::vector<LoadCase>& loads) {
         const PaneScreen pane = real.tmux().capture();
         const int row = load.row != 0 ? load.row : row_of(pane, load.shown);
         EXPECT_TRUE(row > 0 && row_has(pane, row, load.shown))
-            << load.name << ": " << load.shown << " on row " << row << "\n" << pane.text();
+            << load.name << ": " << load.shown << " on row " << row << "\n"
+            << pane.text();
         EXPECT_EQ(colours_at(pane, row, load.shown), load.colours) << load.name;
         EXPECT_TRUE(pane.row_starts_with(24, "         Another bullet (y/N)  ? ")) << load.name << "\n" << pane.text();
         if (i + 1 < loads.size()) real.step({typed("y\r")}, std::string("the form after ") + load.name);
@@ -273,22 +273,22 @@ TEST(Program, ARefusalOfEachKind) {
          "SORRY, THE BULLET SELECTION FOR THIS DIAMETER IS NOT SUPPORTED.", 10, "4/7"},
         {"a coefficient of one", example_form + "8\r1\r",
          "WHERE IS THE DECIMAL POINT? COEFFICIENT MUST BE LESS THAN ONE.", 10, "2/7"},
-        {"a coefficient of zero", example_form + "8\r\r", "THE FORMULAS WILL NOT WORK WITH A COEFFICIENT OF ZERO.",
-         10, "2/7"},
+        {"a coefficient of zero", example_form + "8\r\r", "THE FORMULAS WILL NOT WORK WITH A COEFFICIENT OF ZERO.", 10,
+         "2/7"},
         {"entries the console refuses: not a number", "x\rabc\r\r\r\r\r\r\r", "Redo from", 0, "0/7"},
         {"entries the console refuses: too large", "x\r1e99\r\r\r\r\r\r\r", "Overflow", 0, "0/7"},
-        {"entries the console refuses: a type mark that does not suit", "x\r1.5%\r55\r.224\r3200\r1.5\r200\r300\r4\rn\r",
-         "Type mism", 0, "0/7"},
+        {"entries the console refuses: a type mark that does not suit",
+         "x\r1.5%\r55\r.224\r3200\r1.5\r200\r300\r4\rn\r", "Type mism", 0, "0/7"},
     });
 }
 
 TEST(Program, TheLayoutsAndTheSubsonicWarning) {
     run_loads({
         {"far layout from a menu choice", "a\r55\r.224\r3200\r1.5\r200\r300\r4\rn\r", "Target Distance", 8, "4/7"},
-        {"near layout, target before half the zero range", "b\r55\r.224\r3200\r1.5\r200\r50\r8\r.25\rn\r",
-         "Rise", 0, "4/7"},
-        {"near layout, target past half the zero range", "c\r55\r.224\r3200\r1.5\r200\r150\r8\r.25\rn\r", "Rise",
-         0, "4/7"},
+        {"near layout, target before half the zero range", "b\r55\r.224\r3200\r1.5\r200\r50\r8\r.25\rn\r", "Rise", 0,
+         "4/7"},
+        {"near layout, target past half the zero range", "c\r55\r.224\r3200\r1.5\r200\r150\r8\r.25\rn\r", "Rise", 0,
+         "4/7"},
         {"subsonic at the target", "d\r150\r.308\r1500\r1.5\r100\r1000\r8\r.2\rn\r",
          "VELOCITY DROPS SUBSCONIC BEFORE TARGET - DROP READING SUSPECT", 21, "4/7"},
     });
@@ -362,7 +362,8 @@ TEST(Program, APrinterFaultAndItsRecovery) {
         << real.tmux().capture().text();
     std::string printed;
     char buffer[4096];
-    for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;) printed.append(buffer, static_cast<std::size_t>(n));
+    for (ssize_t n; (n = ::read(reader, buffer, sizeof buffer)) > 0;)
+        printed.append(buffer, static_cast<std::size_t>(n));
     ::close(reader);
     EXPECT_EQ(printed, printed_model.printed);
     EXPECT_NE(printed.find("LOAD = 26.7  grains of H335"), std::string::npos) << printed;
@@ -417,10 +418,10 @@ TEST(Program, AResizeDuringALoad) {
 // ---------------------------------------------------------------------------
 
 struct WayOut {
-    const char* name;    // the way out
-    int signal;          // sent to the program at the form, or 0
-    int status;          // the exit status
-    const char* left;    // text left on the restored terminal, or null
+    const char* name;  // the way out
+    int signal;        // sent to the program at the form, or 0
+    int status;        // the exit status
+    const char* left;  // text left on the restored terminal, or null
 };
 
 void PrintTo(const WayOut& w, std::ostream* os) { *os << w.name; }

@@ -11,10 +11,10 @@
 #include <thread>
 #include <vector>
 
-#include "console/narrow_glyphs.h"
 #include "e2e/probe/probe_screen.h"
 #include "support/temp_folder.h"
 #include "support/tmux_session.h"
+#include "terminal/narrow_glyphs.h"
 
 namespace quorvan::testing {
 namespace {
@@ -90,9 +90,9 @@ void expect_probe_screen(const TmuxSession& tmux, const std::string& history, in
 // ---------------------------------------------------------------------------
 
 struct DisplayCase {
-    const char* term;       // the terminal description
-    const char* why;        // what it proves
-    bool erases_cells;      // the description has bce: blanks may be erased, not written
+    const char* term;   // the terminal description
+    const char* why;    // what it proves
+    bool erases_cells;  // the description has bce: blanks may be erased, not written
 };
 
 void PrintTo(const DisplayCase& c, std::ostream* os) { *os << c.term; }
@@ -124,8 +124,8 @@ TEST(ProbeDisplay, WithoutUtf8LinePiecesAndAsciiStandIns) {
     const std::vector<std::string> lines = {"─", "│", "┌", "┐", "└", "┘", "├", "┤", "┴", "┬", "┼", "▒"};
     for (int code = 0; code < 256; ++code) {
         const NarrowGlyph narrow = cp437_narrow_glyph(static_cast<std::uint8_t>(code));
-        const std::string expected = narrow.line_piece != 0 ? lines[pieces.find(narrow.line_piece)]
-                                                            : std::string(1, narrow.ascii);
+        const std::string expected =
+            narrow.line_piece != 0 ? lines[pieces.find(narrow.line_piece)] : std::string(1, narrow.ascii);
         const PaneCell& cell = pane.at(1 + code / 64, 1 + code % 64);
         EXPECT_EQ(cell.glyph, expected) << "code " << code;
         EXPECT_EQ(cell.fg, 7) << "code " << code;
@@ -206,8 +206,8 @@ TEST(ProbeResize, NoticeWhileTooSmallThenTheWholeScreen) {
     ASSERT_TRUE(tmux.wait_until([](const PaneScreen& p) { return shows_probe(p); }));
     tmux.resize(60, 20);
     PaneScreen pane;
-    ASSERT_TRUE(tmux.wait_until([](const PaneScreen& p) { return p.row_starts_with(1, "Enlarge the terminal to 80 x 24"); },
-                                10s, &pane))
+    ASSERT_TRUE(tmux.wait_until(
+        [](const PaneScreen& p) { return p.row_starts_with(1, "Enlarge the terminal to 80 x 24"); }, 10s, &pane))
         << pane.text();
     EXPECT_EQ(pane.text().find_first_not_of(" \n", 32), std::string::npos) << "only the notice shows:\n" << pane.text();
     tmux.send_text("x");
@@ -226,11 +226,11 @@ TEST(ProbeResize, NoticeWhileTooSmallThenTheWholeScreen) {
 // ---------------------------------------------------------------------------
 
 struct EndCase {
-    const char* name;  // the way out
-    int signal;        // sent to the probe, or 0
-    const char* key;   // typed, or null
-    int status;        // the exit status, or -1 for any failure
-    const char* shown; // text left on the restored terminal, or null
+    const char* name;   // the way out
+    int signal;         // sent to the probe, or 0
+    const char* key;    // typed, or null
+    int status;         // the exit status, or -1 for any failure
+    const char* shown;  // text left on the restored terminal, or null
 };
 
 void PrintTo(const EndCase& c, std::ostream* os) { *os << c.name; }
@@ -267,14 +267,14 @@ TEST_P(ProbeEnd, RestoresTheTerminalsModesAndExitsWithItsStatus) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    WaysOut, ProbeEnd,
-    ::testing::Values(EndCase{"normal_end", 0, "q", 0, nullptr}, EndCase{"break", 0, "c", 0, "*Break*"},
-                      EndCase{"sigint", SIGINT, nullptr, 128 + SIGINT, nullptr},
-                      EndCase{"sigterm", SIGTERM, nullptr, 128 + SIGTERM, nullptr},
-                      EndCase{"sighup", SIGHUP, nullptr, 128 + SIGHUP, nullptr},
-                      EndCase{"fatal_fault", SIGSEGV, nullptr, -1, nullptr}),
-    [](const ::testing::TestParamInfo<EndCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(WaysOut, ProbeEnd,
+                         ::testing::Values(EndCase{"normal_end", 0, "q", 0, nullptr},
+                                           EndCase{"break", 0, "c", 0, "*Break*"},
+                                           EndCase{"sigint", SIGINT, nullptr, 128 + SIGINT, nullptr},
+                                           EndCase{"sigterm", SIGTERM, nullptr, 128 + SIGTERM, nullptr},
+                                           EndCase{"sighup", SIGHUP, nullptr, 128 + SIGHUP, nullptr},
+                                           EndCase{"fatal_fault", SIGSEGV, nullptr, -1, nullptr}),
+                         [](const ::testing::TestParamInfo<EndCase>& p) { return std::string(p.param.name); });
 
 // Keys from a pipe, the screen on the terminal: the keys are read, then the end of
 // input ends the program with status 1 and its message, the terminal restored.
@@ -312,9 +312,9 @@ TEST(ProbeEnd, FatalFaultWithTheScreenInAFile) {
 // ---------------------------------------------------------------------------
 
 struct PipeRun {
-    int status;          // exit status
-    std::string out;     // standard output
-    std::string err;     // standard error
+    int status;       // exit status
+    std::string out;  // standard output
+    std::string err;  // standard error
 };
 
 PipeRun run_probe_without_terminal(const std::string& environment, const std::string& keys) {

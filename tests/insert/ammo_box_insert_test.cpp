@@ -18,8 +18,8 @@
 
 #include <gtest/gtest.h>
 
-#include "console/printer_port.h"
-#include "console/spooler_port.h"
+#include "printer/printer_port.h"
+#include "printer/spooler_port.h"
 #include "support/private_spooler.h"
 #include "support/screen_text.h"
 #include "support/script_terminal.h"
@@ -51,8 +51,8 @@ public:
         return ScriptTerminal::read_key(wait);
     }
 
-    std::vector<Screen> presented;                  // every screen shown, in order
-    std::function<void(const Screen&)> on_wait;     // called at each wait with the screen shown
+    std::vector<Screen> presented;               // every screen shown, in order
+    std::function<void(const Screen&)> on_wait;  // called at each wait with the screen shown
 };
 
 // Row 16 of a screen, as text.
@@ -252,8 +252,7 @@ TEST(FaultRecovery, PauseLastsAboutASecondWithoutUsingTheCpu) {
     terminal.type("k");
     const std::clock_t cpu_start = std::clock();
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(recover_from_printer_fault(console, PrinterError::device_timeout),
-              RecoveryChoice::restart_printing);
+    EXPECT_EQ(recover_from_printer_fault(console, PrinterError::device_timeout), RecoveryChoice::restart_printing);
     const auto took = std::chrono::steady_clock::now() - start;
     const double cpu_seconds = double(std::clock() - cpu_start) / CLOCKS_PER_SEC;
     EXPECT_GE(took, 900ms);

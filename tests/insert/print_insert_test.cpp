@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include "console/printer_port.h"
 #include "insert/ammo_box_insert.h"
+#include "printer/printer_port.h"
 #include "support/temp_folder.h"
 
 namespace quorvan {
@@ -45,8 +45,8 @@ std::string paper_of(const PaperLines& p) {
     const std::string underline(80, '_');
     std::vector<std::string> lines{underline, "", ""};
     lines.insert(lines.end(), p.cartridge.begin(), p.cartridge.end());
-    for (const std::string& line : {std::string(), p.load, p.bullet, p.primer, p.muzzle, p.terminal,
-                                    std::string(), std::string("Notes:"), p.note}) {
+    for (const std::string& line : {std::string(), p.load, p.bullet, p.primer, p.muzzle, p.terminal, std::string(),
+                                    std::string("Notes:"), p.note}) {
         lines.push_back(line);
     }
     for (int i = 0; i < 6; ++i) lines.emplace_back();
@@ -76,9 +76,9 @@ TEST(PrintInsert, ExampleLoadGivesTheExamplePaper) {
 }
 
 struct VariantCase {
-    const char* name;                         // what the case shows
-    void (*change)(Example&);                 // the load as it differs from the example
-    void (*expect)(PaperLines&);              // the paper as it differs from the example's
+    const char* name;             // what the case shows
+    void (*change)(Example&);     // the load as it differs from the example
+    void (*expect)(PaperLines&);  // the paper as it differs from the example's
 };
 
 const VariantCase variant_cases[] = {
@@ -99,9 +99,13 @@ const VariantCase variant_cases[] = {
     {"TerminalVelocityBelow1000", [](Example& e) { e.result.target_velocity = 987.4f; },
      [](PaperLines& p) { p.terminal = "TERMINAL VELOCITY =  987 feet / second"; }},
     {"CartridgeLongerThan50Characters", [](Example& e) { e.load.cartridge = std::string(51, 'C'); },
-     [](PaperLines& p) { p.cartridge = {"                    CARTRIDGE ", std::string(51, 'C')}; }},
+     [](PaperLines& p) {
+         p.cartridge = {"                    CARTRIDGE ", std::string(51, 'C')};
+     }},
     {"CartridgeOf50CharactersFillsItsLine", [](Example& e) { e.load.cartridge = std::string(50, 'C'); },
-     [](PaperLines& p) { p.cartridge = {"                    CARTRIDGE " + std::string(50, 'C'), ""}; }},
+     [](PaperLines& p) {
+         p.cartridge = {"                    CARTRIDGE " + std::string(50, 'C'), ""};
+     }},
     {"PowderWeightOf1000", [](Example& e) { e.details.powder_weight = 1000; },
      [](PaperLines& p) { p.load = "LOAD = 1000  grains of H335"; }},
 };

@@ -35,7 +35,8 @@ TEST(LoadForm, EmptyFormShowsTheSevenPromptsAndTheUnitLabelsInBlackOnGrey) {
     read_load_form(f.console, f.load);
     const std::string row1 = placed({{30, "CARTRIDGE"}});
     const std::string row2 = placed({{10, "BULLET WEIGHT"}, {31, "Gr"}, {45, "BULLET DIAMETER"}, {67, "Inches"}});
-    const std::string row3 = placed({{10, "MUZZLE VELOCITY"}, {31, "Feet/Sec"}, {45, "HEIGHT of SIGHT"}, {67, "Inches"}});
+    const std::string row3 =
+        placed({{10, "MUZZLE VELOCITY"}, {31, "Feet/Sec"}, {45, "HEIGHT of SIGHT"}, {67, "Inches"}});
     const std::string row4 = placed({{10, "ZERO RANGE"}, {31, "Yards"}, {45, "TARGET RANGE"}, {67, "Yards"}});
     EXPECT_EQ(glyph_rows(f.console.screen()), screen_of({{1, row1}, {2, row2}, {3, row3}, {4, row4}}));
     EXPECT_EQ(colour_rows(f.console.screen(), '.'), screen_of({}));  // every cell 0 on 7
@@ -56,7 +57,9 @@ TEST(LoadForm, TypingBeginsRightAfterEachPromptInTheOrderOfTheForm) {
     EXPECT_EQ(waits[6].col, 27);
 
     // Every later entry begins in its own column.
-    struct Place { int row, col; };
+    struct Place {
+        int row, col;
+    };
     const Place starts[] = {{2, 62}, {3, 26}, {3, 62}, {4, 26}, {4, 62}};
     std::string keys = "x\r1\r";
     for (const Place& start : starts) {
@@ -80,12 +83,13 @@ TEST(LoadForm, FilledFormStoresEveryFieldAndALongEntryIsOverwrittenByItsLabel) {
     EXPECT_EQ(f.load.sight_height, -1.5f);
     EXPECT_EQ(f.load.zero_range, 200.0f);
     EXPECT_EQ(f.load.target_range, 300.0f);
-    EXPECT_EQ(glyph_rows(f.console.screen(), 1, 5),
-              placed({{30, "CARTRIDGE    30-06 Springfield"}}) + "\n" +
-                  placed({{10, "BULLET WEIGHT    1234Gr"}, {45, "BULLET DIAMETER  .308"}, {67, "Inches"}}) + "\n" +
-                  placed({{10, "MUZZLE VELOCITY 2800"}, {31, "Feet/Sec"}, {45, "HEIGHT of SIGHT  -1.5"}, {67, "Inches"}}) +
-                  "\n" + placed({{10, "ZERO RANGE      200"}, {31, "Yards"}, {45, "TARGET RANGE     300"}, {67, "Yards"}}) +
-                  "\n\n");
+    EXPECT_EQ(
+        glyph_rows(f.console.screen(), 1, 5),
+        placed({{30, "CARTRIDGE    30-06 Springfield"}}) + "\n" +
+            placed({{10, "BULLET WEIGHT    1234Gr"}, {45, "BULLET DIAMETER  .308"}, {67, "Inches"}}) + "\n" +
+            placed({{10, "MUZZLE VELOCITY 2800"}, {31, "Feet/Sec"}, {45, "HEIGHT of SIGHT  -1.5"}, {67, "Inches"}}) +
+            "\n" + placed({{10, "ZERO RANGE      200"}, {31, "Yards"}, {45, "TARGET RANGE     300"}, {67, "Yards"}}) +
+            "\n\n");
 }
 
 TEST(LoadForm, AFormFilledAfterAnotherAsksAllSevenAgain) {
@@ -151,26 +155,24 @@ TEST(CheckLoad, FirstApplicableCheckDecides) {
 // ---------------------------------------------------------------- the refusals
 
 struct RefusalCase {
-    const char* keys;          // the form as typed
-    LoadRefusal refusal;       // what is shown
-    const char* line_1;        // the glyphs of row 10
-    const char* line_2;        // the glyphs of row 11
-    std::string colours_10;    // the colours of row 10 (grey paper trimmed)
-    std::string colours_11;    // and of row 11
+    const char* keys;        // the form as typed
+    LoadRefusal refusal;     // what is shown
+    const char* line_1;      // the glyphs of row 10
+    const char* line_2;      // the glyphs of row 11
+    std::string colours_10;  // the colours of row 10 (grey paper trimmed)
+    std::string colours_11;  // and of row 11
 };
 
 TEST(ShowRefusal, EachRefusalStandsBelowTheFormInItsPlaceAndColours) {
     using R = LoadRefusal;
     const RefusalCase cases[] = {
         {"30-06\r150\r.308\r900\r1.5\r200\r300\r", R::velocity_below_minimum,
-         "         SORRY, THIS PROGRAM WILL NOT FUNCTION ON VELOCITIES BELOW 1400 fps.", "",
-         cells(9, '.', 67, 'g'), ""},
+         "         SORRY, THIS PROGRAM WILL NOT FUNCTION ON VELOCITIES BELOW 1400 fps.", "", cells(9, '.', 67, 'g'),
+         ""},
         {"30-06\r150\r.308\r4100\r1.5\r200\r300\r", R::velocity_above_maximum,
-         "         SORRY, THIS PROGRAM WILL NOT FUNCTION ON VELOCITIES OVER 4000 fps.", "",
-         cells(9, '.', 66, 'g'), ""},
+         "         SORRY, THIS PROGRAM WILL NOT FUNCTION ON VELOCITIES OVER 4000 fps.", "", cells(9, '.', 66, 'g'), ""},
         {"30-06\r150\r308\r2800\r1.5\r200\r300\r", R::diameter_not_below_one,
-         "         WHERE IS THE DECIMAL POINT? BULLET DIAMETER MUST BE LESS THAN ONE.", "",
-         cells(9, '.', 66, 'g'), ""},
+         "         WHERE IS THE DECIMAL POINT? BULLET DIAMETER MUST BE LESS THAN ONE.", "", cells(9, '.', 66, 'g'), ""},
         {"30-06\r\r.308\r2800\r1.5\r200\r300\r", R::blank_values,
          "         SORRY, THIS PROGRAM WILL NOT FUNCTION WITH BLANK VALUES IN",
          "                           CRITICAL FORMULA AREAS.", cells(9, '.', 59, 'g'), cells(9, '.', 41, 'g')},

@@ -8,7 +8,7 @@
 namespace quorvan::testing {
 
 struct ScriptedConsole {
-    ScriptTerminal terminal;     // keys in, screens out
+    ScriptTerminal terminal;    // keys in, screens out
     Console console{terminal};  // the console every screen draws on
 };
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "catalogue/type_selection.h"
-#include "console/printer_port.h"
+#include "printer/printer_port.h"
 #include "session/session_fixture.h"
 #include "support/temp_folder.h"
 
@@ -89,18 +89,36 @@ TEST(Session, ARefusalLeavesTheFormAndItsMessageUnderTheQuestion) {
     r.terminal.type("n\r" + below_1400);
     EXPECT_EQ(r.run(), -1);  // input ends at the closing question
     const Screen& s = r.last_wait();
-    EXPECT_EQ(glyph_rows(s),
-              screen_of({
-                  {1, placed({{30, "CARTRIDGE  30-06"}})},
-                  {2, placed({{10, "BULLET WEIGHT    150"}, {31, "Gr"}, {45, "BULLET DIAMETER  .308"}, {67, "Inches"}})},
-                  {3, placed({{10, "MUZZLE VELOCITY 900"}, {31, "Feet/Sec"}, {45, "HEIGHT of SIGHT  1.5"}, {67, "Inches"}})},
-                  {4, placed({{10, "ZERO RANGE      200"}, {31, "Yards"}, {45, "TARGET RANGE     300"}, {67, "Yards"}})},
-                  {10, placed({{10, "SORRY, THIS PROGRAM WILL NOT FUNCTION ON VELOCITIES BELOW 1400 fps."}})},
-                  {24, placed({{10, "Another bullet (y/N)  ?"}})},
-              }));
+    EXPECT_EQ(
+        glyph_rows(s),
+        screen_of({
+            {1, placed({{30, "CARTRIDGE  30-06"}})},
+            {2, placed({{10, "BULLET WEIGHT    150"}, {31, "Gr"}, {45, "BULLET DIAMETER  .308"}, {67, "Inches"}})},
+            {3, placed({{10, "MUZZLE VELOCITY 900"}, {31, "Feet/Sec"}, {45, "HEIGHT of SIGHT  1.5"}, {67, "Inches"}})},
+            {4, placed({{10, "ZERO RANGE      200"}, {31, "Yards"}, {45, "TARGET RANGE     300"}, {67, "Yards"}})},
+            {10, placed({{10, "SORRY, THIS PROGRAM WILL NOT FUNCTION ON VELOCITIES BELOW 1400 fps."}})},
+            {24, placed({{10, "Another bullet (y/N)  ?"}})},
+        }));
     EXPECT_EQ(colour_rows(s, '.'), screen_of({{10, cells(9, '.', 67, 'g')}}));
     EXPECT_EQ(s.row, 24);
     EXPECT_EQ(s.col, 34);
+}
+
+TEST(Session, ADiameterOutsideTheCatalogueIsRefusedInRedUnderTheFormWithoutAMenu) {
+    SessionRun r;
+    r.terminal.type(
+        "n\r"
+        "22 Short\r30\r.22\r1400\r1\r50\r100\r");
+    EXPECT_EQ(r.run(), -1);  // input ends at the closing question
+    const Screen& s = r.last_wait();
+    const std::string first = "SORRY, THE BULLET SELECTION FOR THIS DIAMETER IS NOT SUPPORTED.";
+    const std::string second = "THE INSTRUCTION PAGES LIST THE THIRTEEN SUPPORTED BULLET DIAMETERS.";
+    EXPECT_EQ(glyph_rows(s, 5, 25), screen_of({{10, placed({{6, first}})},
+                                               {11, placed({{6, second}})},
+                                               {24, placed({{10, "Another bullet (y/N)  ?"}})}},
+                                              5, 25));
+    EXPECT_EQ(colour_rows(s, '.', 10, 11), cells(5, '.', static_cast<int>(first.size()), 'r') + "\n" +
+                                               cells(5, '.', static_cast<int>(second.size()), 'r') + "\n");
 }
 
 TEST(Session, YesStartsANewLoadOnAClearedGreyScreenAskingAllSevenAgain) {
@@ -115,7 +133,8 @@ TEST(Session, YesStartsANewLoadOnAClearedGreyScreenAskingAllSevenAgain) {
     again.terminal.type("n\r" + below_1400 + "Y\r" + no_entries);
     EXPECT_EQ(again.run(), -1);
     const Screen& s = again.last_wait();
-    EXPECT_EQ(glyph_rows(s, 2, 2), placed({{10, "BULLET WEIGHT"}, {31, "Gr"}, {45, "BULLET DIAMETER"}, {67, "Inches"}}) + "\n");
+    EXPECT_EQ(glyph_rows(s, 2, 2),
+              placed({{10, "BULLET WEIGHT"}, {31, "Gr"}, {45, "BULLET DIAMETER"}, {67, "Inches"}}) + "\n");
     EXPECT_TRUE(shows(s, 10, "         SORRY, THIS PROGRAM WILL NOT FUNCTION WITH BLANK VALUES IN"));
     EXPECT_TRUE(shows(s, 11, "                           CRITICAL FORMULA AREAS."));
     EXPECT_TRUE(shows(s, 24, "         Another bullet (y/N)  ?"));
@@ -155,11 +174,13 @@ TEST(Session, ALoadTheModelCannotComputeIsRefusedAndTheNextLoadIsUnharmed) {
     EXPECT_EQ(r.run(), -1);  // input ends at the closing question
     const Screen& s = r.last_wait();
     EXPECT_EQ(glyph_rows(s, 5, 25),
-              screen_of({
-                  {6, std::string(coefficient_prompt) + "1E-30"},
-                  {10, placed({{10, "SORRY, THE FORMULAS CANNOT BE COMPUTED FOR THESE RANGES."}})},
-                  {24, question_row},
-              }, 5, 25));
+              screen_of(
+                  {
+                      {6, std::string(coefficient_prompt) + "1E-30"},
+                      {10, placed({{10, "SORRY, THE FORMULAS CANNOT BE COMPUTED FOR THESE RANGES."}})},
+                      {24, question_row},
+                  },
+                  5, 25));
     EXPECT_EQ(colour_rows(s, '.'), screen_of({{10, cells(9, '.', 56, 'g')}}));
     EXPECT_EQ(r.waits_showing(23, offer_row), 0) << "no insert is offered";
 
@@ -202,8 +223,8 @@ TEST(Session, OnlyALoneYIsYesToAnotherBullet) {
         const char* answer;  // to "Another bullet (y/N)  ? "
         bool another;        // a new load follows
     };
-    const Case cases[] = {{"y", true},   {"Y", true},   {" y ", true}, {"", false},
-                          {"n", false},  {"N", false},  {"yes", false}, {"YES", false}};
+    const Case cases[] = {{"y", true},  {"Y", true},  {" y ", true},  {"", false},
+                          {"n", false}, {"N", false}, {"yes", false}, {"YES", false}};
     for (const Case& c : cases) {
         ScriptedConsole t;
         t.terminal.type(std::string(c.answer) + "\r");
@@ -224,7 +245,8 @@ TEST(Session, TheEndLeavesTheScreenClearedInGreyOnBlackAndReturnsStatus0) {
         EXPECT_EQ(s.col, 1);
         EXPECT_EQ(s.fg, 7);
         EXPECT_EQ(s.bg, 0);
-        EXPECT_EQ(r.terminal.waits.size(), 2u + below_1400.size() + std::string(answer).size()) << "no wait after the answer";
+        EXPECT_EQ(r.terminal.waits.size(), 2u + below_1400.size() + std::string(answer).size())
+            << "no wait after the answer";
     }
 }
 

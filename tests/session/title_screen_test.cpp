@@ -50,12 +50,12 @@ TEST(TitleScreen, AttributionLineIsBuiltFromItsThirtySixCodes) {
 
 TEST(AskInstructions, OnlyALoneNSkipsTheInstructions) {
     struct Case {
-        const char* typed;     // the answer as typed
-        bool shows;            // the instructions follow
-        const char* kept;      // the answer kept, upper-cased
+        const char* typed;  // the answer as typed
+        bool shows;         // the instructions follow
+        const char* kept;   // the answer kept, upper-cased
     };
     const Case cases[] = {
-        {"n", false, "N"}, {"N", false, "N"}, {"  n  ", false, "N"}, {"", true, ""},
+        {"n", false, "N"}, {"N", false, "N"},  {"  n  ", false, "N"},  {"", true, ""},
         {"y", true, "Y"},  {"no", true, "NO"}, {"nein", true, "NEIN"},
     };
     for (const Case& c : cases) {

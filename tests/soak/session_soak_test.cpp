@@ -17,7 +17,7 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "console/printer_port.h"
+#include "printer/printer_port.h"
 #include "session/session.h"
 #include "support/screen_text.h"
 #include "support/temp_folder.h"
@@ -62,7 +62,7 @@ public:
 
     int presents = 0;
     int bells = 0;
-    int questions = 0;  // closing questions answered
+    int questions = 0;          // closing questions answered
     std::string last_question;  // the screen at the last closing question
     int drawn = 0;              // loads whose results were drawn
     std::string failure;
@@ -98,8 +98,8 @@ private:
 
     std::string mischief() {
         static constexpr std::array<const char*, 16> lines = {
-            "abc", "12abc", "1,2", "2.5.1", "1e39", "-1e39", "1E-30", "&HFFFF", "&O777", "3.5%",
-            "\"unclosed", "- 5", "1D3", "0", "", "-0"};
+            "abc",   "12abc", "1,2",        "2.5.1", "1e39", "-1e39", "1E-30", "&HFFFF",
+            "&O777", "3.5%",  "\"unclosed", "- 5",   "1D3",  "0",     "",      "-0"};
         std::string line = pick(lines);
         if (chance(0.3)) {  // a control key in the line; Ctrl+C would end the run, so not that one
             const int code = std::uniform_int_distribution<int>(4, 31)(rng_);
@@ -118,8 +118,8 @@ private:
         if (chance(0.12)) return mischief();
         static constexpr std::array<const char*, 13> diameters = {
             ".224", ".243", ".257", ".264", ".277", ".284", ".308", ".311", ".323", ".338", ".358", ".375", ".458"};
-        static constexpr std::array<const char*, 12> weights = {
-            "55", "40", "60", "70", "100", "105", "150", "165", "180", "200", "300", "500"};
+        static constexpr std::array<const char*, 12> weights = {"55",  "40",  "60",  "70",  "100", "105",
+                                                                "150", "165", "180", "200", "300", "500"};
         if (prompt.find("Do you need") != std::string::npos) return chance(0.5) ? "n" : "y";
         if (prompt.find("CARTRIDGE") != std::string::npos) return chance(0.5) ? "30-06" : std::string(60, 'c');
         // Two prompts share each form row: the right-hand one is tested first.
@@ -129,7 +129,8 @@ private:
         if (prompt.find("MUZZLE VELOCITY") != std::string::npos) return number(1300, 4100);
         if (prompt.find("TARGET RANGE") != std::string::npos) return chance(0.1) ? "1638" : number(-50, 3000);
         if (prompt.find("ZERO RANGE") != std::string::npos) return chance(0.1) ? "1E+30" : number(-50, 2500);
-        if (prompt.find("#") != std::string::npos) return std::to_string(std::uniform_int_distribution<int>(0, 9)(rng_));
+        if (prompt.find("#") != std::string::npos)
+            return std::to_string(std::uniform_int_distribution<int>(0, 9)(rng_));
         if (prompt.find("FURNISH") != std::string::npos) return chance(0.2) ? "1E-30" : number(-0.5, 1.1);
         if (prompt.find("Print ammo box insert") != std::string::npos) return chance(0.3) ? "y" : "n";
         if (prompt.find("Powder weight") != std::string::npos) return number(-5, 100);
@@ -147,7 +148,8 @@ private:
         }
         const std::string& line = *answer;
         const bool question = prompt.ends_with("Another bullet (y/N)  ? ");
-        if (!question && chance(0.05)) pending_.push_back(std::string{'\0', static_cast<char>(std::uniform_int_distribution<int>(59, 134)(rng_))});
+        if (!question && chance(0.05))
+            pending_.push_back(std::string{'\0', static_cast<char>(std::uniform_int_distribution<int>(59, 134)(rng_))});
         for (char c : line) pending_.push_back(Key(1, c));
         if (!question && chance(0.05)) pending_.push_back(keys::escape);  // erase it and type it again
         if (!pending_.empty() && pending_.back() == keys::escape)

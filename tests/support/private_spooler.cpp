@@ -37,8 +37,8 @@ void write_text(const std::string& path, const std::string& text) {
 
 std::string printer_uri(const std::string& name) {
     char uri[HTTP_MAX_URI];
-    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(),
-                     "/printers/%s", name.c_str());
+    httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", ippPort(), "/printers/%s",
+                     name.c_str());
     return uri;
 }
 
@@ -87,30 +87,50 @@ PrivateSpooler::PrivateSpooler() {
     ::chmod(backend.c_str(), root_user ? 0700 : 0755);
 
     write_text(folder_.path("cupsd.conf"),
-               "Listen " + socket_ + "\n"
-               "LogLevel warn\n"
-               "DefaultAuthType None\n"
-               "WebInterface No\n"
-               "Browsing No\n"
-               "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
-               "<Policy default>\n  <Limit All>\n    Order allow,deny\n    Allow all\n  </Limit>\n</Policy>\n"
-               "<Policy no-jobs>\n"
-               "  <Limit Create-Job Print-Job Print-URI Send-Document>\n"
-               "    AuthType Basic\n    Require user no-such-user\n    Order allow,deny\n    Allow all\n"
-               "  </Limit>\n"
-               "  <Limit All>\n    Order allow,deny\n    Allow all\n  </Limit>\n"
-               "</Policy>\n");
-    std::string files = "ServerRoot " + root + "\n"
-                        "RequestRoot " + root + "/spool\n"
-                        "TempDir " + root + "/spool\n"
-                        "StateDir " + root + "/state\n"
-                        "CacheDir " + root + "/cache\n"
-                        "AccessLog " + root + "/logs/access_log\n"
-                        "ErrorLog " + root + "/logs/error_log\n"
-                        "PageLog " + root + "/logs/page_log\n"
-                        "ServerBin " + root + "/bin\n"
+               "Listen " + socket_ +
+                   "\n"
+                   "LogLevel warn\n"
+                   "DefaultAuthType None\n"
+                   "WebInterface No\n"
+                   "Browsing No\n"
+                   "<Location />\n  Order allow,deny\n  Allow all\n</Location>\n"
+                   "<Policy default>\n  <Limit All>\n    Order allow,deny\n    Allow all\n  </Limit>\n</Policy>\n"
+                   "<Policy no-jobs>\n"
+                   "  <Limit Create-Job Print-Job Print-URI Send-Document>\n"
+                   "    AuthType Basic\n    Require user no-such-user\n    Order allow,deny\n    Allow all\n"
+                   "  </Limit>\n"
+                   "  <Limit All>\n    Order allow,deny\n    Allow all\n  </Limit>\n"
+                   "</Policy>\n");
+    std::string files = "ServerRoot " + root +
+                        "\n"
+                        "RequestRoot " +
+                        root +
+                        "/spool\n"
+                        "TempDir " +
+                        root +
+                        "/spool\n"
+                        "StateDir " +
+                        root +
+                        "/state\n"
+                        "CacheDir " +
+                        root +
+                        "/cache\n"
+                        "AccessLog " +
+                        root +
+                        "/logs/access_log\n"
+                        "ErrorLog " +
+                        root +
+                        "/logs/error_log\n"
+                        "PageLog " +
+                        root +
+                        "/logs/page_log\n"
+                        "ServerBin " +
+                        root +
+                        "/bin\n"
                         "DataDir /usr/share/cups\n"
-                        "Printcap " + root + "/printcap\n"
+                        "Printcap " +
+                        root +
+                        "/printcap\n"
                         "Sandboxing Relaxed\n";
     if (!root_user) {
         files += "User " + std::to_string(::geteuid()) + "\nGroup " + std::to_string(::getegid()) + "\n";
@@ -146,8 +166,8 @@ PrivateSpooler::PrivateSpooler() {
             why_not_ = "cupsd ended at start: " + read_file(log) + read_file(folder_.path("logs/error_log"));
             return;
         }
-        if (http_t* http = httpConnect2(socket_.c_str(), ippPort(), nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1,
-                                        1000, nullptr)) {
+        if (http_t* http =
+                httpConnect2(socket_.c_str(), ippPort(), nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1, 1000, nullptr)) {
             httpClose(http);
             return;
         }

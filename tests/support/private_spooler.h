@@ -45,10 +45,10 @@ public:
     void stop();
 
 private:
-    TempFolder folder_;     // configuration, spool, logs, the device's files
-    std::string socket_;    // where the spooler listens
-    pid_t pid_ = -1;        // the spooler's process, -1 when not running
-    std::string why_not_;   // why the spooler is not running
+    TempFolder folder_;    // configuration, spool, logs, the device's files
+    std::string socket_;   // where the spooler listens
+    pid_t pid_ = -1;       // the spooler's process, -1 when not running
+    std::string why_not_;  // why the spooler is not running
 };
 
 }  // namespace quorvan::testing

@@ -1,19 +1,26 @@
 #include "support/screen_text.h"
 
-#include "console/cp437.h"
+#include "terminal/cp437.h"
 
 namespace quorvan::testing {
 
 char colour_char(int fg, int bg) {
     if (bg == 7) {
         switch (fg) {
-        case 0: return '.';
-        case 1: return 'b';
-        case 2: return 'g';
-        case 4: return 'r';
-        case 7: return 'W';
-        case 14: return 'y';
-        default: return '?';
+        case 0:
+            return '.';
+        case 1:
+            return 'b';
+        case 2:
+            return 'g';
+        case 4:
+            return 'r';
+        case 7:
+            return 'W';
+        case 14:
+            return 'y';
+        default:
+            return '?';
         }
     }
     if (bg == 0 && fg == 7) return 'w';

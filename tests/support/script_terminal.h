@@ -21,11 +21,11 @@ public:
     Key read_key(bool wait) override;
     void bell() override { ++bells; }
 
-    std::deque<Key> queue;       // keys not yet read
-    Screen shown;                // the screen as last presented
-    std::vector<Screen> waits;   // the screen at each wait for a key, in order
-    int bells = 0;               // bells sounded
-    bool keep_waits = true;      // false: do not keep the screens of the waits
+    std::deque<Key> queue;      // keys not yet read
+    Screen shown;               // the screen as last presented
+    std::vector<Screen> waits;  // the screen at each wait for a key, in order
+    int bells = 0;              // bells sounded
+    bool keep_waits = true;     // false: do not keep the screens of the waits
 };
 
 }  // namespace quorvan::testing

@@ -18,7 +18,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "console/cp437.h"
+#include "terminal/cp437.h"
 
 extern char** environ;
 
@@ -99,8 +99,8 @@ std::string shell_quote(std::string_view text) {
 }
 
 std::string recorded_command(const std::string& folder, const std::string& command) {
-    return "sh -c " + shell_quote("ulimit -c 0; stty -g > " + folder + "/before; " + command + "; echo $? > " +
-                                  folder + "/status; stty -g > " + folder + "/after");
+    return "sh -c " + shell_quote("ulimit -c 0; stty -g > " + folder + "/before; " + command + "; echo $? > " + folder +
+                                  "/status; stty -g > " + folder + "/after");
 }
 
 std::vector<int> child_pids(int pid) {
@@ -271,10 +271,14 @@ namespace {
 char32_t decode_utf8(std::string_view bytes) {
     const auto b = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(bytes[i])); };
     switch (bytes.size()) {
-    case 1: return b(0);
-    case 2: return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
-    case 3: return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
-    default: return ((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) | (b(3) & 0x3F);
+    case 1:
+        return b(0);
+    case 2:
+        return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
+    case 3:
+        return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
+    default:
+        return ((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) | (b(3) & 0x3F);
     }
 }
 
@@ -319,8 +323,8 @@ std::string screen_differences(const Screen& expected, const Screen& actual, int
     if (count > limit) out << "... " << count << " cells differ\n";
     const int expected_col = expected.col > screen_cols ? screen_cols : expected.col;
     if (check_cursor && (expected.row != actual.row || expected_col != actual.col)) {
-        out << "cursor: expected " << expected.row << "," << expected_col << ", got " << actual.row << ","
-            << actual.col << "\n";
+        out << "cursor: expected " << expected.row << "," << expected_col << ", got " << actual.row << "," << actual.col
+            << "\n";
     }
     return out.str();
 }
@@ -341,16 +345,19 @@ std::string fresh_socket_name() {
 std::string TmuxSession::tmux(std::vector<std::string> arguments) const {
     // The server and its clients speak UTF-8 whatever the caller's locale, and never
     // attach to a tmux the tests themselves may run in.
-    std::vector<std::string> argv = {"env", "-u", "TMUX", "LC_ALL=C.UTF-8", "tmux", "-u", "-L", socket_, "-f", "/dev/null"};
+    std::vector<std::string> argv = {"env", "-u",    "TMUX", "LC_ALL=C.UTF-8", "tmux", "-u",
+                                     "-L",  socket_, "-f",   "/dev/null"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     return run_command(argv).output;
 }
 
 TmuxSession::TmuxSession(const std::string& command, int width, int height)
     : socket_(fresh_socket_name()), width_(width), height_(height) {
-    tmux({"start-server", ";", "set-option", "-g", "exit-empty", "off", ";", "set-option", "-g",
-          "remain-on-exit", "on", ";", "new-session", "-d", "-s", "main", "-x", std::to_string(width), "-y",
-          std::to_string(height), command});
+    tmux({"start-server", ";",  "set-option",          "-g", "exit-empty",
+          "off",          ";",  "set-option",          "-g", "remain-on-exit",
+          "on",           ";",  "new-session",         "-d", "-s",
+          "main",         "-x", std::to_string(width), "-y", std::to_string(height),
+          command});
 }
 
 TmuxSession::~TmuxSession() {
@@ -376,12 +383,11 @@ void TmuxSession::resize(int width, int height) {
 }
 
 PaneScreen TmuxSession::capture() const {
-    const std::string output =
-        tmux({"capture-pane", "-p", "-e", "-N", "-t", "main", ";", "display-message", "-p", "-t", "main",
-              "CURSOR #{cursor_x} #{cursor_y}"});
+    const std::string output = tmux({"capture-pane", "-p", "-e", "-N", "-t", "main", ";", "display-message", "-p", "-t",
+                                     "main", "CURSOR #{cursor_x} #{cursor_y}"});
     const std::size_t mark = output.rfind("CURSOR ");
-    PaneScreen pane = parse_capture(std::string_view(output).substr(0, mark == std::string::npos ? output.size() : mark),
-                                    width_, height_);
+    PaneScreen pane = parse_capture(
+        std::string_view(output).substr(0, mark == std::string::npos ? output.size() : mark), width_, height_);
     if (mark != std::string::npos) {
         std::istringstream in(output.substr(mark + 7));
         int x = 0;
@@ -395,8 +401,8 @@ PaneScreen TmuxSession::capture() const {
 
 std::string TmuxSession::all_text() const { return tmux({"capture-pane", "-p", "-S", "-", "-t", "main"}); }
 
-bool TmuxSession::wait_until(const std::function<bool(const PaneScreen&)>& ready,
-                             std::chrono::milliseconds timeout, PaneScreen* last) const {
+bool TmuxSession::wait_until(const std::function<bool(const PaneScreen&)>& ready, std::chrono::milliseconds timeout,
+                             PaneScreen* last) const {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
         PaneScreen pane = capture();

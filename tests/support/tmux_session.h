@@ -24,8 +24,7 @@ struct CommandResult {
 };
 
 // Runs `argv` (looked up in PATH) to its end; `input` goes to its standard input.
-CommandResult run_command(const std::vector<std::string>& argv, std::string_view input = {},
-                          bool with_stderr = false);
+CommandResult run_command(const std::vector<std::string>& argv, std::string_view input = {}, bool with_stderr = false);
 
 // `text` quoted for /bin/sh.
 std::string shell_quote(std::string_view text);
@@ -47,9 +46,9 @@ inline constexpr int other_colour = -2;    // a colour outside the 16 PC colours
 
 // One cell of the pane: its character and its colours as PC numbers (PC 1 is blue).
 struct PaneCell {
-    std::string glyph = " ";     // the character, UTF-8
-    int fg = default_colour;     // 0 to 15, or default_colour / other_colour
-    int bg = default_colour;     // 0 to 7 (8 to 15 for a bright background), or as fg
+    std::string glyph = " ";  // the character, UTF-8
+    int fg = default_colour;  // 0 to 15, or default_colour / other_colour
+    int bg = default_colour;  // 0 to 7 (8 to 15 for a bright background), or as fg
 };
 
 struct PaneScreen {
@@ -57,7 +56,9 @@ struct PaneScreen {
     int cursor_row = 1;                       // counted from 1
     int cursor_col = 1;
 
-    const PaneCell& at(int row, int col) const { return rows[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(col - 1)]; }
+    const PaneCell& at(int row, int col) const {
+        return rows[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(col - 1)];
+    }
     // The glyphs of a row, trailing spaces kept.
     std::string row_text(int row) const;
     // The whole pane as text, rows separated by line feeds.
@@ -112,8 +113,8 @@ public:
     std::string all_text() const;
     // Polls the pane until `ready` holds or the deadline passes; returns the last pane
     // read, and whether it was ready.
-    bool wait_until(const std::function<bool(const PaneScreen&)>& ready,
-                    std::chrono::milliseconds timeout = 10s, PaneScreen* last = nullptr) const;
+    bool wait_until(const std::function<bool(const PaneScreen&)>& ready, std::chrono::milliseconds timeout = 10s,
+                    PaneScreen* last = nullptr) const;
     bool wait_for_text(std::string_view text, std::chrono::milliseconds timeout = 10s) const;
 
     // The pane's first process.

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "console/curses_terminal.h"
 #include "probe_screen.h"
+#include "terminal/curses_terminal.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Kept apart: the terminfo header defines capability names as macros.
-#include "console/terminal_description.h"
+#include "terminal/terminal_description.h"
 
 #include <curses.h>
 #include <term.h>

@@ -1,4 +1,4 @@
-#include "console/curses_terminal.h"
+#include "terminal/curses_terminal.h"
 
 #define NCURSES_NOMACROS
 #include <curses.h>
@@ -23,10 +23,10 @@
 #include <string_view>
 #include <vector>
 
-#include "console/cp437.h"
-#include "console/narrow_glyphs.h"
-#include "console/terminal_description.h"
-#include "console/key_decoder.h"
+#include "terminal/cp437.h"
+#include "terminal/key_decoder.h"
+#include "terminal/narrow_glyphs.h"
+#include "terminal/terminal_description.h"
 
 namespace quorvan {
 
@@ -50,15 +50,15 @@ constexpr std::array<int, 4> watched_signals = {SIGINT, SIGTERM, SIGHUP, SIGWINC
 constexpr std::array<int, 5> fatal_signals = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
 
 struct SignalState {
-    int pipe_read = -1;                            // the key wait polls this end
-    volatile sig_atomic_t pipe_write = -1;         // the handlers write here
-    std::array<struct sigaction, 65> previous{};   // the actions to put back, by signal
+    int pipe_read = -1;                           // the key wait polls this end
+    volatile sig_atomic_t pipe_write = -1;        // the handlers write here
+    std::array<struct sigaction, 65> previous{};  // the actions to put back, by signal
     // For a fatal fault: the modes and the byte string that leave the terminal usable.
-    struct termios saved_modes {};                 // the terminal's modes before the program
-    bool have_modes = false;                       // saved_modes is valid
-    int tty_fd = -1;                               // where they are set back
-    std::array<char, 256> restore_bytes{};         // leave the alternate screen, colours, cursor
-    std::size_t restore_length = 0;                // bytes used in restore_bytes
+    struct termios saved_modes {};          // the terminal's modes before the program
+    bool have_modes = false;                // saved_modes is valid
+    int tty_fd = -1;                        // where they are set back
+    std::array<char, 256> restore_bytes{};  // leave the alternate screen, colours, cursor
+    std::size_t restore_length = 0;         // bytes used in restore_bytes
 };
 
 SignalState signal_state;
@@ -157,21 +157,21 @@ bool codeset_is_utf8() {
 // ---------------------------------------------------------------------------
 
 struct CursesTerminal::State {
-    SCREEN* screen = nullptr;              // the library's screen on stdout and stdin
-    int in_fd = STDIN_FILENO;              // where the keys come from
-    bool utf8 = false;                     // the locale's codeset is UTF-8: draw Unicode glyphs
-    int colours = 0;                       // colours the terminal has (0: none)
-    std::array<short, 16 * 8> pairs{};     // colour pair for terminal colours fg * 8 + bg, 0 until made
-    short next_pair = 1;                   // the next free colour pair (pair 0 is 7 on 0)
-    KeyDecoder decoder{false, {}};         // bytes and key codes into keys
-    Screen model;                          // the screen last given to present()
-    bool have_model = false;               // model holds a screen
+    SCREEN* screen = nullptr;                             // the library's screen on stdout and stdin
+    int in_fd = STDIN_FILENO;                             // where the keys come from
+    bool utf8 = false;                                    // the locale's codeset is UTF-8: draw Unicode glyphs
+    int colours = 0;                                      // colours the terminal has (0: none)
+    std::array<short, 16 * 8> pairs{};                    // colour pair for terminal colours fg * 8 + bg, 0 until made
+    short next_pair = 1;                                  // the next free colour pair (pair 0 is 7 on 0)
+    KeyDecoder decoder{false, {}};                        // bytes and key codes into keys
+    Screen model;                                         // the screen last given to present()
+    bool have_model = false;                              // model holds a screen
     std::array<Cell, screen_rows * screen_cols> shown{};  // what the terminal shows now
-    bool shown_valid = false;              // shown matches the terminal
-    bool too_small = false;                // the notice is up instead of the screen
-    int lines = 0;                         // the terminal's size when last laid out
+    bool shown_valid = false;                             // shown matches the terminal
+    bool too_small = false;                               // the notice is up instead of the screen
+    int lines = 0;                                        // the terminal's size when last laid out
     int columns = 0;
-    int empty_reads = 0;                   // readable input that gave no byte, in a row
+    int empty_reads = 0;  // readable input that gave no byte, in a row
 
     void draw_cell(int row, int col, const Cell& cell);
     void draw();
@@ -250,9 +250,8 @@ void CursesTerminal::State::resized() {
     clearok(curscr, TRUE);  // the terminal may have reflowed its contents: repaint all
     shown_valid = false;
     if (too_small) {
-        mvwaddnstr(stdscr, 0, 0, small_notice.data(), static_cast<int>(small_notice.size()) < COLS
-                                                          ? static_cast<int>(small_notice.size())
-                                                          : COLS);
+        mvwaddnstr(stdscr, 0, 0, small_notice.data(),
+                   static_cast<int>(small_notice.size()) < COLS ? static_cast<int>(small_notice.size()) : COLS);
         wrefresh(stdscr);
     } else if (have_model) {
         draw();

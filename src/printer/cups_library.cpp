@@ -1,4 +1,4 @@
-#include "console/cups_library.h"
+#include "printer/cups_library.h"
 
 #include <dlfcn.h>
 
@@ -15,7 +15,7 @@ std::unique_ptr<CupsLibrary> load_cups_library() {
     library->handle = dlopen("libcups.so.2", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (library->handle == nullptr) return nullptr;
     bool complete = true;
-#define QUORVAN_CUPS_LOOKUP(name)                                                       \
+#define QUORVAN_CUPS_LOOKUP(name)                                                             \
     library->name = reinterpret_cast<decltype(library->name)>(dlsym(library->handle, #name)); \
     complete = complete && library->name != nullptr;
     QUORVAN_CUPS_FUNCTIONS(QUORVAN_CUPS_LOOKUP)

@@ -1,4 +1,4 @@
-#include "console/key_decoder.h"
+#include "terminal/key_decoder.h"
 
 #define NCURSES_NOMACROS
 #include <curses.h>
@@ -6,7 +6,7 @@
 #include <array>
 #include <cstdint>
 
-#include "console/cp437.h"
+#include "terminal/cp437.h"
 
 namespace quorvan {
 
@@ -18,12 +18,12 @@ namespace {
 
 // One cursor or editing key: its scan codes alone, with Ctrl and with Alt.
 struct EditingKey {
-    char final;              // the last byte of its xterm sequence ('~' keys use `number`)
-    int number;              // the number of a "\033[n~" key, 0 for a letter key
-    std::uint8_t plain;      // scan code of the key alone (Shift gives the same)
-    std::uint8_t ctrl;       // with Ctrl
-    std::uint8_t alt;        // with Alt
-    const char* name;        // the terminfo name stem (kLFT, kRIT, ...)
+    char final;          // the last byte of its xterm sequence ('~' keys use `number`)
+    int number;          // the number of a "\033[n~" key, 0 for a letter key
+    std::uint8_t plain;  // scan code of the key alone (Shift gives the same)
+    std::uint8_t ctrl;   // with Ctrl
+    std::uint8_t alt;    // with Alt
+    const char* name;    // the terminfo name stem (kLFT, kRIT, ...)
 };
 
 constexpr std::array<EditingKey, 10> editing_keys = {{
@@ -53,7 +53,7 @@ std::uint8_t modified_scan(const EditingKey& key, int modifier) {
 // 136 with Shift, 137 and 138 with Ctrl, 139 and 140 with Alt. Ctrl wins over Alt, and
 // Alt over Shift.
 std::uint8_t modified_function_scan(int index, int modifier) {
-    constexpr std::array<int, 3> first_of_f1 = {84, 94, 104};    // Shift, Ctrl, Alt
+    constexpr std::array<int, 3> first_of_f1 = {84, 94, 104};  // Shift, Ctrl, Alt
     constexpr std::array<int, 3> first_of_f11 = {135, 137, 139};
     const int bits = modifier - 1;
     const std::size_t kind = (bits & 4) ? 1 : (bits & 2) ? 2 : 0;
@@ -95,8 +95,8 @@ std::vector<SequenceKey> build_fallbacks() {
     // Ctrl and Alt the xterm forms (F1 to F4 as "\033[1;mP", the others "\033[n;m~").
     const std::array<int, 12> f_numbers = {11, 12, 13, 14, 15, 17, 18, 19, 20, 21, 23, 24};
     for (int i = 0; i < 12; ++i) {
-        const std::uint8_t code = i < 10 ? static_cast<std::uint8_t>(scan::f1 + i)
-                                         : static_cast<std::uint8_t>(scan::f11 + (i - 10));
+        const std::uint8_t code =
+            i < 10 ? static_cast<std::uint8_t>(scan::f1 + i) : static_cast<std::uint8_t>(scan::f11 + (i - 10));
         const std::string number = std::to_string(f_numbers[static_cast<std::size_t>(i)]);
         table.push_back({csi + number + "~", scan_key(code)});
         if (i < 4) table.push_back({std::string("\033O") + static_cast<char>('P' + i), scan_key(code)});
@@ -114,11 +114,11 @@ std::vector<SequenceKey> build_fallbacks() {
     // The other keys of the keypad in application mode (which the terminal is put in) type
     // their characters, as the PC's keypad does: "\033Op" to "\033Oy" are 0 to 9.
     for (int digit = 0; digit <= 9; ++digit) {
-        table.push_back({std::string("\033O") + static_cast<char>('p' + digit),
-                         char_key(static_cast<std::uint8_t>('0' + digit))});
+        table.push_back(
+            {std::string("\033O") + static_cast<char>('p' + digit), char_key(static_cast<std::uint8_t>('0' + digit))});
     }
-    for (const auto& [final, character] : {std::pair{'l', ','}, {'m', '-'}, {'n', '.'}, {'j', '*'}, {'k', '+'},
-                                           {'o', '/'}, {'X', '='}}) {
+    for (const auto& [final, character] :
+         {std::pair{'l', ','}, {'m', '-'}, {'n', '.'}, {'j', '*'}, {'k', '+'}, {'o', '/'}, {'X', '='}}) {
         table.push_back({std::string("\033O") + final, char_key(static_cast<std::uint8_t>(character))});
     }
     return table;
@@ -145,9 +145,12 @@ std::size_t utf8_length(int byte) {
 char32_t utf8_decode(const std::string& bytes) {
     const auto b = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(bytes[i])); };
     switch (bytes.size()) {
-    case 2: return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
-    case 3: return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
-    default: return ((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) | (b(3) & 0x3F);
+    case 2:
+        return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
+    case 3:
+        return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
+    default:
+        return ((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) | (b(3) & 0x3F);
     }
 }
 
@@ -181,22 +184,52 @@ const std::vector<CapabilityKey>& capability_keys() {
 Key library_key(int code) {
     if (code >= KEY_F(1) && code <= KEY_F(10)) return scan_key(static_cast<std::uint8_t>(scan::f1 + (code - KEY_F(1))));
     switch (code) {
-    case KEY_F(11): return scan_key(scan::f11);
-    case KEY_F(12): return scan_key(scan::f12);
-    case KEY_UP: case KEY_SR: return keys::up;
-    case KEY_DOWN: case KEY_SF: return keys::down;
-    case KEY_LEFT: case KEY_SLEFT: return keys::left;
-    case KEY_RIGHT: case KEY_SRIGHT: return keys::right;
-    case KEY_HOME: case KEY_SHOME: case KEY_A1: return keys::home;
-    case KEY_END: case KEY_SEND: case KEY_C1: return keys::end;
-    case KEY_PPAGE: case KEY_SPREVIOUS: case KEY_A3: return scan_key(scan::page_up);
-    case KEY_NPAGE: case KEY_SNEXT: case KEY_C3: return scan_key(scan::page_down);
-    case KEY_IC: case KEY_SIC: return keys::insert;
-    case KEY_DC: case KEY_SDC: return keys::del;
-    case KEY_BTAB: return scan_key(scan::shift_tab);
-    case KEY_BACKSPACE: return keys::backspace;
-    case KEY_ENTER: return keys::enter;
-    default: return Key{};
+    case KEY_F(11):
+        return scan_key(scan::f11);
+    case KEY_F(12):
+        return scan_key(scan::f12);
+    case KEY_UP:
+    case KEY_SR:
+        return keys::up;
+    case KEY_DOWN:
+    case KEY_SF:
+        return keys::down;
+    case KEY_LEFT:
+    case KEY_SLEFT:
+        return keys::left;
+    case KEY_RIGHT:
+    case KEY_SRIGHT:
+        return keys::right;
+    case KEY_HOME:
+    case KEY_SHOME:
+    case KEY_A1:
+        return keys::home;
+    case KEY_END:
+    case KEY_SEND:
+    case KEY_C1:
+        return keys::end;
+    case KEY_PPAGE:
+    case KEY_SPREVIOUS:
+    case KEY_A3:
+        return scan_key(scan::page_up);
+    case KEY_NPAGE:
+    case KEY_SNEXT:
+    case KEY_C3:
+        return scan_key(scan::page_down);
+    case KEY_IC:
+    case KEY_SIC:
+        return keys::insert;
+    case KEY_DC:
+    case KEY_SDC:
+        return keys::del;
+    case KEY_BTAB:
+        return scan_key(scan::shift_tab);
+    case KEY_BACKSPACE:
+        return keys::backspace;
+    case KEY_ENTER:
+        return keys::enter;
+    default:
+        return Key{};
     }
 }
 

@@ -1,6 +1,6 @@
 // The printer channel on real stand-ins: a file for the layout rules, /dev/full and a
 // FIFO that stops taking bytes for faults in the middle of a statement.
-#include "console/printer.h"
+#include "printer/printer.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/printer_port.h"
+#include "printer/printer_port.h"
 #include "support/temp_folder.h"
 
 namespace quorvan {
@@ -31,9 +31,9 @@ struct Statement {
 };
 
 struct LayoutCase {
-    const char* name;                  // what the case shows
-    std::vector<Statement> statements; // sent in order on one channel
-    std::string paper;                 // every byte the file must hold afterwards
+    const char* name;                   // what the case shows
+    std::vector<Statement> statements;  // sent in order on one channel
+    std::string paper;                  // every byte the file must hold afterwards
 };
 
 void PrintTo(const LayoutCase& c, std::ostream* out) { *out << c.name; }
@@ -76,9 +76,7 @@ const LayoutCase layout_cases[] = {
     {"ColumnCountIsKeptAcrossStatements",
      {{{text_item(chars(40))}, false}, {{text_item(chars(41, 'y'))}}},
      chars(40) + crlf + chars(41, 'y') + crlf},
-    {"CarriageReturnAndLineFeedInATextAreNotDoubled",
-     {{{text_item("ab\r\ncd")}}},
-     "ab\r\ncd" + crlf},
+    {"CarriageReturnAndLineFeedInATextAreNotDoubled", {{{text_item("ab\r\ncd")}}}, "ab\r\ncd" + crlf},
     {"CarriageReturnInATextTakesItsLineFeed", {{{text_item("ab\rcd")}}}, "ab\r\ncd" + crlf},
     {"CarriageReturnResetsTheColumnCount",
      {{{text_item(chars(70) + "\r" + chars(70, 'y'))}}},
@@ -154,8 +152,7 @@ TEST(PrinterFault, LineFeedCutOffByAFaultGoesOutFirstNextTime) {
     DevicePort port(fifo, std::chrono::milliseconds(100));
     Printer printer{port};
     ASSERT_EQ(print_line_to_printer(printer, {text_item("ab")}, false), std::nullopt);
-    EXPECT_EQ(print_line_to_printer(printer, {text_item(std::string(4075, 'x'))}, true),
-              PrinterError::device_timeout);
+    EXPECT_EQ(print_line_to_printer(printer, {text_item(std::string(4075, 'x'))}, true), PrinterError::device_timeout);
     std::string sent(8192, '\0');
     sent.resize(static_cast<std::size_t>(std::max<ssize_t>(::read(reader, sent.data(), sent.size()), 0)));
     ASSERT_EQ(sent, "ab" + crlf + std::string(80, 'x') + "\r");
@@ -169,8 +166,10 @@ TEST(PrinterFault, LineFeedCutOffByAFaultGoesOutFirstNextTime) {
 
 TEST(PrinterErrorText, EveryNumberHasItsMessage) {
     const std::pair<PrinterError, std::string_view> table[] = {
-        {PrinterError::device_timeout, "Device timeout"},    {PrinterError::device_fault, "Device fault"},
-        {PrinterError::out_of_paper, "Out of paper"},        {PrinterError::device_io_error, "Device I/O error"},
+        {PrinterError::device_timeout, "Device timeout"},
+        {PrinterError::device_fault, "Device fault"},
+        {PrinterError::out_of_paper, "Out of paper"},
+        {PrinterError::device_io_error, "Device I/O error"},
         {PrinterError::device_unavailable, "Device unavailable"},
     };
     const int numbers[] = {24, 25, 27, 57, 68};

@@ -1,6 +1,6 @@
 // The device and file port: open on first use, write with a deadline, map the host's
 // failures onto the channel's fault numbers.
-#include "console/printer_port.h"
+#include "printer/printer_port.h"
 
 #include <fcntl.h>
 #include <linux/lp.h>
@@ -13,7 +13,7 @@
 #include <cerrno>
 #include <thread>
 
-#include "console/spooler_port.h"
+#include "printer/spooler_port.h"
 
 namespace quorvan {
 

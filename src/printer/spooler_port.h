@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "console/printer_port.h"
+#include "printer/printer_port.h"
 
 namespace quorvan {
 struct CupsLibrary;
@@ -36,9 +36,9 @@ public:
     const std::string& queue() const { return queue_; }
 
 private:
-    std::string queue_;               // the queue, empty for the default destination
-    std::string server_;              // where the spooler listens, empty for the usual place
-    std::vector<std::uint8_t> job_;   // the bytes of the job being collected
+    std::string queue_;                  // the queue, empty for the default destination
+    std::string server_;                 // where the spooler listens, empty for the usual place
+    std::vector<std::uint8_t> job_;      // the bytes of the job being collected
     std::unique_ptr<CupsLibrary> cups_;  // the spooler library, loaded by the first end_job
 };
 

@@ -40,8 +40,7 @@ struct Printer {
 // printable character of a line ends the line by itself. A fault stops the statement at
 // the byte that failed; the bytes before it stay sent, and the column count and the flag
 // are those of the bytes really sent.
-std::optional<PrinterError> print_line_to_printer(Printer& printer, const std::vector<PrintItem>& items,
-                                                  bool line_end);
+std::optional<PrinterError> print_line_to_printer(Printer& printer, const std::vector<PrintItem>& items, bool line_end);
 
 // The hooks around one insert: a spooler collects the statements between them and submits
 // them as one job at the end; a device or a file takes its bytes as they come.

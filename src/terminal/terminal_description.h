@@ -5,9 +5,9 @@
 namespace quorvan {
 
 enum class TerminalDescription {
-    usable,                // known, and it can place the cursor
-    cannot_place_cursor,   // known, but has no cursor addressing (dumb, hardcopy)
-    unknown,               // no such description on this host
+    usable,               // known, and it can place the cursor
+    cannot_place_cursor,  // known, but has no cursor addressing (dumb, hardcopy)
+    unknown,              // no such description on this host
 };
 
 TerminalDescription check_terminal_description(const char* name);

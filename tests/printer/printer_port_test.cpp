@@ -1,6 +1,6 @@
 // The device and file port on real stand-ins: files, /dev/full, a missing device, a
 // directory and FIFOs whose reader is missing, never reads, reads slowly or goes away.
-#include "console/printer_port.h"
+#include "printer/printer_port.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -93,9 +93,9 @@ TEST_F(PortTest, NullDeviceTakesEverything) {
 TEST_F(PortTest, HostFailuresGiveTheirFaultNumbers) {
     const std::string fifo_without_reader = folder.fifo("no-reader");
     struct Case {
-        std::string path;     // where the port points
-        PrinterError fault;   // what the first write reports
-        bool stays_open;      // whether the way to the device stays open after it
+        std::string path;    // where the port points
+        PrinterError fault;  // what the first write reports
+        bool stays_open;     // whether the way to the device stays open after it
     };
     const Case cases[] = {
         {"/dev/full", PrinterError::out_of_paper, true},
@@ -200,9 +200,9 @@ TEST_F(PortTest, ReaderThatGoesAwayMakesTheDeviceUnavailableUntilItComesBack) {
 
 TEST(PrinterSettingTest, ThreeForms) {
     struct Case {
-        const char* value;            // QUORVAN_PRINTER, null when unset
-        PrinterSetting::Kind kind;    // what it names
-        std::string name;             // the path or queue
+        const char* value;          // QUORVAN_PRINTER, null when unset
+        PrinterSetting::Kind kind;  // what it names
+        std::string name;           // the path or queue
     };
     const Case cases[] = {
         {nullptr, PrinterSetting::Kind::device, "/dev/lp0"},

@@ -11,14 +11,14 @@
 #include <string>
 #include <string_view>
 
-#include "console/printer.h"
+#include "printer/printer.h"
 
 namespace quorvan {
 
 // What one write achieved: the bytes taken, and the fault that stopped it, if any.
 struct PortWrite {
-    std::size_t accepted = 0;            // bytes the printer took, from the first on
-    std::optional<PrinterError> fault;   // set when not every byte was taken
+    std::size_t accepted = 0;           // bytes the printer took, from the first on
+    std::optional<PrinterError> fault;  // set when not every byte was taken
 };
 
 class PrinterPort {
@@ -59,10 +59,10 @@ private:
     PrinterError write_fault(int error) const;
     void close_device();
 
-    std::string path_;                     // the device or file
-    std::chrono::milliseconds deadline_;   // longest wait for the printer to take a byte
-    int fd_ = -1;                          // open descriptor, or -1 while closed
-    bool has_lp_status_ = false;           // LPGETSTATUS works on this device
+    std::string path_;                    // the device or file
+    std::chrono::milliseconds deadline_;  // longest wait for the printer to take a byte
+    int fd_ = -1;                         // open descriptor, or -1 while closed
+    bool has_lp_status_ = false;          // LPGETSTATUS works on this device
 };
 
 // The one setting, QUORVAN_PRINTER: unset or empty for /dev/lp0, a device or file path,

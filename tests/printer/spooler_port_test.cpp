@@ -1,14 +1,14 @@
 // The spooler port against a real spooler: a private cupsd started by the test, with
 // queues whose device writes every job to a file. Skipped, with the reason, where no
 // spooler can be started.
-#include "console/spooler_port.h"
+#include "printer/spooler_port.h"
 
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "console/printer.h"
+#include "printer/printer.h"
 #include "support/private_spooler.h"
 
 namespace quorvan {
@@ -85,16 +85,15 @@ TEST_F(SpoolerTest, DefaultDestinationTakesTheJob) {
 // the cause is gone the same port prints.
 TEST_F(SpoolerTest, QueuesThatCannotPrintGiveTheirFaultNumbers) {
     struct Case {
-        const char* name;                         // what is wrong
-        bool (*make_it_so)(PrivateSpooler&);      // on the queue "Paper"
-        bool (*undo)(PrivateSpooler&);            // makes the queue ready again
-        PrinterError fault;                       // what end_job reports
+        const char* name;                     // what is wrong
+        bool (*make_it_so)(PrivateSpooler&);  // on the queue "Paper"
+        bool (*undo)(PrivateSpooler&);        // makes the queue ready again
+        PrinterError fault;                   // what end_job reports
     };
     const Case cases[] = {
         {"rejects jobs", [](PrivateSpooler& s) { return s.set_accepting("Paper", false); },
          [](PrivateSpooler& s) { return s.set_accepting("Paper", true); }, PrinterError::device_unavailable},
-        {"stopped for lack of paper",
-         [](PrivateSpooler& s) { return s.stop_printer("Paper", {"media-empty-error"}); },
+        {"stopped for lack of paper", [](PrivateSpooler& s) { return s.stop_printer("Paper", {"media-empty-error"}); },
          [](PrivateSpooler& s) { return s.resume_printer("Paper"); }, PrinterError::out_of_paper},
         {"stopped by hand", [](PrivateSpooler& s) { return s.stop_printer("Paper", {"paused"}); },
          [](PrivateSpooler& s) { return s.resume_printer("Paper"); }, PrinterError::device_fault},

@@ -1,20 +1,25 @@
 // The printer channel: items to bytes, the 80-column rule, CR LF, and the state of
 // the bytes really sent when a fault stops a statement.
-#include "console/printer.h"
+#include "printer/printer.h"
 
 #include <cstdint>
 
-#include "console/printer_port.h"
+#include "printer/printer_port.h"
 
 namespace quorvan {
 
 std::string_view printer_error_message(PrinterError error) {
     switch (error) {
-    case PrinterError::device_timeout: return "Device timeout";
-    case PrinterError::device_fault: return "Device fault";
-    case PrinterError::out_of_paper: return "Out of paper";
-    case PrinterError::device_io_error: return "Device I/O error";
-    case PrinterError::device_unavailable: return "Device unavailable";
+    case PrinterError::device_timeout:
+        return "Device timeout";
+    case PrinterError::device_fault:
+        return "Device fault";
+    case PrinterError::out_of_paper:
+        return "Out of paper";
+    case PrinterError::device_io_error:
+        return "Device I/O error";
+    case PrinterError::device_unavailable:
+        return "Device unavailable";
     }
     return "Device I/O error";
 }
@@ -94,9 +99,9 @@ private:
         after_.push_back(state_);
     }
 
-    ChannelState state_;                 // after the last byte so far
-    std::vector<std::uint8_t> bytes_;    // what goes to the port
-    std::vector<ChannelState> after_;    // the state after each byte of bytes_
+    ChannelState state_;               // after the last byte so far
+    std::vector<std::uint8_t> bytes_;  // what goes to the port
+    std::vector<ChannelState> after_;  // the state after each byte of bytes_
 };
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "console/narrow_glyphs.h"
+#include "terminal/narrow_glyphs.h"
 
 namespace quorvan {
 
@@ -8,21 +8,21 @@ namespace {
 constexpr char low_ascii[] = " @@++++oooomfdd*><|!PS_|^v><L-^v";
 static_assert(sizeof low_ascii == 33);
 constexpr char high_ascii[] =
-    "CueaaaaceeeiiiAA"  // 128
-    "EaAooouuyOUcLYPf"  // 144
-    "aiounNao?--%%!<>"  // 160
-    "###|++++++|+++++"  // 176
-    "++++-++++++++=++"  // 192
-    "+++++++++++#####"  // 208
-    "aBGpSsutFTOd8fen"  // 224
+    "CueaaaaceeeiiiAA"   // 128
+    "EaAooouuyOUcLYPf"   // 144
+    "aiounNao?--%%!<>"   // 160
+    "###|++++++|+++++"   // 176
+    "++++-++++++++=++"   // 192
+    "+++++++++++#####"   // 208
+    "aBGpSsutFTOd8fen"   // 224
     "=+><||/=o..Vn2# ";  // 240
 static_assert(sizeof high_ascii == 129);
 
 // Alternate character set letters for 176 to 223, the shades, lines, corners and joins
 // (single and double lines alike); a space where none fits.
 constexpr char line_pieces[] =
-    "aaaxuuukkuxkjjjk"  // 176
-    "mvwtqnttmlvwtqnv"  // 192
+    "aaaxuuukkuxkjjjk"   // 176
+    "mvwtqnttmlvwtqnv"   // 192
     "vwwmmllnnjl     ";  // 208
 static_assert(sizeof line_pieces == 49);
 

@@ -1,7 +1,7 @@
 // The spooler port through the spooler library: the queue's state, then one raw job.
-#include "console/spooler_port.h"
+#include "printer/spooler_port.h"
 
-#include "console/cups_library.h"
+#include "printer/cups_library.h"
 
 #include <memory>
 #include <string_view>
@@ -38,13 +38,13 @@ QueueCheck check_queue(const CupsLibrary& cups, http_t* http, const std::string&
         request = cups.ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
         char uri[HTTP_MAX_URI];
         cups.httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", cups.ippPort(),
-                         "/printers/%s", queue.c_str());
+                              "/printers/%s", queue.c_str());
         cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
     }
     static const char* const wanted[] = {"printer-name", "printer-state", "printer-state-reasons",
                                          "printer-is-accepting-jobs"};
     cups.ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
-                  static_cast<int>(std::size(wanted)), nullptr, wanted);
+                       static_cast<int>(std::size(wanted)), nullptr, wanted);
 
     const Response response(cups.cupsDoRequest(http, request, "/"), IppDelete{&cups});  // takes the request
     if (!response || cups.ippGetStatusCode(response.get()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
@@ -115,12 +115,11 @@ std::optional<PrinterError> SpoolerPort::end_job() {
 
     const int job_id = cups.cupsCreateJob(http.get(), queue.name.c_str(), job_title, 0, nullptr);
     if (job_id == 0) return PrinterError::device_io_error;
-    const bool sent =
-        cups.cupsStartDocument(http.get(), queue.name.c_str(), job_id, job_title, CUPS_FORMAT_RAW, 1) ==
-            HTTP_STATUS_CONTINUE &&
-        cups.cupsWriteRequestData(http.get(), reinterpret_cast<const char*>(job_.data()), job_.size()) ==
-            HTTP_STATUS_CONTINUE &&
-        cups.cupsFinishDocument(http.get(), queue.name.c_str()) == IPP_STATUS_OK;
+    const bool sent = cups.cupsStartDocument(http.get(), queue.name.c_str(), job_id, job_title, CUPS_FORMAT_RAW, 1) ==
+                          HTTP_STATUS_CONTINUE &&
+                      cups.cupsWriteRequestData(http.get(), reinterpret_cast<const char*>(job_.data()), job_.size()) ==
+                          HTTP_STATUS_CONTINUE &&
+                      cups.cupsFinishDocument(http.get(), queue.name.c_str()) == IPP_STATUS_OK;
     if (!sent) {
         // A job half made must not print later on its own.
         cups.cupsCancelJob2(http.get(), queue.name.c_str(), job_id, 0);

@@ -51,10 +51,10 @@ public:
     Key feed(int code);
 
 private:
-    bool utf8_;                       // bytes are UTF-8
-    std::vector<CodeKey> run_time_;   // codes known only at run time
-    std::string pending_;             // the bytes of a UTF-8 character read so far
-    std::size_t expected_ = 0;        // its length, from its first byte
+    bool utf8_;                      // bytes are UTF-8
+    std::vector<CodeKey> run_time_;  // codes known only at run time
+    std::string pending_;            // the bytes of a UTF-8 character read so far
+    std::size_t expected_ = 0;       // its length, from its first byte
 };
 
 }  // namespace quorvan

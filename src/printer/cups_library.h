@@ -10,12 +10,32 @@
 namespace quorvan {
 
 // The functions of the spooler library that the spooler port calls.
-#define QUORVAN_CUPS_FUNCTIONS(F)                                                                         \
-    F(cupsCancelJob2) F(cupsCreateJob) F(cupsDoRequest) F(cupsEncryption) F(cupsFinishDocument)           \
-    F(cupsServer) F(cupsSetPasswordCB2) F(cupsStartDocument) F(cupsWriteRequestData) F(httpAssembleURIf)  \
-    F(httpClose) F(httpConnect2) F(ippAddString) F(ippAddStrings) F(ippDelete) F(ippFindAttribute)        \
-    F(ippGetBoolean) F(ippGetCount) F(ippGetInteger) F(ippGetStatusCode) F(ippGetString) F(ippNewRequest) \
+// clang-format off
+#define QUORVAN_CUPS_FUNCTIONS(F) \
+    F(cupsCancelJob2) \
+    F(cupsCreateJob) \
+    F(cupsDoRequest) \
+    F(cupsEncryption) \
+    F(cupsFinishDocument) \
+    F(cupsServer) \
+    F(cupsSetPasswordCB2) \
+    F(cupsStartDocument) \
+    F(cupsWriteRequestData) \
+    F(httpAssembleURIf) \
+    F(httpClose) \
+    F(httpConnect2) \
+    F(ippAddString) \
+    F(ippAddStrings) \
+    F(ippDelete) \
+    F(ippFindAttribute) \
+    F(ippGetBoolean) \
+    F(ippGetCount) \
+    F(ippGetInteger) \
+    F(ippGetStatusCode) \
+    F(ippGetString) \
+    F(ippNewRequest) \
     F(ippPort)
+// clang-format on
 
 struct CupsLibrary {
     void* handle = nullptr;  // the loaded library, closed with the record
