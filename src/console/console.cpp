@@ -37,7 +37,12 @@ void Console::select_text_mode() {
     // The colour text mode of 80 by 25 cells is the only mode there is.
 }
 
-void Console::clear_screen() { clear_window(screen_); }
+void Console::clear_screen() {
+    clear_window(screen_);
+    status_.clear();
+    status_keys_.clear();
+    status_paper_ = Cell{' ', screen_.fg, screen_.bg};
+}
 
 void Console::locate(int row, int column) {
     screen_.row = std::clamp(row, 1, window_rows);
@@ -126,6 +131,10 @@ std::string Console::read_line() {
     for (;;) {
         terminal_.present(screen_);
         const Key key = terminal_.read_key(true);
+        if (entry_keys_ != nullptr && entry_keys_->take(*this, key, editor)) {
+            show_line(echo, editor);
+            continue;
+        }
         switch (feed(editor, key)) {
         case EditOutcome::editing:
             break;
@@ -177,6 +186,45 @@ void Console::show_line(EntryEcho& echo, const LineEditor& editor) {
         screen_.row = std::min(pos / screen_cols + 1, window_rows);
         screen_.col = pos % screen_cols + 1;
     }
+}
+
+// ---------------------------------------------------------------- the status line
+
+void Console::set_status(std::string_view message) {
+    status_ = message;
+    draw_status_line();
+}
+
+void Console::set_status_keys(std::string_view keys) {
+    status_keys_ = keys;
+    draw_status_line();
+}
+
+// The message from column 2, the keys ending in column 79; the message gives way
+// where both do not fit, and nothing runs past column 80.
+void Console::draw_status_line() {
+    for (int c = 1; c <= screen_cols; ++c) screen_.at(status_row, c) = status_paper_;
+    if (status_.empty() && status_keys_.empty()) return;
+    const Cell paper{' ', status_foreground, status_background};
+    for (int c = 1; c <= screen_cols; ++c) screen_.at(status_row, c) = paper;
+    const int room = screen_cols - 2;
+    const int keys = std::min(static_cast<int>(status_keys_.size()), room);
+    const int gap = keys > 0 && !status_.empty() ? 2 : 0;
+    const int message = std::min(static_cast<int>(status_.size()), std::max(room - keys - gap, 0));
+    for (int i = 0; i < message; ++i) {
+        screen_.at(status_row, 2 + i).code = static_cast<std::uint8_t>(status_[static_cast<std::size_t>(i)]);
+    }
+    for (int i = 0; i < keys; ++i) {
+        screen_.at(status_row, screen_cols - keys + i).code =
+            static_cast<std::uint8_t>(status_keys_[static_cast<std::size_t>(i)]);
+    }
+}
+
+void Console::restore(const Snapshot& snapshot) {
+    screen_ = snapshot.screen;
+    status_ = snapshot.status;
+    status_keys_ = snapshot.status_keys;
+    status_paper_ = snapshot.status_paper;
 }
 
 // ---------------------------------------------------------------- keys

@@ -14,6 +14,25 @@
 
 namespace quorvan {
 
+// Row 25 is the program's status and key line, beside the screens of rows 1 to 24: a
+// message on the left, the keys that apply on the right, in colours of their own.
+// Printing and scrolling never touch it; clearing the screen blanks it.
+inline constexpr int status_row = 25;
+inline constexpr std::uint8_t status_foreground = 15;  // white
+inline constexpr std::uint8_t status_background = 1;   // on blue
+
+class Console;
+
+// Keys that an entry offers to the screen asking for it before its line editor sees
+// them (F2 opens the range card, F3 types the last load's answer). `take` returns true
+// when it used the key; the entry then goes on with the line `editor` holds, on the
+// screen as the console holds it.
+class EntryKeys {
+public:
+    virtual ~EntryKeys() = default;
+    virtual bool take(Console& console, const Key& key, LineEditor& editor) = 0;
+};
+
 class Console {
 public:
     explicit Console(Terminal& terminal) : terminal_(terminal) {}
@@ -21,7 +40,7 @@ public:
     // Width 80 and the colour text mode are the only ones there are: both keep the screen.
     void set_screen_width(int columns);
     void select_text_mode();
-    void clear_screen();               // rows 1 to 24 in the current colours; cursor to 1, 1
+    void clear_screen();               // all 25 rows in the current colours, no status; cursor to 1, 1
     void locate(int row, int column);  // rows 1 to 24, columns 1 to 80
     void set_colours(int foreground, int background);
 
@@ -47,6 +66,31 @@ public:
 
     const Screen& screen() const { return screen_; }
 
+    // The status line of row 25. Setting an empty message and no keys leaves row 25
+    // blank, in the colours the last cleared screen gave it.
+    void set_status(std::string_view message);
+    void set_status_keys(std::string_view keys);
+    const std::string& status() const { return status_; }
+    const std::string& status_keys() const { return status_keys_; }
+
+    // The keys offered to the caller during entries, until set back to none (nullptr).
+    void set_entry_keys(EntryKeys* keys) { entry_keys_ = keys; }
+    EntryKeys* entry_keys() const { return entry_keys_; }
+
+    // The whole console as it stands, to be given back cell for cell after a screen
+    // of its own (the range card).
+    struct Snapshot {
+        Screen screen;       // the 25 rows, cursor and colours
+        std::string status;  // the status line's message and keys
+        std::string status_keys;
+        Cell status_paper;  // the colours row 25 is blanked in
+    };
+    Snapshot snapshot() const { return {screen_, status_, status_keys_, status_paper_}; }
+    void restore(const Snapshot& snapshot);
+
+    // Sounds the bell, for the keys an entry offers its caller.
+    void bell() { terminal_.bell(); }
+
 private:
     // Where an entry is echoed: its first cell, counted from row 1 column 1.
     struct EntryEcho {
@@ -59,9 +103,29 @@ private:
     void refuse_entry(FieldRefusal refusal);
     std::string read_line();  // the line editor on the screen, up to Enter
     void show_line(EntryEcho& echo, const LineEditor& editor);
+    void draw_status_line();
 
     Terminal& terminal_;
     Screen screen_;
+    std::string status_;               // row 25's message, empty for none
+    std::string status_keys_;          // row 25's keys, empty for none
+    Cell status_paper_;                // a blank of row 25 as the last clear left it
+    EntryKeys* entry_keys_ = nullptr;  // offered the keys of an entry first, or none
+};
+
+// Offers `keys` to the entries of its lifetime, then puts back what was offered before.
+class ScopedEntryKeys {
+public:
+    ScopedEntryKeys(Console& console, EntryKeys& keys) : console_(console), previous_(console.entry_keys()) {
+        console_.set_entry_keys(&keys);
+    }
+    ~ScopedEntryKeys() { console_.set_entry_keys(previous_); }
+    ScopedEntryKeys(const ScopedEntryKeys&) = delete;
+    ScopedEntryKeys& operator=(const ScopedEntryKeys&) = delete;
+
+private:
+    Console& console_;
+    EntryKeys* previous_;
 };
 
 // A text of `count` copies of `code`.

@@ -23,6 +23,7 @@ char colour_char(int fg, int bg) {
             return '?';
         }
     }
+    if (bg == 1 && fg == 15) return 's';
     if (bg == 0 && fg == 7) return 'w';
     if (bg == 0 && fg == 0) return 'k';
     return '?';

@@ -4,7 +4,7 @@
 // Colour rows: one character per cell, from the legend below, trailing cells in the
 // `paper` colour removed. Legend (foreground on background):
 //   '.' 0 on 7   'b' 1 on 7   'g' 2 on 7   'r' 4 on 7   'y' 14 on 7   'W' 7 on 7
-//   'w' 7 on 0   'k' 0 on 0   '?' any other pair
+//   'w' 7 on 0   'k' 0 on 0   's' 15 on 1 (the status line)   '?' any other pair
 #pragma once
 
 #include <initializer_list>
