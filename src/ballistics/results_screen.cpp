@@ -16,11 +16,11 @@ namespace {
 
 // ---------------------------------------------------------------- colours and glyphs
 
-constexpr int black = 0;    // the box and its lines
-constexpr int blue = 1;     // the figures and their "Inches"
-constexpr int red = 4;      // headings, labels, the velocity line, the warning
-constexpr int yellow = 14;  // the markers
-constexpr int paper = 7;    // every item stands on white
+constexpr Colour black = Colour::black;       // the box and its lines
+constexpr Colour blue = Colour::blue;         // the figures and their "Inches"
+constexpr Colour red = Colour::red;           // headings, labels, the velocity line, the warning
+constexpr Colour yellow = Colour::yellow;     // the markers
+constexpr Colour paper = Colour::light_grey;  // every item stands on white
 
 constexpr std::uint8_t corner_top_left = 218;
 constexpr std::uint8_t corner_top_right = 191;
@@ -40,7 +40,7 @@ constexpr int box_inside = 63;  // columns 11 to 73
 
 // One item of a step, printed in its own foreground on the white paper.
 struct Piece {
-    int fg;          // foreground colour of the item
+    Colour fg;       // foreground colour of the item
     PrintItem item;  // text, free-format number or picture field
 };
 
@@ -51,7 +51,7 @@ struct Step {
     std::vector<Piece> pieces;  // printed in order, each in its own colours
 };
 
-Piece in(int fg, PrintItem item) { return {fg, std::move(item)}; }
+Piece in(Colour fg, PrintItem item) { return {fg, std::move(item)}; }
 
 std::string glyph(std::uint8_t code) { return repeat_char(1, code); }
 

@@ -55,9 +55,9 @@ bool furnish_coefficient(Console& console, LoadData& load) {
 
 void show_coefficient_message(Console& console, std::string_view text) {
     console.locate(10, 10);
-    console.set_colours(2, 7);
+    console.set_colours(Colour::green, Colour::light_grey);
     console.print_text(text, true);
-    console.set_colours(0, 7);
+    console.set_colours(Colour::black, Colour::light_grey);
 }
 
 }  // namespace quorvan

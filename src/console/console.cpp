@@ -12,7 +12,11 @@ namespace {
 
 constexpr int window_cells = window_rows * screen_cols;
 
-int position_of(const Screen& screen) { return (screen.row - 1) * screen_cols + (screen.col - 1); }
+// The cell the next glyph goes to, counted from row 1 column 1: with a wrap pending,
+// the first cell of the next row.
+int position_of(const Screen& screen) {
+    return (screen.row - 1) * screen_cols + (screen.col - 1) + (screen.wrap_pending ? 1 : 0);
+}
 
 const char* refusal_message(FieldRefusal refusal) {
     switch (refusal) {
@@ -47,11 +51,12 @@ void Console::clear_screen() {
 void Console::locate(int row, int column) {
     screen_.row = std::clamp(row, 1, window_rows);
     screen_.col = std::clamp(column, 1, screen_cols);
+    screen_.wrap_pending = false;
 }
 
-void Console::set_colours(int foreground, int background) {
-    screen_.fg = static_cast<std::uint8_t>(foreground & 15);
-    screen_.bg = static_cast<std::uint8_t>(background & 7);
+void Console::set_colours(Colour foreground, Colour background) {
+    screen_.fg = foreground;
+    screen_.bg = background_of(background);
 }
 
 // ---------------------------------------------------------------- printing
@@ -127,7 +132,7 @@ void Console::refuse_entry(FieldRefusal refusal) {
 // the entry began and runs on across rows; the window scrolls when it runs past row 24.
 std::string Console::read_line() {
     LineEditor editor;
-    EntryEcho echo{position_of(screen_), screen_.col > screen_cols, 0};
+    EntryEcho echo{position_of(screen_), screen_.wrap_pending, 0};
     for (;;) {
         terminal_.present(screen_);
         const Key key = terminal_.read_key(true);
@@ -175,17 +180,19 @@ void Console::show_line(EntryEcho& echo, const LineEditor& editor) {
     echo.shown = length;
 
     // The cursor; after a last character in column 80 (or an empty entry that began
-    // with a wrap pending) it stands in column 81 of that row, as printing leaves it.
+    // with a wrap pending) it stands in column 80 of that row with a wrap pending, as
+    // printing leaves it.
     const int pos = echo.start + static_cast<int>(editor.cursor);
     const bool at_end = editor.cursor == editor.line.size();
     const bool pending = at_end && pos % screen_cols == 0 && pos > 0 && (length > 0 || echo.began_pending);
     if (pending) {
         screen_.row = pos / screen_cols;
-        screen_.col = screen_cols + 1;
+        screen_.col = screen_cols;
     } else {
         screen_.row = std::min(pos / screen_cols + 1, window_rows);
         screen_.col = pos % screen_cols + 1;
     }
+    screen_.wrap_pending = pending;
 }
 
 // ---------------------------------------------------------------- the status line

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/colour.h"
 #include "console/fields.h"
 #include "console/keys.h"
 #include "console/line_editor.h"
@@ -18,8 +19,8 @@ namespace quorvan {
 // message on the left, the keys that apply on the right, in colours of their own.
 // Printing and scrolling never touch it; clearing the screen blanks it.
 inline constexpr int status_row = 25;
-inline constexpr std::uint8_t status_foreground = 15;  // white
-inline constexpr std::uint8_t status_background = 1;   // on blue
+inline constexpr Colour status_foreground = Colour::white;
+inline constexpr Colour status_background = Colour::blue;
 
 class Console;
 
@@ -42,7 +43,7 @@ public:
     void select_text_mode();
     void clear_screen();               // all 25 rows in the current colours, no status; cursor to 1, 1
     void locate(int row, int column);  // rows 1 to 24, columns 1 to 80
-    void set_colours(int foreground, int background);
+    void set_colours(Colour foreground, Colour background);  // a light background shows dark
 
     void print_text(std::string_view text, bool line_end);
     void print_number(float value, bool line_end);  // free format

@@ -14,6 +14,7 @@ void blank_row(Screen& screen, int row) {
 // Moves to column 1 of the next row, scrolling the window instead of leaving row 24.
 void next_row(Screen& screen) {
     screen.col = 1;
+    screen.wrap_pending = false;
     if (screen.row >= window_rows) {
         scroll_window(screen);
         screen.row = window_rows;
@@ -22,47 +23,55 @@ void next_row(Screen& screen) {
     }
 }
 
+// Puts the cursor at a column of a row; a pending wrap is dropped.
+void move_to(Screen& screen, int row, int col) {
+    screen.row = row;
+    screen.col = col;
+    screen.wrap_pending = false;
+}
+
 }  // namespace
 
 void write_glyph(Screen& screen, std::uint8_t code) {
-    if (screen.col > screen_cols) next_row(screen);
+    if (screen.wrap_pending) next_row(screen);
     screen.at(screen.row, screen.col) = Cell{code, screen.fg, screen.bg};
-    ++screen.col;  // after column 80 this is 81: a wrap is pending
+    if (screen.col < screen_cols) {
+        ++screen.col;
+    } else {
+        screen.wrap_pending = true;  // the line is full; the cursor stays in column 80
+    }
 }
 
 bool write_code(Screen& screen, std::uint8_t code) {
-    const int col = std::min(screen.col, screen_cols);
+    const int col = screen.col;
     switch (code) {
-    case 7:
+    case control::bell:
         return true;
-    case 9:  // spaces up to the next tab stop
+    case control::tab:  // spaces up to the next tab stop
         do write_glyph(screen, ' ');
-        while (screen.col <= screen_cols && (screen.col - 1) % 8 != 0);
+        while (!screen.wrap_pending && (screen.col - 1) % 8 != 0);
         break;
-    case 10:
-    case 13:
+    case control::line_feed:
+    case control::carriage_return:
         write_line_end(screen);
         break;
-    case 11:
-        screen.row = 1;
-        screen.col = 1;
+    case control::home:
+        move_to(screen, 1, 1);
         break;
-    case 12:
+    case control::form_feed:
         clear_window(screen);
         break;
-    case 28:
-        screen.col = std::min(col + 1, screen_cols);
+    case control::cursor_right:
+        move_to(screen, screen.row, std::min(col + 1, screen_cols));
         break;
-    case 29:
-        screen.col = std::max(col - 1, 1);
+    case control::cursor_left:
+        move_to(screen, screen.row, std::max(col - 1, 1));
         break;
-    case 30:
-        screen.col = col;
-        screen.row = std::max(screen.row - 1, 1);
+    case control::cursor_up:
+        move_to(screen, std::max(screen.row - 1, 1), col);
         break;
-    case 31:
-        screen.col = col;
-        screen.row = std::min(screen.row + 1, window_rows);
+    case control::cursor_down:
+        move_to(screen, std::min(screen.row + 1, window_rows), col);
         break;
     default:
         write_glyph(screen, code);
@@ -81,8 +90,7 @@ void scroll_window(Screen& screen) {
 void clear_window(Screen& screen) {
     // Row 25 is blanked too, so that the whole screen takes the new colours.
     for (int r = 1; r <= screen_rows; ++r) blank_row(screen, r);
-    screen.row = 1;
-    screen.col = 1;
+    move_to(screen, 1, 1);
 }
 
 }  // namespace quorvan

@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "console/colour.h"
+
 namespace quorvan {
 
 inline constexpr int screen_rows = 25;
@@ -13,25 +15,40 @@ inline constexpr int window_rows = 24;  // printing scrolls rows 1 to 24; row 25
 // One character cell: a code page 437 code and its colours.
 struct Cell {
     std::uint8_t code = ' ';
-    std::uint8_t fg = 7;  // 0 to 15
-    std::uint8_t bg = 0;  // 0 to 7
+    Colour fg = Colour::light_grey;
+    Colour bg = Colour::black;  // black to light grey
     friend bool operator==(const Cell&, const Cell&) = default;
 };
 
 struct Screen {
     std::array<Cell, screen_rows * screen_cols> cells{};
-    int row = 1;          // cursor row, 1 to 25
-    int col = 1;          // cursor column, 1 to 80, or 81 while a wrap is pending
-    std::uint8_t fg = 7;  // current colours: the console starts in 7 on 0
-    std::uint8_t bg = 0;
+    int row = 1;                     // cursor row, 1 to 25
+    int col = 1;                     // cursor column, 1 to 80
+    bool wrap_pending = false;       // a glyph filled column 80: the next glyph goes to the next row first
+    Colour fg = Colour::light_grey;  // current colours: the console starts in light grey on black
+    Colour bg = Colour::black;
 
     Cell& at(int r, int c) { return cells[static_cast<std::size_t>((r - 1) * screen_cols + (c - 1))]; }
     const Cell& at(int r, int c) const { return cells[static_cast<std::size_t>((r - 1) * screen_cols + (c - 1))]; }
 };
 
+// The codes that act on the screen instead of showing a glyph.
+namespace control {
+inline constexpr std::uint8_t bell = 7;
+inline constexpr std::uint8_t tab = 9;
+inline constexpr std::uint8_t line_feed = 10;
+inline constexpr std::uint8_t home = 11;
+inline constexpr std::uint8_t form_feed = 12;  // clears the screen
+inline constexpr std::uint8_t carriage_return = 13;
+inline constexpr std::uint8_t cursor_right = 28;
+inline constexpr std::uint8_t cursor_left = 29;
+inline constexpr std::uint8_t cursor_up = 30;
+inline constexpr std::uint8_t cursor_down = 31;
+}  // namespace control
+
 // Writes one code at the cursor: a glyph (taking a pending wrap first, scrolling
-// below row 24), or the effect of a control code (7, 9 to 13, 28 to 31).
-// Returns true when the code was the bell (7), which the caller sounds.
+// below row 24), or the effect of a control code.
+// Returns true when the code was the bell, which the caller sounds.
 bool write_code(Screen& screen, std::uint8_t code);
 
 // Writes a glyph whatever its code: control codes are shown as glyphs too.
@@ -47,6 +64,6 @@ void scroll_window(Screen& screen);
 void clear_window(Screen& screen);
 
 // Columns left on the cursor's row (a pending wrap leaves none).
-inline int columns_left(const Screen& screen) { return screen_cols + 1 - screen.col; }
+inline int columns_left(const Screen& screen) { return screen.wrap_pending ? 0 : screen_cols + 1 - screen.col; }
 
 }  // namespace quorvan

@@ -28,9 +28,9 @@ void read_insert_details(Console& console, InsertDetails& details) {
 
 void announce_printing(Console& console) {
     console.locate(15, 5);
-    console.set_colours(4, 7);
+    console.set_colours(Colour::red, Colour::light_grey);
     console.print_text("     TURN ON PRINTER -- Press any key when ready to print Insert", true);
-    console.set_colours(0, 7);
+    console.set_colours(Colour::black, Colour::light_grey);
     console.wait_any_key();
 }
 

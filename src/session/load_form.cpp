@@ -32,10 +32,10 @@ constexpr NumberEntry number_entries[] = {
 
 // A refusal message: one or two lines, where they stand and their colours.
 struct RefusalMessage {
-    int row;         // row of the first line; a second line goes on the row below
-    int column;      // column of both lines
-    int foreground;  // message colours
-    int background;
+    int row;            // row of the first line; a second line goes on the row below
+    int column;         // column of both lines
+    Colour foreground;  // message colours
+    Colour background;
     std::string_view first;   // first line
     std::string_view second;  // second line, empty for one-line messages
 };
@@ -43,16 +43,31 @@ struct RefusalMessage {
 RefusalMessage message_of(LoadRefusal refusal) {
     switch (refusal) {
     case LoadRefusal::velocity_below_minimum:
-        return {10, 10, 2, 7, "SORRY, THIS PROGRAM WILL NOT FUNCTION ON VELOCITIES BELOW 1400 fps.", {}};
+        return {10,
+                10,
+                Colour::green,
+                Colour::light_grey,
+                "SORRY, THIS PROGRAM WILL NOT FUNCTION ON VELOCITIES BELOW 1400 fps.",
+                {}};
     case LoadRefusal::velocity_above_maximum:
-        return {10, 10, 2, 7, "SORRY, THIS PROGRAM WILL NOT FUNCTION ON VELOCITIES OVER 4000 fps.", {}};
+        return {10,
+                10,
+                Colour::green,
+                Colour::light_grey,
+                "SORRY, THIS PROGRAM WILL NOT FUNCTION ON VELOCITIES OVER 4000 fps.",
+                {}};
     case LoadRefusal::diameter_not_below_one:
-        return {10, 10, 2, 7, "WHERE IS THE DECIMAL POINT? BULLET DIAMETER MUST BE LESS THAN ONE.", {}};
+        return {10,
+                10,
+                Colour::green,
+                Colour::light_grey,
+                "WHERE IS THE DECIMAL POINT? BULLET DIAMETER MUST BE LESS THAN ONE.",
+                {}};
     case LoadRefusal::blank_values:
         return {10,
                 10,
-                2,
-                7,
+                Colour::green,
+                Colour::light_grey,
                 "SORRY, THIS PROGRAM WILL NOT FUNCTION WITH BLANK VALUES IN ",
                 "                  CRITICAL FORMULA AREAS."};
     case LoadRefusal::unsupported_diameter:
@@ -60,8 +75,8 @@ RefusalMessage message_of(LoadRefusal refusal) {
     }
     return {10,
             6,
-            4,
-            7,
+            Colour::red,
+            Colour::light_grey,
             "SORRY, THE BULLET SELECTION FOR THIS DIAMETER IS NOT SUPPORTED.",
             "THE INSTRUCTION PAGES LIST THE THIRTEEN SUPPORTED BULLET DIAMETERS."};
 }
@@ -101,7 +116,7 @@ void show_refusal(Console& console, LoadRefusal refusal) {
         console.locate(message.row + 1, message.column);
         console.print_text(message.second, true);
     }
-    console.set_colours(0, 7);
+    console.set_colours(Colour::black, Colour::light_grey);
 }
 
 }  // namespace quorvan

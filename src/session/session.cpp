@@ -58,15 +58,15 @@ int run_session(Console& console, PrinterPort& printer_port) {
 void prepare_form_screen(Console& console) {
     console.set_screen_width(80);
     console.select_text_mode();
-    console.set_colours(0, 7);
+    console.set_colours(Colour::black, Colour::light_grey);
     console.clear_screen();
 }
 
 void show_incomputable_load(Console& console) {
     console.locate(10, 10);
-    console.set_colours(2, 7);
+    console.set_colours(Colour::green, Colour::light_grey);
     console.print_text("SORRY, THE FORMULAS CANNOT BE COMPUTED FOR THESE RANGES.", true);
-    console.set_colours(0, 7);
+    console.set_colours(Colour::black, Colour::light_grey);
 }
 
 bool ask_another_bullet(Console& console, std::string& answer) {
@@ -76,7 +76,7 @@ bool ask_another_bullet(Console& console, std::string& answer) {
 }
 
 int end_session(Console& console, SessionState& state) {
-    console.set_colours(7, 0);
+    console.set_colours(Colour::light_grey, Colour::black);
     state = SessionState{};
     console.clear_screen();
     return 0;

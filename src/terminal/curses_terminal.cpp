@@ -199,8 +199,8 @@ short CursesTerminal::State::pair_for(int fg, int bg) {
 void CursesTerminal::State::draw_cell(int row, int col, const Cell& cell) {
     attr_t attributes = A_NORMAL;
     short pair = 0;
-    const int fg = cell.fg & 15;
-    const int bg = cell.bg & 7;
+    const int fg = colour_number(cell.fg) & 15;
+    const int bg = colour_number(cell.bg) & 7;
     if (colours > 0) {
         pair = pair_for(fg, bg);
         if (terminal_colour(fg, colours).bold) attributes |= A_BOLD;
@@ -236,7 +236,7 @@ void CursesTerminal::State::draw() {
     }
     shown_valid = true;
     const int row = model.row > rows ? rows : model.row;
-    const int col = model.col > screen_cols ? screen_cols : model.col;
+    const int col = model.col;  // with a wrap pending the cursor shows in column 80
     wmove(stdscr, row - 1, col - 1);
     wrefresh(stdscr);
 }

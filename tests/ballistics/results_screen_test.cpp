@@ -46,7 +46,7 @@ struct ResultsFixture {
     Console console{terminal};
 
     ResultsFixture() {
-        console.set_colours(0, 7);
+        console.set_colours(Colour::black, Colour::light_grey);
         console.clear_screen();
         console.print_text("Cartridge  .223", true);
         console.locate(7, 1);
@@ -185,8 +185,8 @@ TEST_P(ReferenceScreens, GlyphsAndColoursOfRows8To22) {
     EXPECT_EQ(glyph_rows(screen, 1, 7), glyph_rows(before, 1, 7));
     EXPECT_EQ(glyph_rows(screen, 23, 25), glyph_rows(before, 23, 25));
     EXPECT_EQ(colour_rows(screen, '.', 23, 25), colour_rows(before, '.', 23, 25));
-    EXPECT_EQ(screen.fg, 0);
-    EXPECT_EQ(screen.bg, 7);
+    EXPECT_EQ(screen.fg, Colour::black);
+    EXPECT_EQ(screen.bg, Colour::light_grey);
 }
 
 INSTANTIATE_TEST_SUITE_P(WorkedExample, ReferenceScreens, ::testing::ValuesIn(reference_screens),
@@ -392,8 +392,8 @@ TEST(ResultsHeading, HugeRangesThroughTheModelDrawWithoutFault) {
             SCOPED_TRACE(std::to_string(zero) + " / " + std::to_string(target));
             ResultsFixture fixture;
             const Screen& screen = fixture.draw(worked_load(target, zero));
-            EXPECT_EQ(screen.fg, 0);
-            EXPECT_EQ(screen.bg, 7);
+            EXPECT_EQ(screen.fg, Colour::black);
+            EXPECT_EQ(screen.bg, Colour::light_grey);
             EXPECT_EQ(glyph_rows(screen, 24, 24), "         row 24\n");
         }
     }

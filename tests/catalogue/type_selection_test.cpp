@@ -28,7 +28,7 @@ struct FormScreen {
     LoadData load;
 
     FormScreen(float diameter, float weight) {
-        console.set_colours(0, 7);
+        console.set_colours(Colour::black, Colour::light_grey);
         console.clear_screen();
         console.print_text(form_row, false);
         load.bullet_diameter = diameter;
@@ -136,8 +136,8 @@ TEST(TypeSelection, CoefficientOfOneOrMoreShowsTheFirstMessage) {
               screen_of({{1, FormScreen::form_row}, {6, prompt + "1"}, {10, "         " + message}}));
     EXPECT_EQ(colour_rows(form.screen(), '.'),
               screen_of({{10, std::string(9, '.') + std::string(message.size(), 'g')}}));
-    EXPECT_EQ(form.screen().fg, 0);
-    EXPECT_EQ(form.screen().bg, 7);
+    EXPECT_EQ(form.screen().fg, Colour::black);
+    EXPECT_EQ(form.screen().bg, Colour::light_grey);
     EXPECT_EQ(form.screen().row, 11);  // the message ends with a line end
     EXPECT_EQ(form.screen().col, 1);
 }
@@ -251,8 +251,8 @@ TEST(TypeSelection, DiameterOutsideTheCatalogueIsReportedWithoutMenuOrPrompt) {
         EXPECT_EQ(form.load.ballistic_coefficient, 0.5f);
         EXPECT_EQ(glyph_rows(form.screen()), screen_of({{1, FormScreen::form_row}}))
             << "the refusal is the session's to show";
-        EXPECT_EQ(form.screen().fg, 0);
-        EXPECT_EQ(form.screen().bg, 7);
+        EXPECT_EQ(form.screen().fg, Colour::black);
+        EXPECT_EQ(form.screen().bg, Colour::light_grey);
     }
 }
 

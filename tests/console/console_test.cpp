@@ -21,7 +21,7 @@ struct ConsoleTest : ::testing::Test {
     Console con{term};
 
     void SetUp() override {
-        con.set_colours(0, 7);
+        con.set_colours(Colour::black, Colour::light_grey);
         con.clear_screen();
     }
     std::string rows(int first, int last) const { return glyph_rows(con.screen(), first, last); }
@@ -71,11 +71,11 @@ TEST_F(ConsoleTest, PrintSpacesPrintsCountModulo80WithoutFitRule) {
 
 TEST_F(ConsoleTest, CharactersTakeTheColoursCurrentWhenWritten) {
     con.print_text("a", false);
-    con.set_colours(4, 7);
+    con.set_colours(Colour::red, Colour::light_grey);
     con.print_text("b", false);
-    con.set_colours(14, 7);
+    con.set_colours(Colour::yellow, Colour::light_grey);
     con.print_text("c", false);
-    con.set_colours(0, 7);
+    con.set_colours(Colour::black, Colour::light_grey);
     EXPECT_EQ(colour_rows(con.screen(), '.', 1, 1), ".ry\n");
 }
 

@@ -22,7 +22,8 @@ TEST(Screen, EightiethGlyphLeavesAWrapPendingThatALineEndTakesThePlaceOf) {
     Screen s;
     write(s, std::string(80, 'x'));
     EXPECT_EQ(s.row, 1);
-    EXPECT_EQ(s.col, 81);
+    EXPECT_EQ(s.col, 80);
+    EXPECT_TRUE(s.wrap_pending);
     write_line_end(s);
     write(s, "next");
     EXPECT_EQ(glyph_rows(s, 1, 3), std::string(80, 'x') + "\nnext\n\n");
@@ -34,6 +35,7 @@ TEST(Screen, PendingWrapMovesOnlyWhenTheNextGlyphArrives) {
     EXPECT_EQ(glyph_rows(s, 1, 2), std::string(80, 'x') + "\nyz\n");
     EXPECT_EQ(s.row, 2);
     EXPECT_EQ(s.col, 3);
+    EXPECT_FALSE(s.wrap_pending);
 }
 
 TEST(Screen, LineEndOnRow24ScrollsRows1To24AndLeavesRow25Alone) {
@@ -44,15 +46,16 @@ TEST(Screen, LineEndOnRow24ScrollsRows1To24AndLeavesRow25Alone) {
         s.col = 1;
         write(s, numbered(r));
     }
-    s.fg = 0;
-    s.bg = 7;
+    s.fg = Colour::black;
+    s.bg = Colour::light_grey;
     write_line_end(s);
     EXPECT_EQ(s.row, 24);
     EXPECT_EQ(s.col, 1);
     EXPECT_EQ(glyph_rows(s, 1, 1), "row 2\n");
     EXPECT_EQ(glyph_rows(s, 23, 25), "row 24\n\nZ\n");
-    EXPECT_EQ(s.at(24, 1), (Cell{' ', 0, 7}));  // the new row 24 is blank in the current colours
-    EXPECT_EQ(s.at(23, 1), (Cell{'r', 7, 0}));
+    EXPECT_EQ(s.at(24, 1),
+              (Cell{' ', Colour::black, Colour::light_grey}));  // the new row 24 is blank in the current colours
+    EXPECT_EQ(s.at(23, 1), (Cell{'r', Colour::light_grey, Colour::black}));
 }
 
 TEST(Screen, GlyphAfterColumn80OfRow24Scrolls) {
@@ -67,18 +70,18 @@ TEST(Screen, ControlCodesActAndEveryOtherCodeIsAGlyph) {
     for (std::uint8_t code : {8, 15, 26, 0, 255}) write_code(s, code);
     EXPECT_EQ(s.col, 6);
     EXPECT_EQ(s.at(1, 1).code, 8);
-    EXPECT_TRUE(write_code(s, 7));  // the bell: nothing written
+    EXPECT_TRUE(write_code(s, control::bell));  // the bell: nothing written
     EXPECT_EQ(s.col, 6);
-    write_code(s, 9);  // tab to column 9
+    write_code(s, control::tab);  // tab to column 9
     EXPECT_EQ(s.col, 9);
-    write_code(s, 13);
+    write_code(s, control::carriage_return);
     EXPECT_EQ(s.row, 2);
     EXPECT_EQ(s.col, 1);
-    write_code(s, 28);
-    write_code(s, 31);
+    write_code(s, control::cursor_right);
+    write_code(s, control::cursor_down);
     EXPECT_EQ(s.row, 3);
     EXPECT_EQ(s.col, 2);
-    write_code(s, 11);
+    write_code(s, control::home);
     EXPECT_EQ(s.row, 1);
     EXPECT_EQ(s.col, 1);
 }
@@ -86,12 +89,12 @@ TEST(Screen, ControlCodesActAndEveryOtherCodeIsAGlyph) {
 TEST(Screen, ClearFillsTheScreenInTheCurrentColoursAndHomesTheCursor) {
     Screen s;
     write(s, "text");
-    s.fg = 0;
-    s.bg = 7;
+    s.fg = Colour::black;
+    s.bg = Colour::light_grey;
     clear_window(s);
     EXPECT_EQ(s.row, 1);
     EXPECT_EQ(s.col, 1);
-    for (const Cell& cell : s.cells) ASSERT_EQ(cell, (Cell{' ', 0, 7}));
+    for (const Cell& cell : s.cells) ASSERT_EQ(cell, (Cell{' ', Colour::black, Colour::light_grey}));
 }
 
 }  // namespace

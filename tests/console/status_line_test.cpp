@@ -23,7 +23,7 @@ struct StatusLine : ::testing::Test {
     Console con{term};
 
     void SetUp() override {
-        con.set_colours(0, 7);
+        con.set_colours(Colour::black, Colour::light_grey);
         con.clear_screen();
         con.locate(3, 10);
         con.print_text("FORM", false);
@@ -40,8 +40,8 @@ TEST_F(StatusLine, MessageLeftKeysRightInItsOwnColoursLeavingCursorAndColours) {
     EXPECT_EQ(colour_rows(s, '.', 25, 25), std::string(80, 's') + "\n");
     EXPECT_EQ(s.row, 3);
     EXPECT_EQ(s.col, 14);
-    EXPECT_EQ(s.fg, 0);
-    EXPECT_EQ(s.bg, 7);
+    EXPECT_EQ(s.fg, Colour::black);
+    EXPECT_EQ(s.bg, Colour::light_grey);
 }
 
 TEST_F(StatusLine, ALongMessageGivesWayToTheKeysAndNothingRunsPastColumn80) {
@@ -57,7 +57,7 @@ TEST_F(StatusLine, ScrollingLeavesItAndClearingTheScreenBlanksAndForgetsIt) {
     con.print_text("last row", true);  // scrolls rows 1 to 24
     EXPECT_EQ(glyph_rows(con.screen(), 23, 25), "last row\n\n where it went\n");
 
-    con.set_colours(7, 0);
+    con.set_colours(Colour::light_grey, Colour::black);
     con.clear_screen();
     EXPECT_EQ(con.status(), "");
     EXPECT_EQ(colour_rows(con.screen(), 'w', 25, 25), "\n") << "row 25 in the cleared screen's colours";
@@ -73,7 +73,7 @@ struct OfferedKeys : EntryKeys {
     bool take(Console& console, const Key& key, LineEditor& editor) override {
         if (key == scan_key(scan::f1 + 1)) {
             const Console::Snapshot before = console.snapshot();
-            console.set_colours(7, 0);
+            console.set_colours(Colour::light_grey, Colour::black);
             console.clear_screen();
             console.print_text("A SCREEN OF ITS OWN", true);
             console.wait_any_key();

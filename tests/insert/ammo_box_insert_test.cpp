@@ -156,7 +156,7 @@ class InsertScreens : public ::testing::Test {
 protected:
     void SetUp() override {
         install_fault_recovery();
-        console.set_colours(0, 7);  // as the results screen leaves them
+        console.set_colours(Colour::black, Colour::light_grey);  // as the results screen leaves them
     }
 
     void run(PrinterPort& port) {
@@ -309,7 +309,7 @@ TEST_F(SpoolerInsertScreens, UnknownQueueAndStoppedSpoolerCanBeGivenUp) {
         SCOPED_TRACE(stop_spooler ? "stopped spooler" : "unknown queue");
         WatchedTerminal term;
         Console screen(term);
-        screen.set_colours(0, 7);
+        screen.set_colours(Colour::black, Colour::light_grey);
         if (stop_spooler) spooler.stop();
         SpoolerPort port(stop_spooler ? "Paper" : "NoSuchQueue", spooler.socket());
         Printer printer{port};
@@ -341,7 +341,7 @@ TEST_F(InsertScreens, OfferTakesALoneYInEitherCase) {
         Printer printer{port};
         ScriptTerminal keys;
         Console offer_console(keys);
-        offer_console.set_colours(0, 7);
+        offer_console.set_colours(Colour::black, Colour::light_grey);
         keys.type(c.answer).type("\r");
         if (c.runs) keys.type(InsertRun::answers).type("k");
 

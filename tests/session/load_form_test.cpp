@@ -23,7 +23,7 @@ using testing::ScriptedConsole;
 // The form screen as the session prepares it: 0 on 7, cleared.
 struct FormScreen : ScriptedConsole {
     FormScreen() {
-        console.set_colours(0, 7);
+        console.set_colours(Colour::black, Colour::light_grey);
         console.clear_screen();
     }
     LoadData load;
@@ -194,8 +194,8 @@ TEST(ShowRefusal, EachRefusalStandsBelowTheFormInItsPlaceAndColours) {
         EXPECT_EQ(glyph_rows(s, 1, 4), form) << "the form stays";
         EXPECT_EQ(glyph_rows(s, 5, 25), screen_of({{10, c.line_1}, {11, c.line_2}}, 5, 25)) << c.line_1;
         EXPECT_EQ(colour_rows(s, '.'), screen_of({{10, c.colours_10}, {11, c.colours_11}})) << c.line_1;
-        EXPECT_EQ(s.fg, 0) << "colours back to 0 on 7";
-        EXPECT_EQ(s.bg, 7);
+        EXPECT_EQ(s.fg, Colour::black) << "colours back to 0 on 7";
+        EXPECT_EQ(s.bg, Colour::light_grey);
         EXPECT_EQ(s.row, c.line_2[0] ? 12 : 11) << "after the message's line end";
         EXPECT_EQ(s.col, 1);
     }

@@ -243,8 +243,8 @@ TEST(Session, TheEndLeavesTheScreenClearedInGreyOnBlackAndReturnsStatus0) {
         EXPECT_EQ(colour_rows(s, 'w'), screen_of({})) << answer;
         EXPECT_EQ(s.row, 1);
         EXPECT_EQ(s.col, 1);
-        EXPECT_EQ(s.fg, 7);
-        EXPECT_EQ(s.bg, 0);
+        EXPECT_EQ(s.fg, Colour::light_grey);
+        EXPECT_EQ(s.bg, Colour::black);
         EXPECT_EQ(r.terminal.waits.size(), 2u + below_1400.size() + std::string(answer).size())
             << "no wait after the answer";
     }

@@ -41,7 +41,7 @@ public:
         ASSERT_GE(screen.row, 1);
         ASSERT_LE(screen.row, screen_rows);
         ASSERT_GE(screen.col, 1);
-        ASSERT_LE(screen.col, screen_cols + 1);
+        ASSERT_LE(screen.col, screen_cols);
         shown_ = &screen;
     }
 
@@ -71,7 +71,7 @@ private:
     std::string prompt_at_cursor() const {
         if (shown_ == nullptr) return {};
         std::string row;
-        const int last = std::min(shown_->col, screen_cols + 1) - 1;
+        const int last = shown_->wrap_pending ? shown_->col : shown_->col - 1;
         for (int c = 1; c <= last; ++c) row += static_cast<char>(shown_->at(shown_->row, c).code);
         return row;
     }

@@ -2,30 +2,46 @@
 
 #include "terminal/cp437.h"
 
+namespace quorvan {
+
+void PrintTo(Colour colour, std::ostream* out) {
+    static constexpr const char* names[] = {
+        "black",     "blue",       "green",       "cyan",       "red",       "magenta",       "brown",  "light_grey",
+        "dark_grey", "light_blue", "light_green", "light_cyan", "light_red", "light_magenta", "yellow", "white"};
+    const int number = colour_number(colour);
+    if (number < 16) {
+        *out << "Colour::" << names[number];
+    } else {
+        *out << "Colour " << number;
+    }
+}
+
+}  // namespace quorvan
+
 namespace quorvan::testing {
 
-char colour_char(int fg, int bg) {
-    if (bg == 7) {
+char colour_char(Colour fg, Colour bg) {
+    if (bg == Colour::light_grey) {
         switch (fg) {
-        case 0:
+        case Colour::black:
             return '.';
-        case 1:
+        case Colour::blue:
             return 'b';
-        case 2:
+        case Colour::green:
             return 'g';
-        case 4:
+        case Colour::red:
             return 'r';
-        case 7:
+        case Colour::light_grey:
             return 'W';
-        case 14:
+        case Colour::yellow:
             return 'y';
         default:
             return '?';
         }
     }
-    if (bg == 1 && fg == 15) return 's';
-    if (bg == 0 && fg == 7) return 'w';
-    if (bg == 0 && fg == 0) return 'k';
+    if (bg == Colour::blue && fg == Colour::white) return 's';
+    if (bg == Colour::black && fg == Colour::light_grey) return 'w';
+    if (bg == Colour::black && fg == Colour::black) return 'k';
     return '?';
 }
 

@@ -8,15 +8,23 @@
 #pragma once
 
 #include <initializer_list>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <utility>
 
 #include "console/screen.h"
 
+namespace quorvan {
+
+// A colour in a test's failure message, by name.
+void PrintTo(Colour colour, std::ostream* out);
+
+}  // namespace quorvan
+
 namespace quorvan::testing {
 
-char colour_char(int fg, int bg);
+char colour_char(Colour fg, Colour bg);
 
 std::string glyph_rows(const Screen& screen, int first_row = 1, int last_row = screen_rows);
 std::string colour_rows(const Screen& screen, char paper, int first_row = 1, int last_row = screen_rows);

@@ -282,7 +282,7 @@ char32_t decode_utf8(std::string_view bytes) {
     }
 }
 
-std::uint8_t colour_byte(int colour) { return colour >= 0 ? static_cast<std::uint8_t>(colour) : no_pc_colour; }
+Colour colour_byte(int colour) { return colour >= 0 ? static_cast<Colour>(colour) : no_pc_colour; }
 
 }  // namespace
 
@@ -315,13 +315,14 @@ std::string screen_differences(const Screen& expected, const Screen& actual, int
             const Cell& a = actual.at(r, c);
             if (e == a) continue;
             if (count++ < limit) {
-                out << "row " << r << " col " << c << ": expected code " << int(e.code) << " " << int(e.fg) << " on "
-                    << int(e.bg) << ", got code " << int(a.code) << " " << int(a.fg) << " on " << int(a.bg) << "\n";
+                out << "row " << r << " col " << c << ": expected code " << int(e.code) << " " << colour_number(e.fg)
+                    << " on " << colour_number(e.bg) << ", got code " << int(a.code) << " " << colour_number(a.fg)
+                    << " on " << colour_number(a.bg) << "\n";
             }
         }
     }
     if (count > limit) out << "... " << count << " cells differ\n";
-    const int expected_col = expected.col > screen_cols ? screen_cols : expected.col;
+    const int expected_col = expected.col;
     if (check_cursor && (expected.row != actual.row || expected_col != actual.col)) {
         out << "cursor: expected " << expected.row << "," << expected_col << ", got " << actual.row << "," << actual.col
             << "\n";

@@ -74,8 +74,8 @@ struct PaneScreen {
 // the alternate character set read as their Unicode lines.
 PaneScreen parse_capture(std::string_view capture, int width, int height);
 
-inline constexpr std::uint8_t unknown_code = 0xFE;  // in to_screen: no code page 437 glyph
-inline constexpr std::uint8_t no_pc_colour = 0xFF;  // in to_screen: not a PC colour
+inline constexpr std::uint8_t unknown_code = 0xFE;                 // in to_screen: no code page 437 glyph
+inline constexpr Colour no_pc_colour = static_cast<Colour>(0xFF);  // in to_screen: not a PC colour
 
 // The pane as the program's screen: glyphs back to their codes (a space is 32), colours
 // as PC numbers; cells off the pane are spaces in no colour.

@@ -16,11 +16,10 @@
 
 namespace quorvan::probe {
 
-inline void put(Screen& screen, int row, int col, std::string_view text, int fg, int bg) {
+inline void put(Screen& screen, int row, int col, std::string_view text, Colour fg, Colour bg) {
     for (char ch : text) {
         if (col > screen_cols) break;
-        screen.at(row, col++) = {static_cast<std::uint8_t>(ch), static_cast<std::uint8_t>(fg),
-                                 static_cast<std::uint8_t>(bg)};
+        screen.at(row, col++) = {static_cast<std::uint8_t>(ch), fg, bg};
     }
 }
 
@@ -28,19 +27,20 @@ inline void put(Screen& screen, int row, int col, std::string_view text, int fg,
 inline Screen probe_screen(std::string_view history = {}, int count = 0) {
     Screen screen;
     for (int code = 0; code < 256; ++code) {
-        screen.at(1 + code / 64, 1 + code % 64) = {static_cast<std::uint8_t>(code), 7, 0};
+        screen.at(1 + code / 64, 1 + code % 64) = {static_cast<std::uint8_t>(code), Colour::light_grey, Colour::black};
     }
     for (int fg = 0; fg < 16; ++fg) {
         for (int bg = 0; bg < 8; ++bg) {
             if ((fg & 7) == bg) continue;
             char label[16];
             std::snprintf(label, sizeof label, "Ab%02d/%d", fg, bg);
-            put(screen, 6 + fg, 1 + 10 * bg, label, fg, bg);
+            put(screen, 6 + fg, 1 + 10 * bg, label, static_cast<Colour>(fg), static_cast<Colour>(bg));
         }
     }
-    put(screen, 22, 1, history.size() > 80 ? history.substr(history.size() - 80) : history, 14, 0);
-    put(screen, 23, 1, "KEYS " + std::to_string(count), 7, 0);
-    put(screen, 24, 1, "q ends, c breaks, b rings the bell", 7, 0);
+    put(screen, 22, 1, history.size() > 80 ? history.substr(history.size() - 80) : history, Colour::yellow,
+        Colour::black);
+    put(screen, 23, 1, "KEYS " + std::to_string(count), Colour::light_grey, Colour::black);
+    put(screen, 24, 1, "q ends, c breaks, b rings the bell", Colour::light_grey, Colour::black);
     screen.row = 23;
     screen.col = 40;
     return screen;
