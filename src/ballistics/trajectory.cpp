@@ -49,12 +49,13 @@ float stored(Wide value) {
     return static_cast<float>(value);
 }
 
-// Steps 4 and 5: the time of flight to range X.
+// The bullet's time of flight from the muzzle to range `x`, slowed by the retardation factor `k`.
 float time_of_flight(float v0, float x, float k) {
     return stored(quotient(wide(feet_per_yard), (1 - ((wide(time_factor) * wide(x)) * wide(k))) * wide(v0)) * wide(x));
 }
 
-// Steps 6 and 7: the drop factor after losing velocity down to `remaining`.
+// The drop per second squared of a bullet that has slowed from `v0` to `remaining`: the
+// undiminished drop, less a share of the fraction of its velocity lost.
 float drop_factor(float v0, float remaining) {
     return stored((1 - quotient((wide(v0) - wide(remaining)) * wide(loss_weight), wide(v0))) * wide(undiminished_drop));
 }
@@ -68,41 +69,44 @@ void compute_trajectory(const LoadData& load, TrajectoryResult& result) {
     const float r = load.target_range;
     const float c = load.ballistic_coefficient;
 
-    // Steps 1 and 2: the velocity law, the square root of the velocity falling with range.
+    // The remaining velocities at the zero and target ranges: the square root of the
+    // velocity falls linearly with range.
     result.zero_velocity = stored(square(std::sqrt(wide(v0)) - quotient(wide(velocity_decay) * wide(z), wide(c))));
     result.target_velocity = stored(square(std::sqrt(wide(v0)) - quotient(wide(velocity_decay) * wide(r), wide(c))));
 
-    // Step 3.
+    // How strongly the bullet is slowed, shared by both times of flight.
     result.retardation_factor = stored(quotient(wide(retardation_numerator), std::sqrt(wide(v0)) * wide(c)));
 
-    // Steps 4 and 5.
+    // The times of flight to the zero range and to the target.
     result.zero_time = time_of_flight(v0, z, result.retardation_factor);
     result.target_time = time_of_flight(v0, r, result.retardation_factor);
 
-    // Steps 6 and 7.
+    // The drop factors, from the velocities left at each range.
     result.zero_drop_factor = drop_factor(v0, result.zero_velocity);
     result.target_drop_factor = drop_factor(v0, result.target_velocity);
 
-    // Steps 8 and 9: the fall below the bore line.
+    // The fall below the bore line at the zero range and at the target.
     result.zero_drop = stored(square(wide(result.zero_time)) * wide(result.zero_drop_factor));
     result.target_drop = stored(square(wide(result.target_time)) * wide(result.target_drop_factor));
 
-    // Step 10.
+    // The greatest height of the path above the line of sight, short of the zero range.
     result.max_path_height =
         stored((square(wide(result.zero_time)) * wide(height_factor)) - (wide(sight_share) * wide(h)));
 
-    // Steps 11 to 13: the bore slopes and the path at the target.
+    // The bore slopes that put the bullet on the line of sight at the zero range and at
+    // the target, and from their difference the path at the target when zeroed at the
+    // zero range.
     result.zero_bore_slope = stored(quotient((wide(result.zero_drop) + wide(h)) * wide(yards_per_unit), wide(z)));
     result.target_bore_slope = stored(quotient((wide(result.target_drop) + wide(h)) * wide(yards_per_unit), wide(r)));
     result.target_path = stored(
         quotient((wide(result.zero_bore_slope) - wide(result.target_bore_slope)) * wide(r), wide(yards_per_unit)));
 
-    // Step 14: the sign and the word rest on the ranges alone.
+    // The sign and the word of the path rest on the ranges alone.
     const bool near = target_is_near(load);
     result.path_sign = near ? "+" : "-";
     result.path_word = near ? "Rise " : "Drop ";
 
-    // Step 15: a target at exactly half the zero range shows the greatest path height.
+    // A target at exactly half the zero range shows the greatest path height.
     if (near && wide(r) == wide(z) / 2) result.target_path = result.max_path_height;
 }
 

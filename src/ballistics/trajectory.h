@@ -30,7 +30,8 @@ struct TrajectoryResult {
 // The target is nearer than the zero range (strictly).
 inline bool target_is_near(const LoadData& load) { return load.target_range < load.zero_range; }
 
-// Steps 1 to 15, each one expression at extended precision, stored as float.
+// Fills every figure of the result in turn, each one expression at extended precision
+// from the floats stored before it, and stores it as float.
 void compute_trajectory(const LoadData& load, TrajectoryResult& result);
 
 // Every stored figure is finite (a load at the pole of the time of flight, or one that

@@ -36,8 +36,9 @@ TrajectoryResult computed(const LoadData& data) {
     return result;
 }
 
-// The step-13 path from the stored slopes, before any replacement.
-float step13_path(const TrajectoryResult& t, float r) {
+// The path at the target from the stored slopes, before a target at half the zero range
+// takes the greatest path height in its place.
+float sloped_path(const TrajectoryResult& t, float r) {
     return static_cast<float>((static_cast<long double>(t.zero_bore_slope) - t.target_bore_slope) * r / 100.0L);
 }
 
@@ -71,7 +72,7 @@ TEST(Trajectory, WorkedExampleTargetAtHalfTheZeroRange) {
     EXPECT_EQ(seven_digits(t.target_drop_factor), "184.5506");
     EXPECT_EQ(seven_digits(t.target_drop), "1.839816");
     EXPECT_EQ(seven_digits(t.target_bore_slope), "3.339817");
-    EXPECT_EQ(seven_digits(step13_path(t, 100)), "1.438814");
+    EXPECT_EQ(seven_digits(sloped_path(t, 100)), "1.438814");
     EXPECT_EQ(t.target_path, t.max_path_height);
     EXPECT_EQ(seven_digits(t.target_path), "1.616930");
     EXPECT_EQ(t.path_sign, "+");
@@ -84,7 +85,7 @@ struct EdgeCase {
     const char* name;
     float v0, h, z, r, c;
     const char* sign;      // expected path_sign
-    bool replaced;         // target_path is max_path_height (step 15)
+    bool replaced;         // target_path is max_path_height (a target at half the zero range)
     float path_about;      // expected target_path, within `tolerance` (NaN: not checked)
     float height_about;    // expected max_path_height, within `tolerance` (NaN: not checked)
     float velocity_about;  // expected target_velocity, within `tolerance` (NaN: not checked)
@@ -117,7 +118,7 @@ TEST(Trajectory, EdgeCases) {
         if (c.replaced) {
             EXPECT_EQ(t.target_path, t.max_path_height);
         } else {
-            EXPECT_EQ(t.target_path, step13_path(t, c.r));
+            EXPECT_EQ(t.target_path, sloped_path(t, c.r));
         }
         if (!std::isnan(c.path_about)) {
             EXPECT_NEAR(t.target_path, c.path_about, c.tolerance);
