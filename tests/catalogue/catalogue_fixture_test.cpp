@@ -285,7 +285,8 @@ TEST(CatalogueFixture, EveryNumberOfEveryMenuFindsTheFixturesCoefficient) {
                 for (int number = 1; number <= last_number(fw.menu); ++number) {
                     std::optional<float> expected;
                     for (const FixtureType& t : fw.types) {
-                        if (t.number == number && t.required_weight.value_or(fw.low) == weight) expected = t.coefficient;
+                        if (t.number == number && t.required_weight.value_or(fw.low) == weight)
+                            expected = t.coefficient;
                     }
                     EXPECT_EQ(find_coefficient(*w, weight, static_cast<float>(number)), expected)
                         << "number " << number;
