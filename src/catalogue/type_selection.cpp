@@ -31,6 +31,15 @@ void show_type_menu(Console& console, const WeightEntry& entry, LoadData& load) 
     load.bullet_type_choice = console.input_number(entry.menu_prompt, false);
 }
 
+bool is_type_menu(std::string_view prompt) {
+    for (const DiameterEntry& diameter : bullet_catalogue().diameters) {
+        for (const WeightEntry& entry : diameter.weights) {
+            if (entry.menu_prompt == prompt) return true;
+        }
+    }
+    return false;
+}
+
 bool furnish_coefficient(Console& console, LoadData& load) {
     // Columns 1 to 4 and 80 keep what they hold; the menu, its second row and the typed
     // number go.

@@ -32,6 +32,9 @@ CoefficientChoice choose_coefficient(Console& console, LoadData& load);
 // `bullet_type_choice`.
 void show_type_menu(Console& console, const WeightEntry& entry, LoadData& load);
 
+// Whether `prompt` is the type menu of one of the catalogue's weight entries.
+bool is_type_menu(std::string_view prompt);
+
 // Blanks columns 5 to 79 of rows 6 and 7, asks for the coefficient at row 6, column 1
 // and tests it. True when the typed coefficient is below 1 and not 0.
 bool furnish_coefficient(Console& console, LoadData& load);

@@ -97,7 +97,11 @@ void Console::print_spaces(int count) {
 std::string Console::input_text(std::string_view prompt, bool question_mark) {
     for (;;) {
         write_prompt(prompt, question_mark);
-        if (auto text = parse_text_field(read_line())) return *text;
+        const std::string line = read_line(prompt);
+        if (auto text = parse_text_field(line)) {
+            accept_line(prompt, line);
+            return *text;
+        }
         refuse_entry(FieldRefusal::redo);
     }
 }
@@ -105,8 +109,12 @@ std::string Console::input_text(std::string_view prompt, bool question_mark) {
 float Console::input_number(std::string_view prompt, bool question_mark) {
     for (;;) {
         write_prompt(prompt, question_mark);
-        const NumberField field = parse_number_field(read_line());
-        if (field.refusal == FieldRefusal::none) return field.value;
+        const std::string line = read_line(prompt);
+        const NumberField field = parse_number_field(line);
+        if (field.refusal == FieldRefusal::none) {
+            accept_line(prompt, line);
+            return field.value;
+        }
         refuse_entry(field.refusal);
     }
 }
@@ -130,7 +138,8 @@ void Console::refuse_entry(FieldRefusal refusal) {
 
 // The line editor on the screen. The line is echoed from where the cursor stood when
 // the entry began and runs on across rows; the window scrolls when it runs past row 24.
-std::string Console::read_line() {
+std::string Console::read_line(std::string_view prompt) {
+    if (entry_keys_ != nullptr) entry_keys_->begin_entry(*this, prompt);
     LineEditor editor;
     EntryEcho echo{position_of(screen_), screen_.wrap_pending, 0};
     for (;;) {
@@ -160,6 +169,10 @@ std::string Console::read_line() {
         }
         show_line(echo, editor);
     }
+}
+
+void Console::accept_line(std::string_view prompt, const std::string& line) {
+    if (entry_keys_ != nullptr) entry_keys_->accepted(*this, prompt, line);
 }
 
 void Console::show_line(EntryEcho& echo, const LineEditor& editor) {

@@ -28,10 +28,15 @@ class Console;
 // them (F2 opens the range card, F3 types the last load's answer). `take` returns true
 // when it used the key; the entry then goes on with the line `editor` holds, on the
 // screen as the console holds it.
+// The entries themselves are told of too: each time the line editor starts on an entry
+// (again after "Redo from start"), and the line an entry accepted, exactly as typed,
+// before its field was taken out of it. A refused line is not told of.
 class EntryKeys {
 public:
     virtual ~EntryKeys() = default;
     virtual bool take(Console& console, const Key& key, LineEditor& editor) = 0;
+    virtual void begin_entry(Console& /*console*/, std::string_view /*prompt*/) {}
+    virtual void accepted(Console& /*console*/, std::string_view /*prompt*/, const std::string& /*line*/) {}
 };
 
 class Console {
@@ -102,7 +107,8 @@ private:
 
     void write_prompt(std::string_view prompt, bool question_mark);
     void refuse_entry(FieldRefusal refusal);
-    std::string read_line();  // the line editor on the screen, up to Enter
+    std::string read_line(std::string_view prompt);  // the line editor on the screen, up to Enter
+    void accept_line(std::string_view prompt, const std::string& line);
     void show_line(EntryEcho& echo, const LineEditor& editor);
     void draw_status_line();
 

@@ -13,17 +13,17 @@ namespace quorvan {
 void read_insert_details(Console& console, InsertDetails& details) {
     console.clear_screen();
     console.locate(5, 10);
-    details.primer_type = console.input_text("Primer type or number (ie. No. 210)     >  ", false);
+    details.primer_type = console.input_text(insert_detail_prompts[0], false);
     console.locate(6, 10);
-    details.primer_maker = console.input_text("Primer Manufacturer   (ie. Federal)     >  ", false);
+    details.primer_maker = console.input_text(insert_detail_prompts[1], false);
     console.locate(7, 10);
-    details.powder_type = console.input_text("Powder type or number (ie. H335)        >  ", false);
+    details.powder_type = console.input_text(insert_detail_prompts[2], false);
     console.locate(8, 10);
-    details.powder_weight = console.input_number("Powder weight in grains (ie. 26.7)      >  ", false);
+    details.powder_weight = console.input_number(insert_detail_prompts[3], false);
     console.locate(9, 10);
-    details.bullet_configuration = console.input_text("Bullet configuration  (ie. FMJ)         >  ", false);
+    details.bullet_configuration = console.input_text(insert_detail_prompts[4], false);
     console.locate(10, 10);
-    details.bullet_maker = console.input_text("Bullet Manufacturer   (ie. Sierra)      >  ", false);
+    details.bullet_maker = console.input_text(insert_detail_prompts[5], false);
 }
 
 void announce_printing(Console& console) {

@@ -2,9 +2,11 @@
 // and the offer of the insert after the results of a load.
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "ballistics/trajectory.h"
 #include "console/console.h"
@@ -22,6 +24,13 @@ struct InsertDetails {
     float powder_weight = 0;           // powder charge in grains
     std::string bullet_configuration;  // bullet configuration (shape), as typed
     std::string bullet_maker;          // bullet manufacturer, as typed
+};
+
+// The prompts of the six details, in the order asked, at column 10 of rows 5 to 10.
+inline constexpr std::array<std::string_view, 6> insert_detail_prompts = {
+    "Primer type or number (ie. No. 210)     >  ", "Primer Manufacturer   (ie. Federal)     >  ",
+    "Powder type or number (ie. H335)        >  ", "Powder weight in grains (ie. 26.7)      >  ",
+    "Bullet configuration  (ie. FMJ)         >  ", "Bullet Manufacturer   (ie. Sierra)      >  ",
 };
 
 // Clears the screen in the colours in force and reads the six details at rows 5 to 10.

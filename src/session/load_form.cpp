@@ -19,6 +19,8 @@ struct NumberEntry {
     std::string_view label;   // the unit label
 };
 
+constexpr std::string_view cartridge_prompt = "CARTRIDGE  ";
+
 constexpr NumberEntry number_entries[] = {
     {2, 10, "BULLET WEIGHT    ", &LoadData::bullet_weight, 31, "Gr"},
     {2, 45, "BULLET DIAMETER  ", &LoadData::bullet_diameter, 67, "Inches"},
@@ -85,7 +87,7 @@ RefusalMessage message_of(LoadRefusal refusal) {
 
 void read_load_form(Console& console, LoadData& load) {
     console.locate(1, 30);
-    load.cartridge = console.input_text("CARTRIDGE  ", false);
+    load.cartridge = console.input_text(cartridge_prompt, false);
     for (const NumberEntry& entry : number_entries) {
         console.locate(entry.row, entry.column);
         load.*entry.field = console.input_number(entry.prompt, false);
@@ -94,6 +96,14 @@ void read_load_form(Console& console, LoadData& load) {
         console.locate(entry.row, entry.label_column);
         console.print_text(entry.label, true);
     }
+}
+
+bool is_form_prompt(std::string_view prompt) {
+    if (prompt == cartridge_prompt) return true;
+    for (const NumberEntry& entry : number_entries) {
+        if (entry.prompt == prompt) return true;
+    }
+    return false;
 }
 
 std::optional<LoadRefusal> check_load(const LoadData& load) {

@@ -15,6 +15,7 @@ namespace {
 // One load, from the form to the point where the closing question follows. A refusal
 // or a message ends it early, leaving the message on the screen.
 void run_load(Console& console, Printer& printer, SessionState& state) {
+    begin_load(state.answers);
     prepare_form_screen(console);
     read_load_form(console, state.load);
     if (const auto refusal = check_load(state.load)) {
@@ -49,6 +50,8 @@ int run_session(Console& console, PrinterPort& printer_port) {
     Printer printer{printer_port};  // the one channel of the run
     show_title_screen(console);
     if (ask_instructions(console, state.answer)) show_instructions(console);
+    EntryRecall recall(state.answers, console.entry_keys());
+    ScopedEntryKeys recall_keys(console, recall);
     do {
         run_load(console, printer, state);
     } while (ask_another_bullet(console, state.answer));

@@ -9,6 +9,7 @@
 #include "insert/ammo_box_insert.h"
 #include "load/load_data.h"
 #include "printer/printer.h"
+#include "session/entry_recall.h"
 
 namespace quorvan {
 
@@ -19,6 +20,7 @@ struct SessionState {
     TrajectoryResult result;  // its figures, read by the results and the insert
     InsertDetails details;    // the extra details of the last insert printed
     std::string answer;       // the last yes/no answer, upper-cased
+    EntryAnswers answers;     // the lines the entries accepted, for F3 at the next load
 };
 
 // The whole run, from the title screen to the cleared black screen of the end; the

@@ -125,8 +125,10 @@ TEST(Session, YesStartsANewLoadOnAClearedGreyScreenAskingAllSevenAgain) {
     SessionRun r;
     r.terminal.type("n\r" + below_1400 + "y\r");
     EXPECT_EQ(r.run(), -1);  // input ends at the new form's cartridge prompt
-    EXPECT_EQ(glyph_rows(r.last_wait()), screen_of({{1, placed({{30, "CARTRIDGE"}})}}));
-    EXPECT_EQ(colour_rows(r.last_wait(), '.'), screen_of({}));
+    // Row 25 names F3, which brings back the last load's cartridge.
+    EXPECT_EQ(glyph_rows(r.last_wait()),
+              screen_of({{1, placed({{30, "CARTRIDGE"}})}, {25, placed({{60, "F3 last load's value"}})}}));
+    EXPECT_EQ(colour_rows(r.last_wait(), '.'), screen_of({{25, std::string(80, 's')}}));
 
     // The second load is read whole: all its entries empty gives the blank values message.
     SessionRun again;

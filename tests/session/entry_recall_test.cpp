@@ -1,0 +1,266 @@
+// F3 at the entries of a load: the previous load's answer to the same prompt, typed at
+// the cursor as if typed; the bell where there is none; row 25 naming the key.
+#include "session/entry_recall.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "catalogue/type_selection.h"
+#include "insert/ammo_box_insert.h"
+#include "printer/printer_port.h"
+#include "session/session.h"
+#include "session/session_fixture.h"
+#include "support/temp_folder.h"
+
+namespace quorvan {
+namespace {
+
+using testing::cells;
+using testing::colour_rows;
+using testing::glyph_rows;
+using testing::placed;
+using testing::screen_of;
+using testing::ScriptedConsole;
+using testing::ScriptTerminal;
+using testing::shows;
+
+const std::string question_row = "         Another bullet (y/N)  ?";
+const std::string offer_row = "         Print ammo box insert (y/N)  ?";
+const std::string cartridge_row = "                             CARTRIDGE";
+const std::string example_road = "223 Rem\r55\r.224\r3200\r1.5\r200\r300\r8\r.25\r";
+const std::string below_1400 = "30-06\r150\r.308\r900\r1.5\r200\r300\r";
+
+struct RecallRun : ScriptedConsole {
+    explicit RecallRun(std::string printer = "/dev/null") : printer_port(std::move(printer)) {}
+    DevicePort printer_port;
+    // Runs the session on the keys typed so far; -1 when the input ran out first.
+    int run() {
+        try {
+            return run_session(console, printer_port);
+        } catch (const ProgramEnd&) {
+            return -1;
+        }
+    }
+    // F3 and Enter at each of `count` entries.
+    RecallRun& recall(int count) {
+        for (int i = 0; i < count; ++i) terminal.press(recall_key).type("\r");
+        return *this;
+    }
+    // The screens of the waits whose row `row` is exactly `text`, in order.
+    std::vector<Screen> waits_where(int row, const std::string& text) const {
+        std::vector<Screen> found;
+        for (const Screen& s : terminal.waits) {
+            if (glyph_rows(s, row, row) == text + "\n") found.push_back(s);
+        }
+        return found;
+    }
+};
+
+void expect_same_screen(const Screen& expected, const Screen& actual) {
+    EXPECT_EQ(glyph_rows(actual), glyph_rows(expected));
+    EXPECT_EQ(colour_rows(actual, '.'), colour_rows(expected, '.'));
+    EXPECT_TRUE(actual.cells == expected.cells) << "cell for cell";
+    EXPECT_EQ(actual.row, expected.row);
+    EXPECT_EQ(actual.col, expected.col);
+}
+
+const std::string recall_row = placed({{60, "F3 last load's value"}}) + "\n";
+
+// ---------------------------------------------------------------- a load typed again
+
+TEST(EntryRecall, ARefusedLoadComesBackWithF3AndEnterAtEachOfTheSevenEntries) {
+    RecallRun r;
+    // Velocity 1390 is refused; the sight height is left empty.
+    r.terminal.type("n\r30-06 Sprg\r150\r.308\r1390\r\r200\r300\ry\r");
+    r.recall(7);
+    EXPECT_EQ(r.run(), -1);  // input ends at the second closing question
+    const std::vector<Screen> questions = r.waits_where(24, question_row);
+    ASSERT_EQ(questions.size(), 2u);
+    EXPECT_EQ(
+        glyph_rows(questions[1]),
+        screen_of({
+            {1, placed({{30, "CARTRIDGE  30-06 Sprg"}})},
+            {2, placed({{10, "BULLET WEIGHT    150"}, {31, "Gr"}, {45, "BULLET DIAMETER  .308"}, {67, "Inches"}})},
+            {3, placed({{10, "MUZZLE VELOCITY 1390"}, {31, "Feet/Sec"}, {45, "HEIGHT of SIGHT"}, {67, "Inches"}})},
+            {4, placed({{10, "ZERO RANGE      200"}, {31, "Yards"}, {45, "TARGET RANGE     300"}, {67, "Yards"}})},
+            {10, placed({{10, "SORRY, THIS PROGRAM WILL NOT FUNCTION ON VELOCITIES BELOW 1400 fps."}})},
+            {24, question_row},
+        }));
+    expect_same_screen(questions[0], questions[1]);
+
+    // Row 25 names F3 at the second load's entries only, in the status line's colours,
+    // and is blank again once the entry is accepted.
+    const std::vector<Screen> cartridges = r.waits_where(1, cartridge_row);
+    ASSERT_EQ(cartridges.size(), 2u);
+    EXPECT_EQ(glyph_rows(cartridges[0], 25, 25), "\n");
+    EXPECT_EQ(glyph_rows(cartridges[1], 25, 25), recall_row);
+    EXPECT_EQ(colour_rows(cartridges[1], '.', 25, 25), std::string(80, 's') + "\n");
+    // The velocity typed in the first load, and recalled in the second, before Enter.
+    std::vector<Screen> velocities;
+    for (const Screen& s : r.terminal.waits) {
+        if (glyph_rows(s, 3, 3) == "         MUZZLE VELOCITY 1390\n" && s.row == 3 && s.col == 30)
+            velocities.push_back(s);
+    }
+    ASSERT_EQ(velocities.size(), 2u);
+    EXPECT_EQ(glyph_rows(velocities[0], 25, 25), "\n");
+    EXPECT_EQ(glyph_rows(velocities[1], 25, 25), recall_row);
+    EXPECT_EQ(r.terminal.bells, 0);
+}
+
+TEST(EntryRecall, AComputedLoadTypedAgainGivesTheSameResultsScreenCellForCell) {
+    RecallRun r;
+    r.terminal.type("n\r" + example_road + "n\ry\r");
+    r.recall(7).terminal.type("8\r");  // the same menu number typed
+    r.recall(1).terminal.type("n\ry\r");
+    r.recall(9);             // F3 at the menu too
+    EXPECT_EQ(r.run(), -1);  // input ends at the third offer of the insert
+    const std::vector<Screen> offers = r.waits_where(23, offer_row);
+    ASSERT_EQ(offers.size(), 3u);
+    EXPECT_EQ(glyph_rows(offers[2], 6, 7), std::string(coefficient_prompt) + ".25\n\n");
+    expect_same_screen(offers[0], offers[1]);
+    expect_same_screen(offers[0], offers[2]);
+    EXPECT_EQ(r.terminal.bells, 0);
+}
+
+TEST(EntryRecall, TheSixDetailsOfTheInsertComeBackAndTheSameInsertIsPrinted) {
+    testing::TempFolder folder;
+    const std::string paper = folder.path("paper");
+    RecallRun r(paper);
+    r.terminal.type("n\r" + example_road + "y\r  No. 210\rFederal\rH335\r26.7\r\"FMJ, BT\"\rSierra\r y\r");
+    r.recall(9).terminal.type("y\r");
+    r.recall(6).terminal.type(" ");  // the key that starts the printing
+    EXPECT_EQ(r.run(), -1);          // input ends at the second closing question
+    // The waits for the key that starts the printing: the announcement, no question yet.
+    std::vector<Screen> announced;
+    for (const Screen& s : r.waits_where(15, "         TURN ON PRINTER -- Press any key when ready to print Insert")) {
+        if (glyph_rows(s, 24, 24) == "\n") announced.push_back(s);
+    }
+    ASSERT_EQ(announced.size(), 2u);
+    EXPECT_TRUE(shows(announced[1], 9, "         Bullet configuration  (ie. FMJ)         >  \"FMJ, BT\""));
+    expect_same_screen(announced[0], announced[1]);
+    const std::string printed = testing::read_file(paper);
+    ASSERT_EQ(printed.size() % 2, 0u) << printed;
+    EXPECT_EQ(printed.substr(0, printed.size() / 2), printed.substr(printed.size() / 2));
+    EXPECT_NE(printed.find("BULLET = 55 grain FMJ, BT by Sierra\r\n"), std::string::npos) << printed;
+}
+
+// ---------------------------------------------------------------- nothing to recall
+
+TEST(EntryRecall, WithNothingToRecallF3RingsTheBellAndChangesNothing) {
+    struct Case {
+        const char* where;
+        std::string keys;  // up to the entry where F3 is pressed
+    };
+    const Case cases[] = {
+        {"the first load", "n\r"},
+        {"a prompt the last load did not reach", "n\r" + below_1400 + "y\r30-06\r150\r.308\r2800\r1.5\r200\r300\r"},
+        {"another weight's menu",
+         "n\r223\r55\r.224\r3200\r1.5\r200\r300\r4\rn\ry\r223\r56\r.224\r3200\r1.5\r200\r300\r"},
+        {"the closing question", "n\r" + below_1400 + "y\r" + below_1400},
+        {"the offer of the insert", "n\r" + example_road + "n\ry\r" + example_road},
+    };
+    for (const Case& c : cases) {
+        RecallRun r;
+        r.terminal.type(c.keys).press(recall_key);
+        EXPECT_EQ(r.run(), -1) << c.where;  // input ends at the wait after F3
+        const std::vector<Screen>& waits = r.terminal.waits;
+        ASSERT_GE(waits.size(), 2u) << c.where;
+        EXPECT_EQ(r.terminal.bells, 1) << c.where;
+        expect_same_screen(waits[waits.size() - 2], waits.back());
+        EXPECT_EQ(glyph_rows(waits.back(), 25, 25), "\n") << c.where << ": row 25 does not name F3";
+    }
+}
+
+// ---------------------------------------------------------------- at the cursor
+
+TEST(EntryRecall, F3TypesAtTheCursorInTheModeInForce) {
+    struct Case {
+        bool insert;        // Insert pressed before F3
+        const char* shown;  // row 1 after F3 and an X
+        int column;         // where the cursor stands then
+    };
+    for (const Case c :
+         {Case{true, "CARTRIDGE  30-06 308 WinXSprg", 55}, Case{false, "CARTRIDGE  30-06 308 WinX", 55}}) {
+        RecallRun r;
+        r.terminal.type("n\r308 Win\r150\r.308\r900\r1.5\r200\r300\ry\r30-06 Sprg").press(keys::home);
+        for (int i = 0; i < 6; ++i) r.terminal.press(keys::right);
+        if (c.insert) r.terminal.press(keys::insert);
+        r.terminal.press(recall_key).type("X");
+        EXPECT_EQ(r.run(), -1);
+        const Screen& s = r.terminal.waits.back();
+        EXPECT_EQ(glyph_rows(s, 1, 1), placed({{30, c.shown}}) + "\n") << c.insert;
+        EXPECT_EQ(s.row, 1);
+        EXPECT_EQ(s.col, c.column);
+        EXPECT_EQ(r.terminal.bells, 0);
+    }
+}
+
+// ---------------------------------------------------------------- the record
+
+// An entry of the form on its own, with the recall offered as the session offers it.
+struct RecallAlone : ScriptedConsole {
+    EntryAnswers answers;
+    EntryRecall recall{answers, nullptr};
+    ScopedEntryKeys scope{console, recall};
+};
+
+TEST(EntryRecall, TheLineStopsAt255CharactersWithOneBell) {
+    RecallAlone t;
+    remember_answer(t.answers.previous, "CARTRIDGE  ", std::string(200, 'a'));
+    t.terminal.type(std::string(100, 'b')).press(recall_key).type("\r");
+    EXPECT_EQ(t.console.input_text("CARTRIDGE  ", false), std::string(100, 'b') + std::string(155, 'a'));
+    EXPECT_EQ(t.terminal.bells, 1);
+}
+
+TEST(EntryRecall, OnlyTheAcceptedLinesOfTheLoadsEntriesAreKeptForTheNextLoad) {
+    RecallAlone t;
+    t.terminal.type("abc\r 150 \r");  // refused, then accepted
+    t.console.input_number("BULLET WEIGHT    ", false);
+    t.terminal.type("y\r");
+    t.console.input_text("Another bullet (y/N)  ", true);
+    t.terminal.type("4\r");
+    t.console.input_number(bullet_catalogue().diameters[0].weights[0].menu_prompt, false);
+    t.terminal.type("Federal\r");
+    t.console.input_text(insert_detail_prompts[1], false);
+    ASSERT_EQ(t.answers.current.answers.size(), 3u);
+    EXPECT_EQ(*find_answer(t.answers.current, "BULLET WEIGHT    "), " 150 ");
+    EXPECT_EQ(find_answer(t.answers.current, "Another bullet (y/N)  "), nullptr);
+
+    begin_load(t.answers);
+    EXPECT_EQ(*find_answer(t.answers.previous, insert_detail_prompts[1]), "Federal");
+    EXPECT_TRUE(t.answers.current.answers.empty());
+    begin_load(t.answers);  // a load that reached none of them
+    EXPECT_TRUE(t.answers.previous.answers.empty());
+}
+
+// Takes F2 and counts it, as the keys offered before the recall do.
+struct OuterKeys : EntryKeys {
+    int taken = 0;
+    int begun = 0;
+    bool take(Console&, const Key& key, LineEditor&) override {
+        if (key != scan_key(scan::f1 + 1)) return false;
+        ++taken;
+        return true;
+    }
+    void begin_entry(Console&, std::string_view) override { ++begun; }
+};
+
+TEST(EntryRecall, KeysOfferedBeforeItAreStillOffered) {
+    ScriptedConsole t;
+    OuterKeys outer;
+    ScopedEntryKeys outer_scope(t.console, outer);
+    EntryAnswers answers;
+    EntryRecall recall(answers, t.console.entry_keys());
+    ScopedEntryKeys scope(t.console, recall);
+    t.terminal.press(scan_key(scan::f1 + 1)).press(recall_key).type("\r");
+    t.console.input_text("CARTRIDGE  ", false);
+    EXPECT_EQ(outer.taken, 1);
+    EXPECT_EQ(outer.begun, 1);
+    EXPECT_EQ(t.terminal.bells, 1) << "F3 with nothing to recall";
+}
+
+}  // namespace
+}  // namespace quorvan
