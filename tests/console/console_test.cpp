@@ -166,6 +166,62 @@ TEST_F(ConsoleTest, ALongLineRunsAcrossRowsAndScrollsTheWindowAtRow24) {
     EXPECT_EQ(con.screen().row, 24);
 }
 
+// An entry whose last character lands in column 80 of row 24 leaves a wrap pending: the
+// window scrolls once, for the line end of Enter, and not a row early as the character
+// is echoed.
+TEST_F(ConsoleTest, AnEntryEndingAtColumn80OfRow24ScrollsOnlyForItsLineEnd) {
+    struct Case {
+        const char* name;
+        int column;          // where the prompt is placed on row 24
+        std::string prompt;  // with its "? " when `question_mark`
+        bool question_mark;
+        std::string typed;  // typed, then Home when `home`, then Enter
+        bool home;
+        std::string entered;  // what the entry gives
+    };
+    const Case cases[] = {
+        {"text to column 80", 1, "CARTRIDGE  ", false, std::string(69, 'x'), false, std::string(69, 'x')},
+        {"the closing question", 10, "Another bullet (y/N)  ", true, "N" + std::string(46, ' '), false, "N"},
+        {"Enter with the cursor at the start", 1, "CARTRIDGE  ", false, std::string(69, 'h'), true,
+         std::string(69, 'h')},
+        {"a prompt to column 80 and nothing typed", 1, std::string(80, '>'), false, "", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptTerminal keys_in;
+        Console console{keys_in};
+        console.set_colours(Colour::black, Colour::light_grey);
+        console.clear_screen();
+        for (int r = 1; r <= 23; ++r) {
+            console.locate(r, 1);
+            console.print_text("row " + std::to_string(r), false);
+        }
+        keys_in.type(c.typed);
+        if (c.home) keys_in.press(keys::home);
+        keys_in.press(keys::enter);
+        console.locate(24, c.column);
+        EXPECT_EQ(console.input_text(c.prompt, c.question_mark), c.entered);
+
+        const std::string line = std::string(static_cast<std::size_t>(c.column - 1), ' ') + c.prompt +
+                                 (c.question_mark ? "? " : "") + c.typed;
+        ASSERT_EQ(line.size(), 80u);
+        const std::string echoed = line.substr(0, line.find_last_not_of(' ') + 1);
+        std::string before;
+        std::string after;
+        for (int r = 1; r <= 23; ++r) before += "row " + std::to_string(r) + "\n";
+        for (int r = 2; r <= 23; ++r) after += "row " + std::to_string(r) + "\n";
+        // At the wait for Enter the whole line is on row 24 and nothing has moved.
+        EXPECT_EQ(glyph_rows(keys_in.waits.back()), before + echoed + "\n\n");
+        EXPECT_EQ(keys_in.waits.back().row, 24);
+        // After it, rows 2 to 24 have moved up by one, and the cursor is at the start of
+        // the blank row 24.
+        EXPECT_EQ(glyph_rows(console.screen()), after + echoed + "\n\n\n");
+        EXPECT_EQ(console.screen().row, 24);
+        EXPECT_EQ(console.screen().col, 1);
+        EXPECT_FALSE(console.screen().wrap_pending);
+    }
+}
+
 TEST_F(ConsoleTest, EmptyEntryAfterAPromptEndingInColumn80GoesToTheNextRowOnly) {
     term.type("\r");
     con.locate(1, 71);
