@@ -139,22 +139,27 @@ std::string differences(const reference::Inputs& in, const TrajectoryResult& pro
     return out.empty() ? out : describe(in) + "\n" + out;
 }
 
+TrajectoryResult program_figures(const reference::Inputs& in) {
+    LoadData load;
+    load.bullet_weight = 150;
+    load.bullet_diameter = 0.308f;
+    load.muzzle_velocity = in.muzzle_velocity;
+    load.sight_height = in.sight_height;
+    load.zero_range = in.zero_range;
+    load.target_range = in.target_range;
+    load.ballistic_coefficient = in.coefficient;
+    TrajectoryResult result;
+    compute_trajectory(load, result);
+    return result;
+}
+
 TEST(ReferenceModel, EveryFigureOfEveryLoadHasTheReferencesBits) {
     LoadDraw draw(20250611);
     int mismatched = 0;
     std::string shown;
     for (int i = 0; i < loads; ++i) {
         const reference::Inputs in = draw_load(draw);
-        LoadData load;
-        load.bullet_weight = 150;
-        load.bullet_diameter = 0.308f;
-        load.muzzle_velocity = in.muzzle_velocity;
-        load.sight_height = in.sight_height;
-        load.zero_range = in.zero_range;
-        load.target_range = in.target_range;
-        load.ballistic_coefficient = in.coefficient;
-        TrajectoryResult program;
-        compute_trajectory(load, program);
+        const TrajectoryResult program = program_figures(in);
         const reference::Figures expected = reference::trajectory(in, 64);
         const std::string diff = differences(in, program, expected);
         if (!diff.empty() && ++mismatched <= 5) shown += diff;
@@ -162,6 +167,27 @@ TEST(ReferenceModel, EveryFigureOfEveryLoadHasTheReferencesBits) {
     EXPECT_EQ(mismatched, 0) << "of " << loads << " loads, " << mismatched
                              << " differ from the reference; the first of them:\n"
                              << shown;
+}
+
+// Double and extended precision store the same figures for nearly every load: about one
+// load in 50 million drawn as above tells them apart. These were found so; the first four
+// are loads that make sense (the figures differ in their last bit only), the last two lie
+// beyond where the velocity law reaches zero.
+TEST(ReferenceModel, LoadsWhereDoubleWouldStoreAnotherFigureGetTheExtendedOnes) {
+    const reference::Inputs loads_apart[] = {
+        {0x1.66cp+11f, -0x1.aa63f4p-2f, 0x1.c70bc6p+8f, 0x1.b64e62p+9f, 0x1.1db22ep-2f},    // max_path_height
+        {0x1.b8ap+11f, 0x1p+1f, 0x1.d822dp+9f, 0x1.087c08p+10f, 0x1.8a3d7p-2f},             // target_velocity
+        {0x1.cc8p+11f, 0x1.6c2b64p+1f, 0x1.cp+8f, 0x1.4a6c42p+7f, 0x1.8f5c28p-3f},          // target_time
+        {0x1.cdea1cp+11f, -0x1.c97c86p-2f, 0x1.928p+9f, 0x1.acp+8f, 0x1.666666p-1f},        // max_path_height
+        {0x1.451a2cp+11f, 0x0p+0f, 0x1.41p+8f, 0x1.5c8p+9f, 0x1.e353f8p-4f},                // target_time
+        {0x1.19f6b8p+11f, 0x1.63810cp+1f, 0x1.448cccp+9f, 0x1.448cccp+8f, 0x1.e353f8p-4f},  // zero_time
+    };
+    for (const reference::Inputs& in : loads_apart) {
+        const reference::Figures extended = reference::trajectory(in, 64);
+        EXPECT_EQ(differences(in, program_figures(in), extended), "");
+        EXPECT_NE(differences(in, program_figures(in), reference::trajectory(in, 53)), "")
+            << "double stores the same figures here: " << describe(in);
+    }
 }
 
 // The reference itself, on the worked example: 2466.567 and 2135.599 ft/s, a drop of
