@@ -4,6 +4,8 @@
 #include <cmath>
 #include <vector>
 
+#include "printer/printer_port.h"
+
 namespace quorvan {
 
 // ---------------------------------------------------------------------------
@@ -96,8 +98,13 @@ void run_ammo_box_insert(Console& console, Printer& printer, const LoadData& loa
     read_insert_details(console, details);
     announce_printing(console);
     while (auto fault = print_insert(printer, load, result, details)) {
-        if (recover_from_printer_fault(console, *fault, pause_pass) == RecoveryChoice::give_up_insert) return;
+        const PortNote reason = printer.port.note();
+        if (recover_from_printer_fault(console, *fault, reason, pause_pass) == RecoveryChoice::give_up_insert) {
+            console.set_status(note_text("Insert not printed: ", reason, status_room));
+            return;
+        }
     }
+    console.set_status(note_text("Insert ", printer.port.note(), status_room));
 }
 
 bool offer_insert(Console& console, Printer& printer, const LoadData& load, const TrajectoryResult& result,

@@ -16,6 +16,7 @@ constexpr int notice_row = 16;
 constexpr int notice_column = 22;
 constexpr const char* notice = "      PRINTER IS NOT READY";
 constexpr const char* request = "PRESS ANY KEY WHEN PRINTER IS READY";
+constexpr std::size_t status_gap = 2;  // the status line's blanks between a message and its keys
 
 }  // namespace
 
@@ -25,8 +26,10 @@ void install_fault_recovery() {
     std::feclearexcept(FE_ALL_EXCEPT);
 }
 
-RecoveryChoice recover_from_printer_fault(Console& console, PrinterError /*fault*/,
+RecoveryChoice recover_from_printer_fault(Console& console, PrinterError /*fault*/, const PortNote& reason,
                                           std::chrono::microseconds pause_pass) {
+    console.set_status_keys(give_up_hint);
+    console.set_status(note_text("", reason, status_room - give_up_hint.size() - status_gap));
     console.locate(notice_row, notice_column);
     console.print_text(notice, true);
     console.present();
@@ -37,6 +40,8 @@ RecoveryChoice recover_from_printer_fault(Console& console, PrinterError /*fault
     console.locate(notice_row, notice_column);
     console.print_text(request, true);
     const Key key = console.wait_key();
+    console.set_status_keys("");
+    console.set_status("");
     return key == keys::escape ? RecoveryChoice::give_up_insert : RecoveryChoice::restart_printing;
 }
 

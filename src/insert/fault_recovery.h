@@ -3,9 +3,12 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
+#include <string_view>
 
 #include "console/console.h"
 #include "printer/printer.h"
+#include "printer/printer_port.h"
 
 namespace quorvan {
 
@@ -23,10 +26,17 @@ enum class RecoveryChoice {
     give_up_insert,    // Escape: leave the insert unprinted
 };
 
+// The room for a message on the status line of row 25 (columns 2 to 79).
+inline constexpr std::size_t status_room = screen_cols - 2;
+// The way out at the request, on the right of the status line.
+inline constexpr std::string_view give_up_hint = "Esc gives the insert up";
+
 // "      PRINTER IS NOT READY" at row 16, column 22, a pause of 2000 counted passes,
 // "PRESS ANY KEY WHEN PRINTER IS READY" over it, and the wait for a key. Both texts
-// come in the colours in force. Every fault number is handled alike.
-RecoveryChoice recover_from_printer_fault(Console& console, PrinterError fault,
+// come in the colours in force. Every fault number is handled alike. From the notice to
+// the key the status line shows `reason` (the port's note, shortened to fit) and the
+// way out; after the key it is blank again.
+RecoveryChoice recover_from_printer_fault(Console& console, PrinterError fault, const PortNote& reason,
                                           std::chrono::microseconds pause_pass = recovery_pause_pass);
 
 }  // namespace quorvan

@@ -17,6 +17,9 @@ namespace quorvan {
     F(cupsDoRequest) \
     F(cupsEncryption) \
     F(cupsFinishDocument) \
+    F(cupsFreeDests) \
+    F(cupsGetNamedDest) \
+    F(cupsLastErrorString) \
     F(cupsServer) \
     F(cupsSetPasswordCB2) \
     F(cupsStartDocument) \

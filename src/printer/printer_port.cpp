@@ -1,18 +1,24 @@
-// The device and file port: open on first use, write with a deadline, map the host's
-// failures onto the channel's fault numbers.
+// The device and file port: open on first use and tell a file from a device by what it
+// is, lock a file for a job, write with a deadline, map the host's failures onto the
+// channel's fault numbers, and say where a job went or why it failed.
 #include "printer/printer_port.h"
 
 #include <fcntl.h>
 #include <linux/lp.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
 #include <thread>
 
+#include "printer/default_port.h"
 #include "printer/spooler_port.h"
 
 namespace quorvan {
@@ -24,7 +30,73 @@ using Clock = std::chrono::steady_clock;
 // How long a busy device that cannot say when it is ready is left before the next try.
 constexpr std::chrono::milliseconds busy_retry{10};
 
-bool is_device_path(std::string_view path) { return path.starts_with("/dev/"); }
+// How long a file locked by another program's insert is tried again before the next try.
+constexpr std::chrono::milliseconds lock_retry{10};
+
+constexpr char unshown = '?';  // stands for a byte the screen cannot show
+
+// The system's own words for an error number, in English whatever the locale, as the
+// rest of the program's texts.
+std::string error_text(int error) {
+    const char* text = ::strerrordesc_np(error);
+    return text ? text : "Unknown error " + std::to_string(error);
+}
+
+// A deadline in words: "5 seconds", "200 ms".
+std::string duration_text(std::chrono::milliseconds span) {
+    if (span.count() % 1000 == 0) {
+        const auto seconds = span.count() / 1000;
+        return std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
+    }
+    return std::to_string(span.count()) + " ms";
+}
+
+// The folder a path names and its last part: "/tmp/x" is "/tmp" and "x", "x" is "." and "x".
+std::pair<std::string, std::string> split_path(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) return {".", path};
+    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+bool is_under_dev(std::string_view folder) { return folder == "/dev" || folder.starts_with("/dev/"); }
+
+// Creates the missing file `path` as a new regular file, in the folder it names once
+// every link and ".." in the folder's path is resolved: never in /dev or below it, and
+// never through a symbolic link (O_EXCL fails on one, even a dangling one, which is then
+// missing as before). Returns the descriptor, or -1 with errno set.
+int create_file(const std::string& path, int flags) {
+    const auto [folder, name] = split_path(path);
+    if (name.empty() || name == "." || name == "..") {
+        errno = ENOENT;
+        return -1;
+    }
+    char resolved[PATH_MAX];
+    if (!::realpath(folder.c_str(), resolved)) return -1;
+    if (is_under_dev(resolved)) {
+        errno = ENOENT;
+        return -1;
+    }
+    const std::string where = std::string(resolved) + (std::string_view(resolved) == "/" ? "" : "/") + name;
+    int fd = -1;
+    do {
+        fd = ::open(where.c_str(), flags | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0 && errno == EEXIST) {
+        // Made meanwhile by another program, or a link: opened as it is, never created through.
+        do {
+            fd = ::open(path.c_str(), flags);
+        } while (fd < 0 && errno == EINTR);
+    }
+    return fd;
+}
+
+// What the parallel port's status bits say of a printer that failed a write.
+std::string lp_status_text(int status) {
+    if (status & LP_POUTPA) return "out of paper";
+    if (!(status & LP_PSELECD)) return "off line";
+    if (!(status & LP_PERRORP)) return "printer error";
+    return "";
+}
 
 // A fault that means the way to the printer is gone; the next write opens it again.
 bool closes_the_way(PrinterError fault) { return fault == PrinterError::device_unavailable; }
@@ -41,52 +113,123 @@ DevicePort::DevicePort(std::string path, std::chrono::milliseconds deadline)
 DevicePort::~DevicePort() { close_device(); }
 
 void DevicePort::close_device() {
-    if (fd_ >= 0) ::close(fd_);
+    if (fd_ >= 0) ::close(fd_);  // lets the lock go with it
     fd_ = -1;
+    is_file_ = false;
     has_lp_status_ = false;
+    locked_ = false;
 }
 
+void DevicePort::note_fault(std::string reason) { note_ = {"", path_, ": " + std::move(reason)}; }
+
 std::optional<PrinterError> DevicePort::open_device() {
-    // Devices are opened as they are; anything else is a file that collects what is
-    // printed: appended to, created when missing, never truncated.
-    int flags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    if (!is_device_path(path_)) flags |= O_APPEND | O_CREAT;
+    const int flags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
     int fd = -1;
     do {
-        fd = ::open(path_.c_str(), flags, 0644);
+        fd = ::open(path_.c_str(), flags);
     } while (fd < 0 && errno == EINTR);
-    if (fd < 0) return PrinterError::device_unavailable;
+    if (fd < 0 && errno == ENOENT) fd = create_file(path_, flags);
+    if (fd < 0) {
+        note_fault(error_text(errno));
+        return PrinterError::device_unavailable;
+    }
+
+    // What is open decides how it is written: a file is appended to, a device or a FIFO
+    // takes the bytes as they come, and a disk is never written over.
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !(S_ISREG(info.st_mode) || S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode))) {
+        ::close(fd);
+        note_fault(S_ISBLK(info.st_mode) ? "a disk, not a printer or a file" : "not a printer or a file");
+        return PrinterError::device_unavailable;
+    }
     fd_ = fd;
+    is_file_ = S_ISREG(info.st_mode);
+    if (is_file_) {
+        ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_APPEND);
+        return std::nullopt;
+    }
 
     // A parallel printer answers LPGETSTATUS; LPABORT makes the driver report its faults
-    // instead of retrying them for ever. Files, FIFOs and other devices answer neither.
+    // instead of retrying them for ever. FIFOs and other devices answer neither.
     int status = 0;
     has_lp_status_ = ::ioctl(fd_, LPGETSTATUS, &status) == 0;
     if (has_lp_status_) ::ioctl(fd_, LPABORT, 1);
     return std::nullopt;
 }
 
-PrinterError DevicePort::write_fault(int error) const {
+// Another program's insert holds the lock only while it prints; one that holds it for
+// longer than the deadline is a timeout, as a printer that takes nothing.
+std::optional<PrinterError> DevicePort::lock_file() {
+    const auto deadline = Clock::now() + deadline_;
+    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) {
+            note_fault(error_text(errno));
+            return PrinterError::device_io_error;
+        }
+        if (Clock::now() >= deadline) {
+            note_fault("locked by another program for " + duration_text(deadline_));
+            return PrinterError::device_timeout;
+        }
+        std::this_thread::sleep_for(lock_retry);
+    }
+    locked_ = true;
+    return std::nullopt;
+}
+
+void DevicePort::unlock_file() {
+    if (locked_) ::flock(fd_, LOCK_UN);
+    locked_ = false;
+}
+
+void DevicePort::begin_job() { in_job_ = true; }
+
+// A fault ends the job: the lock goes, so that the user's wait at the request does not
+// hold up other programs, and the insert printed again locks anew.
+void DevicePort::end_job_at_fault() {
+    unlock_file();
+    in_job_ = false;
+}
+
+std::optional<PrinterError> DevicePort::end_job() {
+    unlock_file();
+    in_job_ = false;
+    note_ = {is_file_ ? "appended to " : "sent to ", path_, ""};
+    return std::nullopt;
+}
+
+PrinterError DevicePort::write_fault(int error) {
+    std::string reason = error_text(error);
+    PrinterError fault = PrinterError::device_io_error;
     switch (error) {
     case ENOSPC:
     case EDQUOT:
-        return PrinterError::out_of_paper;
+        fault = PrinterError::out_of_paper;
+        break;
     case EPIPE:
     case ENXIO:
     case ENODEV:
     case EBADF:
-        return PrinterError::device_unavailable;
+        fault = PrinterError::device_unavailable;
+        break;
     case EIO: {
         int status = 0;
         if (has_lp_status_ && ::ioctl(fd_, LPGETSTATUS, &status) == 0) {
-            if (status & LP_POUTPA) return PrinterError::out_of_paper;
-            if (!(status & LP_PSELECD) || !(status & LP_PERRORP)) return PrinterError::device_fault;
+            const std::string state = lp_status_text(status);
+            if (!state.empty()) reason += " (" + state + ")";
+            if (status & LP_POUTPA) {
+                fault = PrinterError::out_of_paper;
+            } else if (!(status & LP_PSELECD) || !(status & LP_PERRORP)) {
+                fault = PrinterError::device_fault;
+            }
         }
-        return PrinterError::device_io_error;
+        break;
     }
     default:
-        return PrinterError::device_io_error;
+        break;
     }
+    note_fault(std::move(reason));
+    return fault;
 }
 
 PortWrite DevicePort::write(std::span<const std::uint8_t> bytes) {
@@ -95,6 +238,14 @@ PortWrite DevicePort::write(std::span<const std::uint8_t> bytes) {
     if (fd_ < 0) {
         if (auto fault = open_device()) {
             result.fault = fault;
+            end_job_at_fault();
+            return result;
+        }
+    }
+    if (in_job_ && is_file_ && !locked_) {
+        if (auto fault = lock_file()) {
+            result.fault = fault;
+            end_job_at_fault();
             return result;
         }
     }
@@ -115,7 +266,9 @@ PortWrite DevicePort::write(std::span<const std::uint8_t> bytes) {
         if (error == EAGAIN || error == EWOULDBLOCK) {
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
             if (left.count() <= 0) {
+                note_fault("the printer took nothing for " + duration_text(deadline_));
                 result.fault = PrinterError::device_timeout;
+                end_job_at_fault();
                 return result;
             }
             // The parallel port driver cannot tell when the printer will take a byte: its
@@ -127,6 +280,7 @@ PortWrite DevicePort::write(std::span<const std::uint8_t> bytes) {
             continue;
         }
         result.fault = write_fault(error);
+        end_job_at_fault();
         if (closes_the_way(*result.fault)) close_device();
         return result;
     }
@@ -139,14 +293,64 @@ PortWrite DevicePort::write(std::span<const std::uint8_t> bytes) {
 
 PrinterSetting parse_printer_setting(const char* value) {
     const std::string_view text = value ? value : "";
-    if (text.empty()) return {PrinterSetting::Kind::device, std::string(default_printer_device)};
+    if (text.empty()) return {PrinterSetting::Kind::default_printer, std::string(default_printer_device)};
     if (text.starts_with("cups:")) return {PrinterSetting::Kind::spooler, std::string(text.substr(5))};
     return {PrinterSetting::Kind::device, std::string(text)};
 }
 
 std::unique_ptr<PrinterPort> make_printer_port(const PrinterSetting& setting) {
-    if (setting.kind == PrinterSetting::Kind::spooler) return std::make_unique<SpoolerPort>(setting.name);
+    switch (setting.kind) {
+    case PrinterSetting::Kind::default_printer:
+        return std::make_unique<DefaultPrinterPort>(setting.name);
+    case PrinterSetting::Kind::spooler:
+        return std::make_unique<SpoolerPort>(setting.name);
+    case PrinterSetting::Kind::device:
+        break;
+    }
     return std::make_unique<DevicePort>(setting.name);
+}
+
+// ---------------------------------------------------------------------------
+// Notes for the status line
+// ---------------------------------------------------------------------------
+
+namespace {
+
+// The text with every byte the screen cannot show as '?': control codes, and bytes
+// above 126, a UTF-8 sequence giving one '?' for its character.
+std::string printable(std::string_view text) {
+    std::string shown;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto code = static_cast<unsigned char>(text[i]);
+        if (code >= 32 && code < 127) {
+            shown += static_cast<char>(code);
+            continue;
+        }
+        shown += unshown;
+        if (code >= 0xC0) {
+            while (i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xC0) == 0x80) ++i;
+        }
+    }
+    return shown;
+}
+
+}  // namespace
+
+std::string note_text(std::string_view lead, const PortNote& note, std::size_t width) {
+    const std::string words = printable(lead) + printable(note.before);
+    const std::string after = printable(note.after);
+    std::string subject = printable(note.subject);
+    const std::size_t around = words.size() + after.size();
+    constexpr std::string_view cut = "...";
+    if (around + subject.size() > width && width > around + cut.size() + 1) {
+        // The subject's start and end tell it best: its middle gives way.
+        const std::size_t keep = width - around - cut.size();
+        const std::size_t head = keep / 2;
+        subject = subject.substr(0, head) + std::string(cut) + subject.substr(subject.size() - (keep - head));
+    }
+    std::string line = words + subject + after;
+    if (line.size() > width) line.resize(width);
+    return line;
 }
 
 }  // namespace quorvan

@@ -1,8 +1,11 @@
-// The spooler port through the spooler library: the queue's state, then one raw job.
+// The spooler port through the spooler library: the queue's state, then one job of
+// plain text, and the words for where it went or why it could not.
 #include "printer/spooler_port.h"
 
 #include "printer/cups_library.h"
 
+#include <cerrno>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -24,56 +27,55 @@ struct IppDelete {
 using Connection = std::unique_ptr<http_t, HttpClose>;
 using Response = std::unique_ptr<ipp_t, IppDelete>;
 
-// The queue as the spooler reports it: its name, or the fault that keeps a job off it.
+// A printer's state reason as the spooler's commands show it: "media-empty" for
+// "media-empty-error", without the level the printer gave it.
+std::string_view reason_word(std::string_view reason) {
+    for (std::string_view level : {"-error", "-warning", "-report"}) {
+        if (reason.ends_with(level)) return reason.substr(0, reason.size() - level.size());
+    }
+    return reason;
+}
+
+// The queue as the spooler reports it: the fault that keeps a job off it and why.
 struct QueueCheck {
-    std::string name;                   // the queue's own name (the default destination's too)
     std::optional<PrinterError> fault;  // set when no job can be printed on it now
+    std::string reason;                 // the spooler's reason for the fault
 };
 
 QueueCheck check_queue(const CupsLibrary& cups, http_t* http, const std::string& queue) {
-    ipp_t* request = nullptr;
-    if (queue.empty()) {
-        request = cups.ippNewRequest(IPP_OP_CUPS_GET_DEFAULT);
-    } else {
-        request = cups.ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-        char uri[HTTP_MAX_URI];
-        cups.httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", cups.ippPort(),
-                              "/printers/%s", queue.c_str());
-        cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
-    }
-    static const char* const wanted[] = {"printer-name", "printer-state", "printer-state-reasons",
-                                         "printer-is-accepting-jobs"};
+    ipp_t* request = cups.ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+    char uri[HTTP_MAX_URI];
+    cups.httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", cups.ippPort(),
+                          "/printers/%s", queue.c_str());
+    cups.ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri);
+    static const char* const wanted[] = {"printer-state", "printer-state-reasons", "printer-is-accepting-jobs"};
     cups.ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
                        static_cast<int>(std::size(wanted)), nullptr, wanted);
 
     const Response response(cups.cupsDoRequest(http, request, "/"), IppDelete{&cups});  // takes the request
     if (!response || cups.ippGetStatusCode(response.get()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
-        return {"", PrinterError::device_unavailable};  // no spooler, no such queue, no default
+        return {PrinterError::device_unavailable, cups.cupsLastErrorString()};  // no such queue
     }
 
-    QueueCheck check;
     ipp_t* attributes = response.get();
-    if (ipp_attribute_t* name = cups.ippFindAttribute(attributes, "printer-name", IPP_TAG_NAME)) {
-        check.name = cups.ippGetString(name, 0, nullptr);
-    }
-    if (check.name.empty()) check.name = queue;
-
     ipp_attribute_t* accepting = cups.ippFindAttribute(attributes, "printer-is-accepting-jobs", IPP_TAG_BOOLEAN);
     if (accepting && !cups.ippGetBoolean(accepting, 0)) {
-        check.fault = PrinterError::device_unavailable;
-        return check;
+        return {PrinterError::device_unavailable, "the queue does not accept jobs"};
     }
     ipp_attribute_t* state = cups.ippFindAttribute(attributes, "printer-state", IPP_TAG_ENUM);
-    if (state && cups.ippGetInteger(state, 0) == IPP_PSTATE_STOPPED) {
-        check.fault = PrinterError::device_fault;
-        ipp_attribute_t* reasons = cups.ippFindAttribute(attributes, "printer-state-reasons", IPP_TAG_KEYWORD);
-        for (int i = 0; reasons && i < cups.ippGetCount(reasons); ++i) {
-            const char* reason = cups.ippGetString(reasons, i, nullptr);
-            if (reason && std::string_view(reason).starts_with("media-empty")) {
-                check.fault = PrinterError::out_of_paper;
-            }
-        }
+    if (!state || cups.ippGetInteger(state, 0) != IPP_PSTATE_STOPPED) return {};
+
+    QueueCheck check{PrinterError::device_fault, "the queue is stopped"};
+    std::string reasons;
+    ipp_attribute_t* listed = cups.ippFindAttribute(attributes, "printer-state-reasons", IPP_TAG_KEYWORD);
+    for (int i = 0; listed && i < cups.ippGetCount(listed); ++i) {
+        const char* text = cups.ippGetString(listed, i, nullptr);
+        const std::string_view reason = reason_word(text ? text : "");
+        if (reason.empty() || reason == "none") continue;
+        if (reason == "media-empty") check.fault = PrinterError::out_of_paper;
+        reasons += (reasons.empty() ? "" : ", ") + std::string(reason);
     }
+    if (!reasons.empty()) check.reason += " (" + reasons + ")";
     return check;
 }
 
@@ -85,6 +87,12 @@ const char* no_password(const char* /*prompt*/, http_t* /*http*/, const char* /*
 }
 
 }  // namespace
+
+// A connection to the spooler and the queue it is for.
+struct SpoolerPort::Connected {
+    Connection http{nullptr, HttpClose{nullptr}};
+    std::string queue;  // the queue's name, the default destination's too
+};
 
 SpoolerPort::SpoolerPort(std::string queue, std::string server)
     : queue_(std::move(queue)), server_(std::move(server)) {}
@@ -98,34 +106,77 @@ PortWrite SpoolerPort::write(std::span<const std::uint8_t> bytes) {
 
 void SpoolerPort::begin_job() { job_.clear(); }
 
-std::optional<PrinterError> SpoolerPort::end_job() {
-    if (job_.empty()) return std::nullopt;
+std::optional<PrinterError> SpoolerPort::connect(Connected& connected) {
+    const std::string who = queue_.empty() ? "The spooler" : queue_;
     if (!cups_) cups_ = load_cups_library();
-    if (!cups_) return PrinterError::device_unavailable;  // no spooler library: no spooler
+    if (!cups_) {  // no spooler library: no spooler
+        note_ = {"", who, ": the spooler library (libcups.so.2) cannot be loaded"};
+        return PrinterError::device_unavailable;
+    }
     const CupsLibrary& cups = *cups_;
     cups.cupsSetPasswordCB2(no_password, nullptr);
-    const char* server = server_.empty() ? cups.cupsServer() : server_.c_str();
-    const Connection http(cups.httpConnect2(server, cups.ippPort(), nullptr, AF_UNSPEC, cups.cupsEncryption(), 1,
-                                            connect_timeout_ms, nullptr),
-                          HttpClose{&cups});
-    if (!http) return PrinterError::device_unavailable;
+    const std::string server = server_.empty() ? cups.cupsServer() : server_;
+    errno = 0;
+    connected.http = Connection(cups.httpConnect2(server.c_str(), cups.ippPort(), nullptr, AF_UNSPEC,
+                                                  cups.cupsEncryption(), 1, connect_timeout_ms, nullptr),
+                                HttpClose{&cups});
+    if (!connected.http) {
+        const char* why = errno != 0 ? ::strerrordesc_np(errno) : nullptr;
+        note_ = {"", server, ": " + std::string(why ? why : "the spooler does not answer")};
+        return PrinterError::device_unavailable;
+    }
+    connected.queue = queue_;
+    if (connected.queue.empty()) {
+        cups_dest_t* dest = cups.cupsGetNamedDest(connected.http.get(), nullptr, nullptr);
+        if (!dest) {
+            note_ = {"", who, ": " + std::string(cups.cupsLastErrorString())};
+            return PrinterError::device_unavailable;
+        }
+        connected.queue = dest->name;
+        cups.cupsFreeDests(1, dest);
+    }
+    return std::nullopt;
+}
 
-    const QueueCheck queue = check_queue(cups, http.get(), queue_);
-    if (queue.fault) return queue.fault;
+bool SpoolerPort::destination_reachable() {
+    Connected connected;
+    return !connect(connected);
+}
 
-    const int job_id = cups.cupsCreateJob(http.get(), queue.name.c_str(), job_title, 0, nullptr);
-    if (job_id == 0) return PrinterError::device_io_error;
-    const bool sent = cups.cupsStartDocument(http.get(), queue.name.c_str(), job_id, job_title, CUPS_FORMAT_RAW, 1) ==
-                          HTTP_STATUS_CONTINUE &&
-                      cups.cupsWriteRequestData(http.get(), reinterpret_cast<const char*>(job_.data()), job_.size()) ==
-                          HTTP_STATUS_CONTINUE &&
-                      cups.cupsFinishDocument(http.get(), queue.name.c_str()) == IPP_STATUS_OK;
+std::optional<PrinterError> SpoolerPort::end_job() {
+    if (job_.empty()) return std::nullopt;
+    Connected connected;
+    if (auto fault = connect(connected)) return fault;
+    const CupsLibrary& cups = *cups_;
+    http_t* http = connected.http.get();
+    const char* queue = connected.queue.c_str();
+
+    const QueueCheck check = check_queue(cups, http, connected.queue);
+    if (check.fault) {
+        note_ = {"", connected.queue, ": " + check.reason};
+        return check.fault;
+    }
+
+    // Plain text: the queue's filters make of it what its printer takes (a PDF, PostScript,
+    // a printer's own language); a raw queue hands it over as it is.
+    const int job_id = cups.cupsCreateJob(http, queue, job_title, 0, nullptr);
+    if (job_id == 0) {
+        note_ = {"", connected.queue, ": " + std::string(cups.cupsLastErrorString())};
+        return PrinterError::device_io_error;
+    }
+    const bool sent =
+        cups.cupsStartDocument(http, queue, job_id, job_title, CUPS_FORMAT_TEXT, 1) == HTTP_STATUS_CONTINUE &&
+        cups.cupsWriteRequestData(http, reinterpret_cast<const char*>(job_.data()), job_.size()) ==
+            HTTP_STATUS_CONTINUE &&
+        cups.cupsFinishDocument(http, queue) == IPP_STATUS_OK;
     if (!sent) {
+        note_ = {"", connected.queue, ": " + std::string(cups.cupsLastErrorString())};
         // A job half made must not print later on its own.
-        cups.cupsCancelJob2(http.get(), queue.name.c_str(), job_id, 0);
+        cups.cupsCancelJob2(http, queue, job_id, 0);
         return PrinterError::device_io_error;
     }
     job_.clear();
+    note_ = {"printed on ", connected.queue, " (job " + std::to_string(job_id) + ")"};
     return std::nullopt;
 }
 

@@ -78,6 +78,17 @@ ModelRun model_of(const std::vector<Input>& inputs, const std::string& printer =
     return run;
 }
 
+// The model's screen with another status line: the model prints elsewhere than the real
+// program, and row 25 says where.
+Screen with_status(const Screen& screen, const std::string& message, const std::string& keys = "") {
+    ScriptTerminal terminal;
+    Console console(terminal);
+    console.restore({screen, "", "", Cell{}});
+    console.set_status(message);
+    console.set_status_keys(keys);
+    return console.screen();
+}
+
 // ---------------------------------------------------------------------------
 // The real program in tmux
 // ---------------------------------------------------------------------------
@@ -131,6 +142,18 @@ public:
         expect_screen(model.screen, where);
         return model;
     }
+
+    // The same, for a screen whose status line names the real program's printer: the
+    // model's screen with `status` and `keys` on row 25.
+    ModelRun step_showing(const std::vector<Input>& inputs, const std::string& where, const std::string& status,
+                          const std::string& keys = "", const std::string& model_printer = "") {
+        type(inputs);
+        ModelRun model = model_of(typed_, model_printer);
+        expect_screen(with_status(model.screen, status, keys), where);
+        return model;
+    }
+
+    const std::string& printer() const { return printer_; }
 
     // The program's child pid (the shell's only child).
     int program_pid() const {
@@ -308,7 +331,8 @@ TEST(Program, TheInsertPrintedToAFile) {
     const PaneScreen pane = real.tmux().capture();
     EXPECT_TRUE(row_has(pane, 15, "TURN ON PRINTER -- Press any key when ready to print Insert")) << pane.text();
     EXPECT_EQ(colours_at(pane, 15, "TURN"), "4/7");
-    const ModelRun model = real.step({typed("x")}, "the question after the insert");
+    const ModelRun model =
+        real.step_showing({typed("x")}, "the question after the insert", "Insert appended to " + real.printer());
     const std::string printed = real.printed();
     EXPECT_EQ(printed, model.printed);
     EXPECT_NE(printed.find("\r\n                    CARTRIDGE 223 Rem\r\n"), std::string::npos) << printed;
@@ -330,7 +354,8 @@ TEST(Program, TheInsertPrintedToASpoolerQueue) {
     RealProgram real("cups:inserts", "", "CUPS_SERVER=" + spooler.socket());
     real.step({}, "the title screen", "/dev/null");
     real.step({typed(example_results + insert_details)}, "the announcement");
-    const ModelRun model = real.step({typed("x")}, "the question after the insert");
+    const ModelRun model =
+        real.step_showing({typed("x")}, "the question after the insert", "Insert printed on inserts (job 1)");
     ASSERT_TRUE(spooler.wait_for_jobs("inserts", 1));
     EXPECT_EQ(spooler.paper("inserts"), model.printed);
     real.type({typed("n\r")});
@@ -341,12 +366,13 @@ TEST(Program, TheInsertPrintedToASpoolerQueue) {
 // reader is there, a key prints the insert from its first line.
 TEST(Program, APrinterFaultAndItsRecovery) {
     TempFolder spool;
-    const std::string fifo = spool.fifo("printer");
+    const std::string fifo = spool.fifo("lp");  // short enough for its reason to fit on row 25 whole
     TempFolder model_spool;
-    const std::string model_fifo = model_spool.fifo("printer");
+    const std::string model_fifo = model_spool.fifo("lp");
     RealProgram real(fifo);
     real.step({}, "the title screen", "/dev/null");
-    real.step({typed(example_results + insert_details + "x")}, "the request after the fault", model_fifo);
+    real.step_showing({typed(example_results + insert_details + "x")}, "the request after the fault",
+                      fifo + ": No such device or address", "Esc gives the insert up", model_fifo);
     const PaneScreen pane = real.tmux().capture();
     EXPECT_TRUE(pane.row_starts_with(16, "                     PRESS ANY KEY WHEN PRINTER IS READY")) << pane.text();
 
@@ -367,6 +393,8 @@ TEST(Program, APrinterFaultAndItsRecovery) {
     ::close(reader);
     EXPECT_EQ(printed, printed_model.printed);
     EXPECT_NE(printed.find("LOAD = 26.7  grains of H335"), std::string::npos) << printed;
+    EXPECT_TRUE(real.tmux().capture().row_starts_with(25, " Insert sent to " + fifo + " "))
+        << real.tmux().capture().text();
     real.type({typed("n\r")});
     EXPECT_EQ(real.exit_status(), 0);
 }

@@ -252,7 +252,7 @@ TEST(FaultRecovery, PauseLastsAboutASecondWithoutUsingTheCpu) {
     terminal.type("k");
     const std::clock_t cpu_start = std::clock();
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(recover_from_printer_fault(console, PrinterError::device_timeout), RecoveryChoice::restart_printing);
+    EXPECT_EQ(recover_from_printer_fault(console, PrinterError::device_timeout, {}), RecoveryChoice::restart_printing);
     const auto took = std::chrono::steady_clock::now() - start;
     const double cpu_seconds = double(std::clock() - cpu_start) / CLOCKS_PER_SEC;
     EXPECT_GE(took, 900ms);

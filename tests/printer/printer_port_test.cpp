@@ -205,8 +205,8 @@ TEST(PrinterSettingTest, ThreeForms) {
         std::string name;           // the path or queue
     };
     const Case cases[] = {
-        {nullptr, PrinterSetting::Kind::device, "/dev/lp0"},
-        {"", PrinterSetting::Kind::device, "/dev/lp0"},
+        {nullptr, PrinterSetting::Kind::default_printer, "/dev/lp0"},
+        {"", PrinterSetting::Kind::default_printer, "/dev/lp0"},
         {"/dev/usb/lp0", PrinterSetting::Kind::device, "/dev/usb/lp0"},
         {"/home/me/inserts.txt", PrinterSetting::Kind::device, "/home/me/inserts.txt"},
         {"cups:Office", PrinterSetting::Kind::spooler, "Office"},
