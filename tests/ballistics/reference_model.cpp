@@ -7,19 +7,21 @@ namespace quorvan::reference {
 namespace {
 
 // A number held at the working precision; each operation on two of them is rounded to
-// nearest once, as one operation of the extended type is.
+// nearest once, as one operation of the extended type is. Its digits live in the value
+// itself, not on the heap, so that a load costs no allocation.
 class Wide {
 public:
+    static constexpr mpfr_prec_t widest = 2 * GMP_NUMB_BITS;
+
     Wide(float value, mpfr_prec_t precision) {
-        mpfr_init2(value_, precision);
+        start(precision);
         mpfr_set_flt(value_, value, MPFR_RNDN);  // exact: a float fits in any precision from 24 bits
     }
     Wide(const Wide& other) {
-        mpfr_init2(value_, mpfr_get_prec(other.value_));
+        start(mpfr_get_prec(other.value_));
         mpfr_set(value_, other.value_, MPFR_RNDN);
     }
     Wide& operator=(const Wide&) = delete;
-    ~Wide() { mpfr_clear(value_); }
 
     // The single-precision value nearest to this one: how a figure is stored.
     float stored() const { return mpfr_get_flt(value_, MPFR_RNDN); }
@@ -49,6 +51,13 @@ private:
         return result;
     }
 
+    void start(mpfr_prec_t precision) {
+        if (precision > widest) std::abort();
+        mpfr_custom_init(digits_, precision);
+        mpfr_custom_init_set(value_, MPFR_ZERO_KIND, 0, precision, digits_);
+    }
+
+    mp_limb_t digits_[2];
     mpfr_t value_;
 };
 
