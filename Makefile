@@ -1,7 +1,11 @@
 # Front door for a fresh Debian 12 machine: every target does its own set-up.
-#   make run    installs what is missing, builds, starts the program
-#   make test   the same, then every test, also under AddressSanitizer + UBSan, and a
+#   make run    installs what building and running need (scripts/debian-packages-run),
+#               builds the program alone, starts it
+#   make test   installs the test tools too (scripts/debian-packages-test), builds
+#               everything, runs every test, also under AddressSanitizer + UBSan, and a
 #               short fixed run of every fuzz target
+#   make deb    the Debian package, build/quorvan_<version>_amd64.deb
+#   make install  the program, its manual page and documents under PREFIX
 #   make fuzz   runs every fuzz target FUZZ_SECONDS seconds (default 60) each
 #   make bench  the benchmarks: start-up, CPU while waiting at a prompt, key to echo
 #   make format lays the sources out as .clang-format says
@@ -9,19 +13,29 @@ JOBS   ?= $(shell nproc)
 CMAKE  := cmake
 CONFIG := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVAN_WERROR=ON
 
-.PHONY: all setup build build-asan build-fuzz run test test-plain test-asan test-fuzz fuzz install soak bench clean format format-check
+.PHONY: all setup setup-run program deb build build-asan build-fuzz run test test-plain test-asan test-fuzz fuzz install soak bench clean format format-check
 
 all: build
 
+# What the program needs, and what the tests need on top.
+setup-run:
+	@scripts/setup-debian run
+
 setup:
-	@scripts/setup-debian
+	@scripts/setup-debian run test
+
+# The program alone. A build directory configured with the tests keeps them, but only the
+# program is built here.
+program: setup-run
+	@$(CMAKE) -S . -B build $(CONFIG) >/dev/null
+	@$(CMAKE) --build build -j $(JOBS) --target quorvan
 
 build: setup
-	@$(CMAKE) -S . -B build $(CONFIG) >/dev/null
+	@$(CMAKE) -S . -B build $(CONFIG) -DQUORVAN_TESTS=ON >/dev/null
 	@$(CMAKE) --build build -j $(JOBS)
 
 build-asan: setup
-	@$(CMAKE) -S . -B build-asan $(CONFIG) -DQUORVAN_SANITIZE=ON >/dev/null
+	@$(CMAKE) -S . -B build-asan $(CONFIG) -DQUORVAN_SANITIZE=ON -DQUORVAN_TESTS=ON >/dev/null
 	@$(CMAKE) --build build-asan -j $(JOBS)
 
 # The fuzz targets: clang, libFuzzer, ASan and UBSan, in a build directory of their own.
@@ -34,7 +48,7 @@ build-fuzz: setup
 	@$(CMAKE) -S . -B build-fuzz $(CONFIG) -DCMAKE_CXX_COMPILER=clang++ -DQUORVAN_FUZZ=ON >/dev/null
 	@$(CMAKE) --build build-fuzz -j $(JOBS) --target fuzzers
 
-run: build
+run: program
 	./build/quorvan
 
 test-plain: build
@@ -85,8 +99,14 @@ soak: build-asan
 
 # PREFIX=/usr/local by default; DESTDIR is honoured.
 PREFIX ?= /usr/local
-install: build
+install: program
+	@$(CMAKE) --build build -j $(JOBS)
 	$(CMAKE) --install build --prefix $(PREFIX)
+
+# CPack's DEB generator over the install rules (packaging/package.cmake).
+deb: program
+	@$(CMAKE) --build build -j $(JOBS)
+	@cd build && cpack -G DEB
 
 # The benchmarks of bench/, each figure measured side by side with its yardstick.
 bench: build

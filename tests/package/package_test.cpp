@@ -1,0 +1,211 @@
+// The Debian package as a user gets it: built by CPack from the install rules (the
+// Package.Build fixture), its control fields and files read back with dpkg-deb, checked
+// by lintian, unpacked into a temporary root and the unpacked program run in tmux.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <iostream>
+#include <map>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "printer/printer_port.h"
+#include "session/session.h"
+#include "support/script_terminal.h"
+#include "support/temp_folder.h"
+#include "support/tmux_session.h"
+
+namespace quorvan::testing {
+namespace {
+
+const std::string package_folder = QUORVAN_PACKAGE_FOLDER;
+const std::string project_version = QUORVAN_PROJECT_VERSION;
+
+// `text` without its trailing line feeds.
+std::string chomped(std::string text) {
+    text.erase(text.find_last_not_of('\n') + 1);
+    return text;
+}
+
+// The one .deb the fixture left in the package folder, or empty.
+std::string package_path() {
+    std::vector<std::string> found;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(package_folder, ignored)) {
+        if (entry.path().extension() == ".deb") found.push_back(entry.path().string());
+    }
+    return found.size() == 1 ? found[0] : std::string();
+}
+
+class Package : public ::testing::Test {
+protected:
+    void SetUp() override {
+        deb_ = package_path();
+        ASSERT_FALSE(deb_.empty()) << "no single .deb in " << package_folder << " (Package.Build makes it)";
+    }
+
+    std::string field(const std::string& name) const {
+        return chomped(run_command({"dpkg-deb", "--field", deb_, name}).output);
+    }
+
+    std::string deb_;  // the package's path
+};
+
+// ---------------------------------------------------------------------------
+// The control fields
+// ---------------------------------------------------------------------------
+
+TEST_F(Package, ItsFieldsNameTheProgramItsVersionAndWhatItNeeds) {
+    EXPECT_EQ(field("Package"), "quorvan");
+    EXPECT_EQ(field("Version"), project_version);
+    EXPECT_EQ(field("Architecture"), chomped(run_command({"dpkg", "--print-architecture"}).output));
+    EXPECT_EQ(field("Section"), "science");
+    EXPECT_EQ(field("Priority"), "optional");
+    EXPECT_TRUE(std::regex_match(field("Maintainer"), std::regex(R"([A-Za-z][^<>]* <[^@<> ]+@[^@<> ]+\.[a-z]+>)")))
+        << field("Maintainer");
+
+    // A synopsis, then an extended description in lines that fit an 80-column terminal.
+    const std::string description = field("Description");
+    std::istringstream lines(description);
+    std::string line;
+    std::getline(lines, line);
+    EXPECT_EQ(line, "exterior ballistics calculator for rifle hand-loaders");
+    int extended = 0;
+    while (std::getline(lines, line)) {
+        ++extended;
+        EXPECT_LE(line.size(), 80U) << line;
+        EXPECT_EQ(line.rfind(' ', 0), 0U) << "an extended line starts with a blank: " << line;
+    }
+    EXPECT_GE(extended, 3) << description;
+
+    // The libraries the program links, as dpkg-shlibdeps found them; the spooler's
+    // library, loaded only when a queue is used, is recommended and not required.
+    const std::string depends = field("Depends");
+    for (const char* library : {"libc6 (", "libstdc++6 (", "libncursesw6 (", "libtinfo6 ("}) {
+        EXPECT_NE(depends.find(library), std::string::npos) << library << " missing from: " << depends;
+    }
+    EXPECT_EQ(depends.find("libcups"), std::string::npos) << depends;
+    EXPECT_EQ(field("Recommends"), "libcups2");
+}
+
+// ---------------------------------------------------------------------------
+// The files, their owners and modes, and their checksums
+// ---------------------------------------------------------------------------
+
+TEST_F(Package, ItHoldsTheProgramItsManualAndItsDocumentsOwnedByRoot) {
+    // Each line of `dpkg-deb --contents`: mode, owner/group, size, date, time, path.
+    std::map<std::string, std::string> modes;  // path -> mode as tar lists it
+    std::istringstream listing(run_command({"dpkg-deb", "--contents", deb_}).output);
+    std::string line;
+    while (std::getline(listing, line)) {
+        std::istringstream fields(line);
+        std::string mode, owner, size, date, time, path;
+        fields >> mode >> owner >> size >> date >> time >> path;
+        EXPECT_EQ(owner, "root/root") << line;
+        modes[path] = mode;
+    }
+    const std::map<std::string, std::string> expected = {
+        {"./usr/", "drwxr-xr-x"},
+        {"./usr/bin/", "drwxr-xr-x"},
+        {"./usr/bin/quorvan", "-rwxr-xr-x"},
+        {"./usr/share/", "drwxr-xr-x"},
+        {"./usr/share/doc/", "drwxr-xr-x"},
+        {"./usr/share/doc/quorvan/", "drwxr-xr-x"},
+        {"./usr/share/doc/quorvan/LICENSE", "-rw-r--r--"},
+        {"./usr/share/doc/quorvan/README.md", "-rw-r--r--"},
+        {"./usr/share/doc/quorvan/changelog.Debian.gz", "-rw-r--r--"},
+        {"./usr/share/doc/quorvan/changelog.gz", "-rw-r--r--"},
+        {"./usr/share/doc/quorvan/copyright", "-rw-r--r--"},
+        {"./usr/share/man/", "drwxr-xr-x"},
+        {"./usr/share/man/man1/", "drwxr-xr-x"},
+        {"./usr/share/man/man1/quorvan.1.gz", "-rw-r--r--"},
+    };
+    EXPECT_EQ(modes, expected);
+}
+
+TEST_F(Package, ItsChecksumsMatchItsFiles) {
+    TempFolder folder;
+    const std::string root = folder.path("root");
+    const std::string control = folder.path("control");
+    ASSERT_EQ(run_command({"dpkg-deb", "--extract", deb_, root}).status, 0);
+    ASSERT_EQ(run_command({"dpkg-deb", "--control", deb_, control}).status, 0);
+    const std::string sums = read_file(control + "/md5sums");
+    ASSERT_FALSE(sums.empty());
+    EXPECT_NE(sums.find("usr/bin/quorvan\n"), std::string::npos) << sums;
+    const CommandResult check = run_command({"sh", "-c", "cd " + shell_quote(root) + " && md5sum --check --strict"},
+                                            sums, /*with_stderr=*/true);
+    EXPECT_EQ(check.status, 0) << check.output;
+}
+
+// Errors and warnings both fail; the notes lintian only informs of are printed.
+TEST_F(Package, LintianFindsNoErrorsOrWarnings) {
+    const CommandResult lint = run_command({"lintian", "--fail-on", "error,warning", "--info", deb_}, {}, true);
+    EXPECT_EQ(lint.status, 0) << lint.output;
+    std::cout << lint.output;
+}
+
+// ---------------------------------------------------------------------------
+// The program unpacked from the package
+// ---------------------------------------------------------------------------
+
+// The screen the session shows for `keys` on a scripted terminal, once the keys run out.
+Screen model_screen(const std::string& keys) {
+    ScriptTerminal terminal;
+    terminal.keep_waits = false;
+    terminal.type(keys);
+    Console console(terminal);
+    DevicePort port("/dev/null");
+    try {
+        run_session(console, port);
+    } catch (const ProgramEnd&) {}
+    return terminal.shown;
+}
+
+class UnpackedProgram : public Package {
+protected:
+    void SetUp() override {
+        Package::SetUp();
+        ASSERT_EQ(run_command({"dpkg-deb", "--extract", deb_, folder_.path("root")}).status, 0);
+        program_ = folder_.path("root") + "/usr/bin/quorvan";
+        struct stat info {};
+        ASSERT_EQ(::stat(program_.c_str(), &info), 0) << program_;
+    }
+
+    TempFolder folder_;    // the temporary root, and the shell's records
+    std::string program_;  // the unpacked binary
+};
+
+// The title screen cell for cell as the session draws it, then the form, then Ctrl+C
+// at its first entry ends the program with status 0 and the terminal's modes back.
+TEST_F(UnpackedProgram, ShowsTheTitleScreenInARealTerminal) {
+    const std::string records = folder_.root().string();
+    TmuxSession tmux(recorded_command(
+        records, "env TERM=tmux-256color LC_ALL=C.UTF-8 QUORVAN_PRINTER=/dev/null " + shell_quote(program_)));
+    PaneScreen pane;
+    const Screen title = model_screen("");
+    EXPECT_TRUE(tmux.wait_until([&](const PaneScreen& p) { return screen_differences(title, to_screen(p)).empty(); },
+                                15s, &pane))
+        << screen_differences(title, to_screen(pane)) << pane.text();
+
+    tmux.send_text("n\r");
+    const Screen form = model_screen("n\r");
+    EXPECT_TRUE(tmux.wait_until([&](const PaneScreen& p) { return screen_differences(form, to_screen(p)).empty(); },
+                                15s, &pane))
+        << screen_differences(form, to_screen(pane)) << pane.text();
+
+    tmux.send_keys({"C-c"});
+    ASSERT_TRUE(tmux.wait_for_exit(15s).has_value());
+    EXPECT_EQ(read_file(folder_.path("status")), "0\n");
+    const std::string before = read_file(folder_.path("before"));
+    EXPECT_FALSE(before.empty());
+    EXPECT_EQ(read_file(folder_.path("after")), before);
+}
+
+}  // namespace
+}  // namespace quorvan::testing
