@@ -1,6 +1,7 @@
 // The Debian package as a user gets it: built by CPack from the install rules (the
 // Package.Build fixture), its control fields and files read back with dpkg-deb, checked
-// by lintian, unpacked into a temporary root and the unpacked program run in tmux.
+// by lintian, unpacked into a temporary root and the unpacked program run in tmux; and
+// what `make install` puts under a prefix.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -26,6 +27,7 @@ namespace {
 
 const std::string package_folder = QUORVAN_PACKAGE_FOLDER;
 const std::string project_version = QUORVAN_PROJECT_VERSION;
+const std::string build_folder = QUORVAN_BUILD_FOLDER;
 
 // `text` without its trailing line feeds.
 std::string chomped(std::string text) {
@@ -148,6 +150,28 @@ TEST_F(Package, LintianFindsNoErrorsOrWarnings) {
     const CommandResult lint = run_command({"lintian", "--fail-on", "error,warning", "--info", deb_}, {}, true);
     EXPECT_EQ(lint.status, 0) << lint.output;
     std::cout << lint.output;
+}
+
+// `make install` without a package: the program, its manual and the documents, none of
+// the package's own records.
+TEST(Install, PutsTheProgramItsManualAndItsDocumentsUnderThePrefix) {
+    TempFolder folder;
+    const CommandResult install = run_command(
+        {"env", "DESTDIR=" + folder.path("root"), "cmake", "--install", build_folder, "--prefix", "/opt/q"}, {}, true);
+    ASSERT_EQ(install.status, 0) << install.output;
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.path("root"))) {
+        if (entry.is_regular_file()) files.push_back(entry.path().lexically_relative(folder.path("root")).string());
+    }
+    std::sort(files.begin(), files.end());
+    const std::vector<std::string> expected = {
+        "opt/q/bin/quorvan",
+        "opt/q/share/doc/quorvan/LICENSE",
+        "opt/q/share/doc/quorvan/README.md",
+        "opt/q/share/doc/quorvan/changelog.gz",
+        "opt/q/share/man/man1/quorvan.1.gz",
+    };
+    EXPECT_EQ(files, expected);
 }
 
 // ---------------------------------------------------------------------------
