@@ -1,4 +1,5 @@
-// Picks the real terminal and the printer port (QUORVAN_PRINTER) and runs the session.
+// Picks the real terminal (without colours under NO_COLOR) and the printer port
+// (QUORVAN_PRINTER) and runs the session.
 #include <cstdlib>
 #include <memory>
 
@@ -9,9 +10,12 @@
 
 int main() {
     const quorvan::PrinterSetting printer = quorvan::parse_printer_setting(std::getenv("QUORVAN_PRINTER"));
-    return quorvan::run_on_terminal([&](quorvan::Terminal& terminal) {
-        const std::unique_ptr<quorvan::PrinterPort> port = quorvan::make_printer_port(printer);
-        quorvan::Console console(terminal);
-        return quorvan::run_session(console, *port);
-    });
+    const quorvan::TerminalOptions terminal_options{.monochrome = quorvan::no_colour_asked(std::getenv("NO_COLOR"))};
+    return quorvan::run_on_terminal(
+        [&](quorvan::Terminal& terminal) {
+            const std::unique_ptr<quorvan::PrinterPort> port = quorvan::make_printer_port(printer);
+            quorvan::Console console(terminal);
+            return quorvan::run_session(console, *port);
+        },
+        terminal_options);
 }

@@ -160,6 +160,7 @@ struct CursesTerminal::State {
     SCREEN* screen = nullptr;                             // the library's screen on stdout and stdin
     int in_fd = STDIN_FILENO;                             // where the keys come from
     bool utf8 = false;                                    // the locale's codeset is UTF-8: draw Unicode glyphs
+    bool monochrome = false;                              // draw without colours whatever the terminal has
     int colours = 0;                                      // colours the terminal has (0: none)
     std::array<short, 16 * 8> pairs{};                    // colour pair for terminal colours fg * 8 + bg, 0 until made
     short next_pair = 1;                                  // the next free colour pair (pair 0 is 7 on 0)
@@ -291,7 +292,10 @@ void CursesTerminal::State::take_signals() {
 // Start and end
 // ---------------------------------------------------------------------------
 
-CursesTerminal::CursesTerminal() : state_(std::make_unique<State>()) {
+bool no_colour_asked(const char* no_color) { return no_color != nullptr && no_color[0] != '\0'; }
+
+CursesTerminal::CursesTerminal(TerminalOptions options) : state_(std::make_unique<State>()) {
+    state_->monochrome = options.monochrome;
     std::setlocale(LC_ALL, "");
     std::setlocale(LC_NUMERIC, "C");  // numbers are the program's own business
     state_->utf8 = codeset_is_utf8();
@@ -347,7 +351,7 @@ void CursesTerminal::start_screen() {
     nodelay(stdscr, TRUE);
     set_escdelay(25);
     curs_set(1);
-    if (has_colors()) {
+    if (has_colors() && !state_->monochrome) {
         start_color();
         state_->colours = COLORS;
     }
@@ -434,10 +438,10 @@ Key CursesTerminal::read_key(bool wait) {
 // Running a program on the terminal
 // ---------------------------------------------------------------------------
 
-int run_on_terminal(const std::function<int(Terminal&)>& program) {
+int run_on_terminal(const std::function<int(Terminal&)>& program, TerminalOptions options) {
     ProgramEnd end{0, "", false};
     try {
-        CursesTerminal terminal;
+        CursesTerminal terminal(options);
         try {
             end.status = program(terminal);
         } catch (const ProgramEnd& e) {

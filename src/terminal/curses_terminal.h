@@ -18,11 +18,21 @@ struct TerminalColour {
 };
 TerminalColour terminal_colour(int pc_colour, int terminal_colours);
 
+// How the program wants its terminal.
+struct TerminalOptions {
+    bool monochrome = false;  // no colours, even where the terminal has them: light
+                              // backgrounds in reverse video, bright colours in bold
+};
+
+// Whether the environment asks for a screen without colours: NO_COLOR (its value
+// given here) set and not empty.
+bool no_colour_asked(const char* no_color);
+
 class CursesTerminal final : public Terminal {
 public:
     // Takes over standard input and output (terminals or not). Throws ProgramEnd with
     // status 2 for a terminal that cannot place the cursor (TERM=dumb).
-    CursesTerminal();
+    explicit CursesTerminal(TerminalOptions options = {});
     // Restores the terminal to the modes it had.
     ~CursesTerminal() override;
     CursesTerminal(const CursesTerminal&) = delete;
@@ -43,6 +53,6 @@ private:
 // `program` returns, or the status of a ProgramEnd. Once the terminal is restored, the
 // ProgramEnd's message goes to standard error and its "*Break*" to standard output;
 // any other exception is reported the same way, with status 70.
-int run_on_terminal(const std::function<int(Terminal&)>& program);
+int run_on_terminal(const std::function<int(Terminal&)>& program, TerminalOptions options = {});
 
 }  // namespace quorvan

@@ -179,6 +179,7 @@ PaneCell cell_for(const Rendition& r, std::string glyph) {
     cell.fg = fg >= 0 ? pc_from_ansi(fg) : fg;
     cell.bg = bg >= 0 ? pc_from_ansi(bg) : bg;
     if (r.bold && cell.fg >= 0 && cell.fg < 8) cell.fg += 8;
+    cell.reverse = r.reverse;
     return cell;
 }
 

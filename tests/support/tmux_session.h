@@ -49,6 +49,7 @@ struct PaneCell {
     std::string glyph = " ";  // the character, UTF-8
     int fg = default_colour;  // 0 to 15, or default_colour / other_colour
     int bg = default_colour;  // 0 to 7 (8 to 15 for a bright background), or as fg
+    bool reverse = false;     // drawn in reverse video (fg and bg above are as seen)
 };
 
 struct PaneScreen {
