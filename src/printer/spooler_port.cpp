@@ -4,6 +4,10 @@
 
 #include "printer/cups_library.h"
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -79,6 +83,24 @@ QueueCheck check_queue(const CupsLibrary& cups, http_t* http, const std::string&
     return check;
 }
 
+// Why the spooler at `server` does not answer: the library keeps no reason, so a socket
+// path is tried once more for the system's own ("No such file or directory",
+// "Connection refused").
+std::string why_no_connection(const std::string& server) {
+    constexpr std::string_view no_answer = "the spooler does not answer";
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (!server.starts_with('/') || server.size() >= sizeof address.sun_path) return std::string(no_answer);
+    std::memcpy(address.sun_path, server.c_str(), server.size() + 1);
+    const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (probe < 0) return std::string(no_answer);
+    const bool answered = ::connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    const int error = errno;
+    ::close(probe);
+    const char* text = answered ? nullptr : ::strerrordesc_np(error);
+    return text ? text : std::string(no_answer);
+}
+
 // The program cannot ask for a password in the middle of its screen: a queue that wants
 // one refuses the job instead of the library prompting on the terminal.
 const char* no_password(const char* /*prompt*/, http_t* /*http*/, const char* /*method*/, const char* /*resource*/,
@@ -116,13 +138,11 @@ std::optional<PrinterError> SpoolerPort::connect(Connected& connected) {
     const CupsLibrary& cups = *cups_;
     cups.cupsSetPasswordCB2(no_password, nullptr);
     const std::string server = server_.empty() ? cups.cupsServer() : server_;
-    errno = 0;
     connected.http = Connection(cups.httpConnect2(server.c_str(), cups.ippPort(), nullptr, AF_UNSPEC,
                                                   cups.cupsEncryption(), 1, connect_timeout_ms, nullptr),
                                 HttpClose{&cups});
     if (!connected.http) {
-        const char* why = errno != 0 ? ::strerrordesc_np(errno) : nullptr;
-        note_ = {"", server, ": " + std::string(why ? why : "the spooler does not answer")};
+        note_ = {"", server, ": " + why_no_connection(server)};
         return PrinterError::device_unavailable;
     }
     connected.queue = queue_;

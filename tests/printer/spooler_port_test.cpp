@@ -16,6 +16,9 @@ namespace {
 
 using testing::PrivateSpooler;
 
+std::string text_of(const PortNote& note) { return note.before + note.subject + note.after; }
+
+
 class SpoolerTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -37,7 +40,8 @@ protected:
 
 const std::string SpoolerTest::two_lines = "LOAD = 26.7  grains\r\n" + std::string(80, '_') + "\r\n\r\n";
 
-TEST_F(SpoolerTest, OneJobArrivesByteForByteAtTheEndOfTheJob) {
+// The job goes as plain text; a raw queue hands it to its device unchanged.
+TEST_F(SpoolerTest, OneTextJobArrivesByteForByteOnARawQueueAtTheEndOfTheJob) {
     SpoolerPort port("Paper", spooler.socket());
     Printer printer{port};
     begin_printer_job(printer);
@@ -47,6 +51,35 @@ TEST_F(SpoolerTest, OneJobArrivesByteForByteAtTheEndOfTheJob) {
 
     ASSERT_TRUE(spooler.wait_for_jobs("Paper", 1));
     EXPECT_EQ(spooler.paper("Paper"), two_lines);
+    EXPECT_EQ(spooler.formats("Paper"), "text/plain\n");
+    EXPECT_EQ(text_of(port.note()), "printed on Paper (job 1)");
+}
+
+// A queue with a driver: its filters lay the text out for its printer, whose device
+// gets a PDF.
+TEST_F(SpoolerTest, QueueWithAPdfDriverGetsAPdfMadeOfTheText) {
+    const std::string ppd = "/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd";
+    ASSERT_TRUE(spooler.add_driver_queue("Pdf", ppd)) << spooler.why_not();
+    SpoolerPort port("Pdf", spooler.socket());
+    Printer printer{port};
+    begin_printer_job(printer);
+    print_two_lines(printer);
+    ASSERT_EQ(end_printer_job(printer), std::nullopt) << port.note().after;
+
+    ASSERT_TRUE(spooler.wait_for_jobs("Pdf", 1, std::chrono::seconds(60)));
+    EXPECT_EQ(spooler.formats("Pdf"), "text/plain\n");
+    // The driver wraps the PDF in its printer's job language; the text is in the PDF,
+    // laid out on one page by the spooler's text filter, and not beside it.
+    const std::string paper = spooler.paper("Pdf");
+    const auto start = paper.find("\n%PDF-");
+    const auto end = paper.rfind("%%EOF");
+    ASSERT_NE(start, std::string::npos) << paper.substr(0, 300);
+    ASSERT_NE(end, std::string::npos);
+    const std::string pdf = paper.substr(start + 1, end - start);
+    EXPECT_NE(pdf.find("/Creator (texttopdf/"), std::string::npos) << pdf.substr(0, 600);
+    EXPECT_NE(pdf.find("/Count 1 "), std::string::npos) << pdf.substr(0, 600);
+    EXPECT_EQ(paper.find("LOAD = 26.7"), std::string::npos);
+    EXPECT_EQ(paper.find("_____"), std::string::npos);
 }
 
 // A restart after a fault drops what was collected and never submitted.
@@ -71,6 +104,7 @@ TEST_F(SpoolerTest, DefaultDestinationTakesTheJob) {
     Printer before{no_default};
     print_two_lines(before);
     EXPECT_EQ(end_printer_job(before), PrinterError::device_unavailable);
+    EXPECT_EQ(text_of(no_default.note()), "The spooler: No default destination.");
 
     ASSERT_TRUE(spooler.set_default("Office"));
     SpoolerPort port("", spooler.socket());
@@ -79,6 +113,7 @@ TEST_F(SpoolerTest, DefaultDestinationTakesTheJob) {
     EXPECT_EQ(end_printer_job(printer), std::nullopt);
     ASSERT_TRUE(spooler.wait_for_jobs("Office", 1));
     EXPECT_EQ(spooler.paper("Office"), two_lines);
+    EXPECT_EQ(text_of(port.note()), "printed on Office (job 1)");
 }
 
 // Each fault is found before anything is submitted, and the queue gets no job; once
@@ -89,16 +124,20 @@ TEST_F(SpoolerTest, QueuesThatCannotPrintGiveTheirFaultNumbers) {
         bool (*make_it_so)(PrivateSpooler&);  // on the queue "Paper"
         bool (*undo)(PrivateSpooler&);        // makes the queue ready again
         PrinterError fault;                   // what end_job reports
+        std::string reason;                   // and the note after it
     };
     const Case cases[] = {
         {"rejects jobs", [](PrivateSpooler& s) { return s.set_accepting("Paper", false); },
-         [](PrivateSpooler& s) { return s.set_accepting("Paper", true); }, PrinterError::device_unavailable},
+         [](PrivateSpooler& s) { return s.set_accepting("Paper", true); }, PrinterError::device_unavailable,
+         "Paper: the queue does not accept jobs"},
         {"stopped for lack of paper", [](PrivateSpooler& s) { return s.stop_printer("Paper", {"media-empty-error"}); },
-         [](PrivateSpooler& s) { return s.resume_printer("Paper"); }, PrinterError::out_of_paper},
+         [](PrivateSpooler& s) { return s.resume_printer("Paper"); }, PrinterError::out_of_paper,
+         "Paper: the queue is stopped (media-empty)"},
         {"stopped by hand", [](PrivateSpooler& s) { return s.stop_printer("Paper", {"paused"}); },
-         [](PrivateSpooler& s) { return s.resume_printer("Paper"); }, PrinterError::device_fault},
+         [](PrivateSpooler& s) { return s.resume_printer("Paper"); }, PrinterError::device_fault,
+         "Paper: the queue is stopped (paused)"},
         {"refuses every submission", [](PrivateSpooler& s) { return s.refuse_submissions("Paper"); },
-         [](PrivateSpooler& s) { return s.add_queue("Paper"); }, PrinterError::device_io_error},
+         [](PrivateSpooler& s) { return s.add_queue("Paper"); }, PrinterError::device_io_error, "Paper: Forbidden"},
     };
     int printed = 0;
     for (const Case& c : cases) {
@@ -108,9 +147,11 @@ TEST_F(SpoolerTest, QueuesThatCannotPrintGiveTheirFaultNumbers) {
         Printer printer{port};
         print_two_lines(printer);
         EXPECT_EQ(end_printer_job(printer), c.fault);
+        EXPECT_EQ(text_of(port.note()), c.reason);
 
         ASSERT_TRUE(c.undo(spooler));
         EXPECT_EQ(end_printer_job(printer), std::nullopt);
+        EXPECT_EQ(text_of(port.note()), "printed on Paper (job " + std::to_string(printed + 1) + ")");
         ASSERT_TRUE(spooler.wait_for_jobs("Paper", ++printed));
     }
     EXPECT_EQ(spooler.jobs_printed("Paper"), printed);
@@ -124,12 +165,14 @@ TEST_F(SpoolerTest, UnknownQueueAndStoppedSpoolerAreUnavailable) {
     Printer printer{unknown};
     print_two_lines(printer);
     EXPECT_EQ(end_printer_job(printer), PrinterError::device_unavailable);
+    EXPECT_EQ(text_of(unknown.note()), "NoSuchQueue: The printer or class does not exist.");
 
     SpoolerPort port("Paper", spooler.socket());
     Printer paper{port};
     print_two_lines(paper);
     spooler.stop();
     EXPECT_EQ(end_printer_job(paper), PrinterError::device_unavailable);
+    EXPECT_EQ(text_of(port.note()), spooler.socket() + ": No such file or directory");
 }
 
 }  // namespace

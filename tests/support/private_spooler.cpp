@@ -20,15 +20,20 @@ using namespace std::chrono_literals;
 
 constexpr const char* cupsd_program = "/usr/sbin/cupsd";
 
-// Appends each job to the file named by its device URI (paper:/path), and the job's
-// number to the same path with ".jobs" added, once the bytes are written.
+// Appends each job to the file named by its device URI (paper:/path), the job's
+// document format as the spooler gave it to the device to the same path with ".formats"
+// added, and the job's number to the path with ".jobs" added, once the bytes are written.
 constexpr const char* paper_backend = R"(#!/bin/sh
 if [ $# -eq 0 ]; then echo 'direct paper "Unknown" "Paper file"'; exit 0; fi
 out="${DEVICE_URI#paper:}"
 if [ -n "$6" ]; then cat "$6" >> "$out" || exit 1; else cat >> "$out" || exit 1; fi
+echo "${CONTENT_TYPE:-unknown}" >> "$out.formats"
 echo "$1" >> "$out.jobs"
 exit 0
 )";
+
+constexpr const char* lpadmin_program = "/usr/sbin/lpadmin";
+constexpr const char* system_filters = "/usr/lib/cups/filter";
 
 void write_text(const std::string& path, const std::string& text) {
     std::ofstream out(path, std::ios::trunc);
@@ -75,10 +80,12 @@ PrivateSpooler::PrivateSpooler() {
     }
     const std::string root = folder_.root().string();
     socket_ = folder_.path("cups.sock");
-    for (const char* dir : {"spool", "cache", "state", "logs", "bin", "bin/backend", "bin/filter", "paper"}) {
+    for (const char* dir : {"spool", "cache", "state", "logs", "bin", "bin/backend", "paper"}) {
         std::filesystem::create_directories(folder_.path(dir));
     }
     std::filesystem::create_directory_symlink("/usr/lib/cups/daemon", folder_.path("bin/daemon"));
+    // The system's filters, for queues with a driver (Debian cups-filters).
+    std::filesystem::create_directory_symlink(system_filters, folder_.path("bin/filter"));
     const std::string backend = folder_.path("bin/backend/paper");
     write_text(backend, paper_backend);
     // Run as root, the spooler runs a backend that others cannot read as root, which may
@@ -205,6 +212,34 @@ bool PrivateSpooler::add_queue(const std::string& name) {
     return send(socket_, request);
 }
 
+bool PrivateSpooler::add_driver_queue(const std::string& name, const std::string& ppd) {
+    if (::access(lpadmin_program, X_OK) != 0) {
+        why_not_ = std::string(lpadmin_program) + " is not installed (Debian package cups-client)";
+        return false;
+    }
+    if (::access(ppd.c_str(), R_OK) != 0) {
+        why_not_ = ppd + " is not installed (Debian package cups-filters)";
+        return false;
+    }
+    const std::string device = "paper:" + folder_.path("paper/" + name);
+    const std::string log = folder_.path("logs/lpadmin.out");
+    const pid_t pid = ::fork();
+    if (pid < 0) return false;
+    if (pid == 0) {
+        const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        ::dup2(out, 1);
+        ::dup2(out, 2);
+        ::execl(lpadmin_program, "lpadmin", "-h", socket_.c_str(), "-p", name.c_str(), "-E", "-v", device.c_str(),
+                "-P", ppd.c_str(), nullptr);
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+    why_not_ = "lpadmin failed: " + read_file(log);
+    return false;
+}
+
 bool PrivateSpooler::set_accepting(const std::string& name, bool accepting) {
     return send(socket_, queue_request(accepting ? IPP_OP_CUPS_ACCEPT_JOBS : IPP_OP_CUPS_REJECT_JOBS, name));
 }
@@ -253,5 +288,9 @@ bool PrivateSpooler::wait_for_jobs(const std::string& name, int count, std::chro
 }
 
 std::string PrivateSpooler::paper(const std::string& name) const { return read_file(folder_.path("paper/" + name)); }
+
+std::string PrivateSpooler::formats(const std::string& name) const {
+    return read_file(folder_.path("paper/" + name + ".formats"));
+}
 
 }  // namespace quorvan::testing

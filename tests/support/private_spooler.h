@@ -28,6 +28,10 @@ public:
     // A raw queue, accepting and idle, with the default policy, whose device appends each
     // job to paper(name). Called again, it makes the queue so again.
     bool add_queue(const std::string& name);
+    // A queue with a driver, made by the spooler's own lpadmin from the PPD file `ppd`:
+    // the queue's filters make each job into what the driver's printer takes, which its
+    // device appends to paper(name). False, with why_not() saying why, when it fails.
+    bool add_driver_queue(const std::string& name, const std::string& ppd);
     bool set_accepting(const std::string& name, bool accepting);
     // Stops the queue's printer with these state reasons ("paused", "media-empty-error").
     bool stop_printer(const std::string& name, const std::vector<std::string>& reasons);
@@ -40,6 +44,8 @@ public:
     bool wait_for_jobs(const std::string& name, int count, std::chrono::milliseconds limit = std::chrono::seconds(10));
     int jobs_printed(const std::string& name) const;
     std::string paper(const std::string& name) const;
+    // The document format of each job as the device got it ("text/plain"), one a line.
+    std::string formats(const std::string& name) const;
 
     // Ends the spooler, as a stopped service.
     void stop();
