@@ -152,6 +152,43 @@ std::string details_screen(const std::string& sixteen) {
 // All 0 on 7 but the announcement, red from column 5 to column 68 of row 15.
 const std::string details_colours = std::string(14, '\n') + "...." + std::string(64, 'r') + "\n" + std::string(9, '\n');
 
+// The status line at the request: the reason from column 2, the way out ending at column 79.
+std::string request_status(const std::string& reason) {
+    return testing::placed({{2, reason}, {57, "Esc gives the insert up"}});
+}
+const std::string status_colours = std::string(80, 's') + "\n";
+
+// The whole screen: rows 1 to 24 of the details screen with `sixteen` on row 16, and
+// `status` on row 25; all in their colours.
+void expect_insert_screen(const Screen& screen, const std::string& sixteen, const std::string& status) {
+    EXPECT_EQ(glyph_rows(screen), details_screen(sixteen) + status + "\n");
+    EXPECT_EQ(colour_rows(screen, '.'), details_colours + (status.empty() ? "\n" : status_colours));
+}
+
+// The first screen shown with `sixteen` on row 16, or the last screen when none was.
+const Screen& first_with_row16(const std::vector<Screen>& screens, const std::string& sixteen) {
+    const auto found =
+        std::find_if(screens.begin(), screens.end(), [&](const Screen& s) { return row16(s) == sixteen; });
+    return found == screens.end() ? screens.back() : *found;
+}
+
+// A printer that stays faulty: the whole screen at the notice and at the request shows
+// the reason and the way out on row 25; after Escape row 25 says the insert was not
+// printed, and why.
+void expect_given_up(PrinterPort& port, const std::string& reason, InsertRun& insert) {
+    WatchedTerminal terminal;
+    Console console(terminal);
+    console.set_colours(Colour::black, Colour::light_grey);
+    Printer printer{port};
+    terminal.type(InsertRun::answers).type("k").press(keys::escape);
+    run_ammo_box_insert(console, printer, insert.load, insert.result, insert.details, 0us);
+
+    EXPECT_TRUE(terminal.queue.empty());
+    expect_insert_screen(first_with_row16(terminal.presented, notice_row), notice_row, request_status(reason));
+    expect_insert_screen(first_with_row16(terminal.presented, request_row), request_row, request_status(reason));
+    expect_insert_screen(console.screen(), request_row, " Insert not printed: " + reason);
+}
+
 class InsertScreens : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -192,8 +229,7 @@ TEST_F(InsertScreens, PrinterThatStopsTwiceEndsWithOneWholeInsertAfterThePartial
     EXPECT_TRUE(terminal.queue.empty());
     EXPECT_EQ(row16_history(terminal.presented),
               (std::vector<std::string>{notice_row, request_row, notice_row + " IS READY", request_row}));
-    EXPECT_EQ(glyph_rows(terminal.shown, 1, 24), details_screen(request_row));
-    EXPECT_EQ(colour_rows(terminal.shown, '.', 1, 24), details_colours);
+    expect_insert_screen(console.screen(), request_row, " Insert sent to " + fifo.path);
     EXPECT_EQ(insert.details.powder_weight, 26.7f);
 
     const std::string whole = clean_insert();
@@ -234,6 +270,43 @@ TEST_F(InsertScreens, FaultInTheFirstStatementShowsTheNoticeBeforeAnyPaper) {
     ::close(reader);
     paper.resize(static_cast<std::size_t>(std::max<ssize_t>(n, 0)));
     EXPECT_EQ(paper, clean_insert());
+}
+
+// Each fault shows the system's reason for it at the notice and the request.
+TEST_F(InsertScreens, EachFaultSaysWhyOnTheStatusLine) {
+    const std::string fifo = folder.fifo("lp");
+    struct Case {
+        std::string path;    // QUORVAN_PRINTER
+        std::string reason;  // on row 25
+    };
+    const Case cases[] = {
+        {"/nonexistent/inserts.txt", "/nonexistent/inserts.txt: No such file or directory"},
+        {"/dev/full", "/dev/full: No space left on device"},
+        {fifo, fifo + ": No such device or address"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        DevicePort port(c.path, 50ms);
+        expect_given_up(port, c.reason, insert);
+    }
+}
+
+// After the insert row 25 says where it went: appended to a file, sent to a device.
+TEST_F(InsertScreens, StatusLineSaysWhereTheInsertWent) {
+    const std::string file = folder.path("inserts.txt");
+    for (const auto& [path, status] : {std::pair{file, "Insert appended to " + file},
+                                       std::pair<std::string, std::string>{"/dev/null", "Insert sent to /dev/null"}}) {
+        SCOPED_TRACE(path);
+        WatchedTerminal term;
+        Console screen(term);
+        screen.set_colours(Colour::black, Colour::light_grey);
+        DevicePort port(path);
+        Printer printer{port};
+        term.type(InsertRun::answers).type("k");
+        run_ammo_box_insert(screen, printer, insert.load, insert.result, insert.details, 0us);
+        expect_insert_screen(screen.screen(), "", " " + status);
+    }
+    EXPECT_EQ(read_file(file), clean_insert());
 }
 
 TEST_F(InsertScreens, EscapeAtTheRequestGivesUpTheInsert) {
@@ -296,10 +369,19 @@ TEST_F(SpoolerInsertScreens, RejectingQueueRecoversWithOneJob) {
     run(port);
 
     EXPECT_EQ(row16_history(terminal.presented), (std::vector<std::string>{notice_row, request_row}));
-    EXPECT_EQ(glyph_rows(terminal.shown, 1, 24), details_screen(request_row));
+    expect_insert_screen(first_with_row16(terminal.presented, request_row), request_row,
+                         request_status("Paper: the queue does not accept jobs"));
+    expect_insert_screen(console.screen(), request_row, " Insert printed on Paper (job 1)");
     ASSERT_TRUE(spooler.wait_for_jobs("Paper", 1));
     EXPECT_EQ(spooler.paper("Paper"), clean_insert());
     EXPECT_FALSE(spooler.wait_for_jobs("Paper", 2, 300ms));
+}
+
+TEST_F(SpoolerInsertScreens, StoppedQueueSaysWhyOnTheStatusLine) {
+    ASSERT_TRUE(spooler.stop_printer("Paper", {"media-empty-error"}));
+    SpoolerPort port("Paper", spooler.socket());
+    expect_given_up(port, "Paper: the queue is stopped (media-empty)", insert);
+    EXPECT_EQ(spooler.jobs_printed("Paper"), 0);
 }
 
 // An unknown queue and a spooler that is not running both show the notice and the

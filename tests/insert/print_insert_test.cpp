@@ -1,6 +1,9 @@
 // The printed insert, byte for byte on a file: the example load, empty answers, the
 // path's sign and overflow, a short terminal velocity and a cartridge too long for
 // its line.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
@@ -124,6 +127,63 @@ TEST_P(PrintInsertVariant, PaperDiffersFromTheExampleOnlyThere) {
 
 INSTANTIATE_TEST_SUITE_P(Insert, PrintInsertVariant, ::testing::ValuesIn(variant_cases),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
+
+// Two programs print many inserts each to one file at the same time: the file holds
+// every insert of both, each whole, none split by the other's statements.
+TEST(PrintInsert, TwoProgramsPrintingToOneFileLeaveOnlyWholeInserts) {
+    constexpr int inserts_each = 300;
+    TempFolder folder;
+    const std::string path = folder.path("inserts.txt");
+    const std::string cartridges[] = {"Program A", "Program B"};
+    int start[2];
+    ASSERT_EQ(::pipe(start), 0);
+    std::vector<pid_t> programs;
+    for (const std::string& cartridge : cartridges) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            ::close(start[1]);
+            char go;
+            (void)::read(start[0], &go, 1);  // both begin together, when the pipe closes
+            Example e;
+            e.load.cartridge = cartridge;
+            DevicePort port(path);
+            Printer printer{port};
+            int failed = 0;
+            for (int i = 0; i < inserts_each; ++i) failed += print_insert(printer, e.load, e.result, e.details) ? 1 : 0;
+            ::_exit(failed == 0 ? 0 : 1);
+        }
+        programs.push_back(pid);
+    }
+    ::close(start[0]);
+    ::close(start[1]);
+    for (const pid_t pid : programs) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+
+    std::string whole[2];
+    for (int i = 0; i < 2; ++i) {
+        PaperLines lines;
+        lines.cartridge = {"                    CARTRIDGE " + cartridges[i]};
+        whole[i] = paper_of(lines);
+    }
+    const std::string paper = read_file(path);
+    int count[2] = {0, 0};
+    std::size_t at = 0;
+    while (at < paper.size()) {
+        const int which = paper.compare(at, whole[0].size(), whole[0]) == 0   ? 0
+                          : paper.compare(at, whole[1].size(), whole[1]) == 0 ? 1
+                                                                              : -1;
+        ASSERT_NE(which, -1) << "insert " << count[0] + count[1] + 1 << " is not whole:\n"
+                             << paper.substr(at, whole[0].size());
+        ++count[which];
+        at += whole[which].size();
+    }
+    EXPECT_EQ(count[0], inserts_each);
+    EXPECT_EQ(count[1], inserts_each);
+}
 
 }  // namespace
 }  // namespace quorvan

@@ -18,7 +18,6 @@ using testing::PrivateSpooler;
 
 std::string text_of(const PortNote& note) { return note.before + note.subject + note.after; }
 
-
 class SpoolerTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -229,8 +229,8 @@ bool PrivateSpooler::add_driver_queue(const std::string& name, const std::string
         const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         ::dup2(out, 1);
         ::dup2(out, 2);
-        ::execl(lpadmin_program, "lpadmin", "-h", socket_.c_str(), "-p", name.c_str(), "-E", "-v", device.c_str(),
-                "-P", ppd.c_str(), nullptr);
+        ::execl(lpadmin_program, "lpadmin", "-h", socket_.c_str(), "-p", name.c_str(), "-E", "-v", device.c_str(), "-P",
+                ppd.c_str(), nullptr);
         ::_exit(127);
     }
     int status = 0;
