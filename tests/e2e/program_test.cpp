@@ -99,10 +99,14 @@ public:
     // its exit status. `printer` is QUORVAN_PRINTER (empty: a file in the test's folder);
     // `input_pipe` a command whose output becomes the program's keys.
     // `environment` is one more NAME=value for the program, or empty.
+    // `printer` as `unset` leaves QUORVAN_PRINTER out of the program's environment.
+    static constexpr const char* unset = "(unset)";
     explicit RealProgram(const std::string& printer = "", const std::string& input_pipe = "",
                          const std::string& environment = "")
         : printer_(printer.empty() ? folder_.path("printed") : printer) {
-        const std::string program = "env TERM=tmux-256color LC_ALL=C.UTF-8 QUORVAN_PRINTER=" + shell_quote(printer_) +
+        const std::string setting =
+            printer_ == unset ? "-u QUORVAN_PRINTER" : "QUORVAN_PRINTER=" + shell_quote(printer_);
+        const std::string program = "env " + setting + " TERM=tmux-256color LC_ALL=C.UTF-8" +
                                     (environment.empty() ? "" : " " + shell_quote(environment)) + " " +
                                     shell_quote(quorvan_path);
         tmux_ = std::make_unique<TmuxSession>(
@@ -358,6 +362,25 @@ TEST(Program, TheInsertPrintedToASpoolerQueue) {
         real.step_showing({typed("x")}, "the question after the insert", "Insert printed on inserts (job 1)");
     ASSERT_TRUE(spooler.wait_for_jobs("inserts", 1));
     EXPECT_EQ(spooler.paper("inserts"), model.printed);
+    real.type({typed("n\r")});
+    EXPECT_EQ(real.exit_status(), 0);
+}
+
+// No printer set and no parallel printer: the insert goes to the spooler's default
+// destination, found when it is printed.
+TEST(Program, WithNoPrinterSetTheSpoolersDefaultDestination) {
+    if (::access("/dev/lp0", F_OK) == 0) GTEST_SKIP() << "this machine has /dev/lp0, which is used first";
+    PrivateSpooler spooler;
+    if (!spooler.running()) GTEST_SKIP() << spooler.why_not();
+    ASSERT_TRUE(spooler.add_queue("Office"));
+    RealProgram real(RealProgram::unset, "", "CUPS_SERVER=" + spooler.socket());
+    real.step({}, "the title screen", "/dev/null");
+    ASSERT_TRUE(spooler.set_default("Office"));  // after the start: chosen at the insert
+    real.step({typed(example_results + insert_details)}, "the announcement");
+    const ModelRun model =
+        real.step_showing({typed("x")}, "the question after the insert", "Insert printed on Office (job 1)");
+    ASSERT_TRUE(spooler.wait_for_jobs("Office", 1));
+    EXPECT_EQ(spooler.paper("Office"), model.printed);
     real.type({typed("n\r")});
     EXPECT_EQ(real.exit_status(), 0);
 }
