@@ -115,6 +115,8 @@ TEST_F(PortTest, PathIsWrittenAsWhatItIsOnceOpened) {
     ASSERT_EQ(::symlink("/dev/null", to_device.c_str()), 0);
     ASSERT_EQ(::symlink("/dev/quorvan-made-through-a-link", to_missing_device.c_str()), 0);
     ASSERT_EQ(::symlink(folder.path("made-through-a-link").c_str(), to_missing_file.c_str()), 0);
+    const std::string dev_folder = folder.path("dev-folder");
+    ASSERT_EQ(::symlink("/dev", dev_folder.c_str()), 0);
     struct Case {
         std::string path;         // QUORVAN_PRINTER
         std::string old_content;  // in the file `written` before, or nothing for a missing file
@@ -130,6 +132,7 @@ TEST_F(PortTest, PathIsWrittenAsWhatItIsOnceOpened) {
         {to_missing_file, "", "", to_missing_file + ": No such file or directory"},
         {"/dev/quorvan-never-made", "", "", "/dev/quorvan-never-made: No such file or directory"},
         {"/dev/../dev/quorvan-never-made", "", "", "/dev/../dev/quorvan-never-made: No such file or directory"},
+        {dev_folder + "/quorvan-never-made", "", "", dev_folder + "/quorvan-never-made: No such file or directory"},
         {"/dev/", "", "", "/dev/: Is a directory"},
     };
     for (const Case& c : cases) {
