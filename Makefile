@@ -43,6 +43,8 @@ FUZZ_TARGETS := $(patsubst fuzz/%_fuzz.cpp,%,$(wildcard fuzz/*_fuzz.cpp))
 FUZZ_SECONDS ?= 60
 FUZZ_RUNS    ?= 20000
 FUZZ_FLAGS   := -max_len=1024 -print_final_stats=1
+# A target's dictionary, fuzz/NAME.dict, when it has one.
+fuzz_dict = $$([ -f fuzz/$$t.dict ] && echo -dict=fuzz/$$t.dict)
 
 build-fuzz: setup
 	@$(CMAKE) -S . -B build-fuzz $(CONFIG) -DCMAKE_CXX_COMPILER=clang++ -DQUORVAN_FUZZ=ON >/dev/null
@@ -62,7 +64,7 @@ test-asan: build-asan
 test-fuzz: build-fuzz
 	@for t in $(FUZZ_TARGETS); do \
 	  rm -rf build-fuzz/corpus-test/$$t; mkdir -p build-fuzz/corpus-test/$$t build-fuzz/artifacts; \
-	  if build-fuzz/fuzz/$${t}_fuzz $(FUZZ_FLAGS) -runs=$(FUZZ_RUNS) -seed=1 \
+	  if build-fuzz/fuzz/$${t}_fuzz $(FUZZ_FLAGS) $(fuzz_dict) -runs=$(FUZZ_RUNS) -seed=1 \
 	      -artifact_prefix=build-fuzz/artifacts/$$t- build-fuzz/corpus-test/$$t fuzz/corpus/$$t \
 	      >build-fuzz/test-$$t.log 2>&1; \
 	  then echo "fuzz $$t: $(FUZZ_RUNS) runs, no fault"; \
@@ -74,7 +76,7 @@ fuzz: build-fuzz
 	@for t in $(FUZZ_TARGETS); do \
 	  mkdir -p build-fuzz/corpus/$$t build-fuzz/artifacts; \
 	  echo "fuzz $$t for $(FUZZ_SECONDS) s"; \
-	  build-fuzz/fuzz/$${t}_fuzz $(FUZZ_FLAGS) -max_total_time=$(FUZZ_SECONDS) \
+	  build-fuzz/fuzz/$${t}_fuzz $(FUZZ_FLAGS) $(fuzz_dict) -max_total_time=$(FUZZ_SECONDS) \
 	    -artifact_prefix=build-fuzz/artifacts/$$t- build-fuzz/corpus/$$t fuzz/corpus/$$t || exit 1; \
 	done
 

@@ -14,7 +14,7 @@ namespace {
 
 // One load, from the form to the point where the closing question follows. A refusal
 // or a message ends it early, leaving the message on the screen.
-void run_load(Console& console, Printer& printer, SessionState& state) {
+void run_load(Console& console, Printer& printer, SessionState& state, std::chrono::microseconds pause_pass) {
     begin_load(state.answers);
     prepare_form_screen(console);
     read_load_form(console, state.load);
@@ -39,12 +39,12 @@ void run_load(Console& console, Printer& printer, SessionState& state) {
         return;
     }
     show_results(console, state.load, state.result);
-    offer_insert(console, printer, state.load, state.result, state.details);
+    offer_insert(console, printer, state.load, state.result, state.details, pause_pass);
 }
 
 }  // namespace
 
-int run_session(Console& console, PrinterPort& printer_port) {
+int run_session(Console& console, PrinterPort& printer_port, std::chrono::microseconds pause_pass) {
     install_fault_recovery();
     SessionState state;
     Printer printer{printer_port};  // the one channel of the run
@@ -53,7 +53,7 @@ int run_session(Console& console, PrinterPort& printer_port) {
     EntryRecall recall(state.answers, console.entry_keys());
     ScopedEntryKeys recall_keys(console, recall);
     do {
-        run_load(console, printer, state);
+        run_load(console, printer, state, pause_pass);
     } while (ask_another_bullet(console, state.answer));
     return end_session(console, state);
 }
