@@ -82,6 +82,18 @@ std::string integer_digits(const Decimal& number) {
     return text;
 }
 
+// Exponent notation of 7 significant digits: the first digit, the point and the others
+// when there are any, "E", the sign and the power in at least two digits (1.234568E+07).
+std::string exponent_text(const Decimal& number) {
+    std::string text = number.digits.substr(0, 1);
+    if (number.digits.size() > 1) text += "." + number.digits.substr(1);
+    const int power = std::abs(number.first_power);  // 45 at most for a float
+    text += number.first_power < 0 ? "E-" : "E+";
+    if (power < 10) text.push_back('0');
+    text += std::to_string(power);
+    return text;
+}
+
 // The text of a value that is not finite. The program never formats one (its figures
 // are checked first), so these only keep a stray value harmless and short.
 std::string non_finite_text(float value) {
@@ -122,6 +134,9 @@ Picture parse_picture(std::string_view text) {
     return picture;
 }
 
+// The overflow's full text is written for at most this many positions beyond the picture's.
+constexpr int beyond_overflow = 4;
+
 std::string Picture::format(float value) const {
     const bool negative = value < 0;  // negative zero is not negative: it shows as zero
     std::string sign;
@@ -143,6 +158,11 @@ std::string Picture::format(float value) const {
     if (integer.empty() && static_cast<int>(sign.size()) < positions) integer = "0";
     std::string field = sign + integer;
     const bool overflow = static_cast<int>(field.size()) > positions;
+    if (static_cast<int>(field.size()) > positions + beyond_overflow) {
+        // So many digits would run on across the screen (a figure of 10 to the power
+        // 18 over a frame and its labels): the overflow gives them in exponent notation.
+        return "%" + sign + exponent_text(round_to_digits(rounded, 7));
+    }
     if (point) {
         field.push_back('.');
         for (int power = -1; power >= -decimals; --power) field.push_back(digit_at(rounded, power));
@@ -180,12 +200,7 @@ std::string free_format(float value) {
             text = "." + std::string(static_cast<std::size_t>(-(n + e)), '0') + number.digits;
         }
     } else {
-        text = number.digits.substr(0, 1);
-        if (n > 1) text += "." + number.digits.substr(1);
-        const int power = std::abs(number.first_power);  // 45 at most for a float
-        text += number.first_power < 0 ? "E-" : "E+";
-        if (power < 10) text.push_back('0');
-        text += std::to_string(power);
+        text = exponent_text(number);
     }
     return sign + text + " ";
 }

@@ -13,7 +13,9 @@ std::string free_format(float value);
 
 // A value through a picture of "#" digit positions, an optional "." and an optional
 // leading "+" sign position ("+##.#", "###.#", "####"). Right-aligned, no space after;
-// a value too wide is written as "%" and its full text. Any finite value is accepted.
+// a value too wide is written as "%" and its full text, and one that needs more than
+// four positions beyond the picture's as "%", its sign and 7 digits in exponent
+// notation ("%-2.666667E+18"). Any finite value is accepted.
 std::string picture_format(std::string_view picture, float value);
 
 }  // namespace quorvan

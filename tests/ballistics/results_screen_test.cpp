@@ -369,6 +369,20 @@ TEST(ResultsFigures, NearFigureTooWideRunsOverTheBoxSide) {
     expect_probes(fixture.draw(load, result), {{15, 42, "%+150.0", "b"}, {16, 43, " ☼ ", "y"}});
 }
 
+TEST(ResultsFigures, FiguresFarBeyondTheirPicturesKeepTheFrame) {
+    // A sight height of 6.7E+21 inches and a zero range of 1.5 yards, both taken by the
+    // form: path figures of 10 to the power 21 and more. Written out digit by digit the
+    // drop at the target ran over the box side and on into the drop's label below it.
+    LoadData load = worked_load(200, 1.5f);
+    load.sight_height = 6.6666667e21f;
+    load.muzzle_velocity = 2800;
+    load.ballistic_coefficient = 0.302f;
+    ResultsFixture fixture;
+    expect_probes(fixture.draw(load), {{12, 22, "%-2.666667E+21", "b"},
+                                       {18, 58, "-%8.822222E+23  │", "bbbbbbbbbbbbbb..."},
+                                       {19, 1, "   Drop →├──", "...rrrrrr..."}});
+}
+
 TEST(ResultsHeading, LongHeadingItemsAreOverwrittenByTheNextStep) {
     // The far heading: half the zero range, then the zero range over its tail, then the
     // target range over the tail of that.

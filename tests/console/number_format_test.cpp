@@ -113,10 +113,18 @@ TEST(PictureFormat, RoundsOnceAndRightAligns) {
         {"+##.#", -0.0f, " +0.0"},
         {"###.#", -0.0f, "  0.0"},
         {"####", -0.0f, "   0"},
-        // Far beyond the overflow bound: every integer digit, from the 16-digit expansion.
-        {"####", 3e38f, "%300000000549775600000000000000000000000"},
-        {"+##.#", -3e38f, "%-300000000549775600000000000000000000000.0"},
-        {"###.#", 123456789.0f, "%123456792.0"},
+        // Up to four positions beyond the picture: every integer digit.
+        {"####", 99999992.0f, "%99999992"},
+        {"####", -9999999.0f, "%-9999999"},
+        {"###.#", 9999999.0f, "%9999999.0"},
+        {"+##.#", -999999.9f, "%-999999.9"},
+        {"+##.#", 999999.9f, "%+999999.9"},
+        // Beyond them, 7 digits in exponent notation, so that no figure runs across the screen.
+        {"####", 100000000.0f, "%1E+08"},
+        {"####", 3e38f, "%3E+38"},
+        {"+##.#", -3e38f, "%-3E+38"},
+        {"###.#", 123456789.0f, "%1.234568E+08"},
+        {"###.#", -2666666716443967000.0f, "%-2.666667E+18"},
         // Far below the last place.
         {"+##.#", std::numeric_limits<float>::denorm_min(), " +0.0"},
         {"+##.#", -std::numeric_limits<float>::denorm_min(), " -0.0"},
