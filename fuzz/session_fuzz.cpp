@@ -96,9 +96,8 @@ struct Step {
     std::optional<PrinterEvent> event;  // set for an event
 };
 
-constexpr PrinterError faults[] = {PrinterError::device_timeout, PrinterError::device_fault,
-                                   PrinterError::out_of_paper, PrinterError::device_io_error,
-                                   PrinterError::device_unavailable};
+constexpr PrinterError faults[] = {PrinterError::device_timeout, PrinterError::device_fault, PrinterError::out_of_paper,
+                                   PrinterError::device_io_error, PrinterError::device_unavailable};
 
 std::uint8_t typed_code(std::uint8_t byte) {
     switch (byte) {
@@ -326,7 +325,8 @@ bool frame_cell(const Screen& screen, int row, int column, std::initializer_list
 }
 
 void check_frame(const Screen& screen, const std::string& codes) {
-    for (std::string_view foot : {std::string_view("Velocity at"), std::string_view("VELOCITY DROPS SUBSCONIC BEFORE")}) {
+    for (std::string_view foot :
+         {std::string_view("Velocity at"), std::string_view("VELOCITY DROPS SUBSCONIC BEFORE")}) {
         for (std::size_t at = codes.find(foot); at != std::string::npos; at = codes.find(foot, at + 1)) {
             const int row = static_cast<int>(at) / screen_cols + 1;
             const int column = static_cast<int>(at) % screen_cols + 1;
@@ -335,15 +335,19 @@ void check_frame(const Screen& screen, const std::string& codes) {
             const int top = row - foot_to_top;
             const int bottom = row + 1;
             require_on(bottom <= window_rows, "the results frame's bottom is on the screen", screen);
-            require_on(frame_cell(screen, top, frame_left, {corner_top_left}, false), "the frame's top left corner", screen);
-            require_on(frame_cell(screen, top, frame_right, {corner_top_right}, false), "the frame's top right corner", screen);
+            require_on(frame_cell(screen, top, frame_left, {corner_top_left}, false), "the frame's top left corner",
+                       screen);
+            require_on(frame_cell(screen, top, frame_right, {corner_top_right}, false), "the frame's top right corner",
+                       screen);
             require_on(frame_cell(screen, bottom, frame_left, {corner_bottom_left}, true),
-                    "the frame's bottom left corner", screen);
+                       "the frame's bottom left corner", screen);
             require_on(frame_cell(screen, bottom, frame_right, {corner_bottom_right}, true),
-                    "the frame's bottom right corner", screen);
+                       "the frame's bottom right corner", screen);
             for (int r = top + 1; r < bottom; ++r) {
-                require_on(frame_cell(screen, r, frame_left, {side, join_left}, false), "the frame's left side", screen);
-                require_on(frame_cell(screen, r, frame_right, {side, join_right}, r == row), "the frame's right side", screen);
+                require_on(frame_cell(screen, r, frame_left, {side, join_left}, false), "the frame's left side",
+                           screen);
+                require_on(frame_cell(screen, r, frame_right, {side, join_right}, r == row), "the frame's right side",
+                           screen);
             }
         }
     }
@@ -351,7 +355,8 @@ void check_frame(const Screen& screen, const std::string& codes) {
 
 void check_screen(const Screen& screen, const std::string& codes) {
     require_on(screen.row >= 1 && screen.row <= window_rows, "the cursor in rows 1 to 24", screen);
-    require_on(screen.col >= 1 && screen.col <= screen_cols + 1, "the cursor in columns 1 to 80 (81 with a wrap pending)", screen);
+    require_on(screen.col >= 1 && screen.col <= screen_cols + 1,
+               "the cursor in columns 1 to 80 (81 with a wrap pending)", screen);
     check_cells(screen);
     check_status_row(screen);
     require_on(!holds_non_finite_word(codes), "no NaN or Inf on the screen", screen);
@@ -445,10 +450,29 @@ void check_insert(std::string_view job) {
     const std::string tail = "\r\n\r\n\r\n\r\n\r\n\r\n\r\n" + underline + "\r\n\r\n";
     require(job.ends_with(tail), "an insert ends with six empty lines, its underline row and an empty line");
     std::size_t at = head.size();
-    for (std::string_view label : {"LOAD =", " grains of ", "\r\n", "BULLET =", "grain ", " by ", "\r\n", "PRIMER = ",
-                                   " by ", "\r\n", "MUZZLE VELOCITY = ", "feet / second", "\r\n",
-                                   "TERMINAL VELOCITY = ", " feet / second", "\r\n", "\r\n", "Notes:\r\n",
-                                   "    With ZERO at", "yards expect a ", " inch ", " at", "yards."}) {
+    for (std::string_view label : {"LOAD =",
+                                   " grains of ",
+                                   "\r\n",
+                                   "BULLET =",
+                                   "grain ",
+                                   " by ",
+                                   "\r\n",
+                                   "PRIMER = ",
+                                   " by ",
+                                   "\r\n",
+                                   "MUZZLE VELOCITY = ",
+                                   "feet / second",
+                                   "\r\n",
+                                   "TERMINAL VELOCITY = ",
+                                   " feet / second",
+                                   "\r\n",
+                                   "\r\n",
+                                   "Notes:\r\n",
+                                   "    With ZERO at",
+                                   "yards expect a ",
+                                   " inch ",
+                                   " at",
+                                   "yards."}) {
         at = job.find(label, at);
         require(at != std::string_view::npos, "every statement of the insert, in order");
         at += label.size();
