@@ -19,8 +19,7 @@
 //
 // Checked at every screen presented (rows 1 to 24 are the specified screens; a screen
 // of its own, such as the range card, only has to keep the general rules):
-// - the cursor in rows 1 to 24 (row 25 is the status line), columns 1 to 81 (81 while
-//   a wrap is pending);
+// - the cursor in rows 1 to 24 (row 25 is the status line) and columns 1 to 80;
 // - every cell a glyph in PC colours (foreground 0 to 15, background 0 to 7), never a
 //   code that is a control on output; below 32 only the mark 15 and the arrow 26;
 // - no "NaN", "Inf" or "nan", "inf" written as a word anywhere;
@@ -68,6 +67,8 @@
 namespace {
 
 using quorvan::Cell;
+using quorvan::Colour;
+using quorvan::colour_number;
 using quorvan::Key;
 using quorvan::PrinterError;
 using quorvan::Screen;
@@ -157,6 +158,9 @@ std::string codes_of(const Screen& screen) {
 }
 
 int position(int row, int column) { return (row - 1) * screen_cols + (column - 1); }
+
+// Where the next glyph goes: after column 80 while a wrap is pending.
+int cursor_position(const Screen& screen) { return position(screen.row, screen.col) + (screen.wrap_pending ? 1 : 0); }
 
 std::string row_text(const std::string& codes, int row) {
     std::string text = codes.substr(static_cast<std::size_t>(position(row, 1)), screen_cols);
@@ -277,9 +281,9 @@ constexpr int frame_left = 10;
 constexpr int frame_right = 74;
 constexpr int foot_column = 12;
 constexpr int foot_to_top = 11;  // the foot stands on the row above the bottom, 11 below the top
-constexpr std::uint8_t frame_colour = 0;
-constexpr std::uint8_t foot_colour = 4;
-constexpr std::uint8_t paper_colour = 7;
+constexpr Colour frame_colour = Colour::black;
+constexpr Colour foot_colour = Colour::red;
+constexpr Colour paper_colour = Colour::light_grey;
 
 bool is_output_control(std::uint8_t code) {
     return code == 0 || code == 7 || (code >= 9 && code <= 13) || (code >= 28 && code <= 31);
@@ -290,7 +294,7 @@ void check_cells(const Screen& screen) {
     bool no_controls = true;
     bool glyphs = true;
     for (const Cell& cell : screen.cells) {
-        colours = colours && cell.fg <= 15 && cell.bg <= 7;
+        colours = colours && colour_number(cell.fg) <= 15 && colour_number(cell.bg) <= 7;
         no_controls = no_controls && !is_output_control(cell.code);
         glyphs = glyphs && (cell.code >= 32 || cell.code == mark || cell.code == arrow);
     }
@@ -355,8 +359,7 @@ void check_frame(const Screen& screen, const std::string& codes) {
 
 void check_screen(const Screen& screen, const std::string& codes) {
     require_on(screen.row >= 1 && screen.row <= window_rows, "the cursor in rows 1 to 24", screen);
-    require_on(screen.col >= 1 && screen.col <= screen_cols + 1,
-               "the cursor in columns 1 to 80 (81 with a wrap pending)", screen);
+    require_on(screen.col >= 1 && screen.col <= screen_cols, "the cursor in columns 1 to 80", screen);
     check_cells(screen);
     check_status_row(screen);
     require_on(!holds_non_finite_word(codes), "no NaN or Inf on the screen", screen);
@@ -394,7 +397,7 @@ bool entry_begins(const std::string& codes, int cursor) {
 bool key_wait_begins(const Screen& screen, const std::string& codes) {
     for (const WaitWords& words : wait_words()) {
         for (const Place& place : words.places) {
-            if (screen.row != place.row + 1 || screen.col != 1) continue;
+            if (screen.row != place.row + 1 || screen.col != 1 || screen.wrap_pending) continue;
             if (codes.compare(static_cast<std::size_t>(position(place.row, place.column)), words.text.size(),
                               words.text) == 0) {
                 return true;
@@ -408,7 +411,7 @@ bool key_wait_begins(const Screen& screen, const std::string& codes) {
 // key) is an entry whose prompt stands at its place with the cursor after it, or a wait
 // for any key under its words.
 WaitKind check_wait(const Screen& screen, const std::string& codes) {
-    if (entry_begins(codes, position(screen.row, screen.col))) return WaitKind::entry;
+    if (entry_begins(codes, cursor_position(screen))) return WaitKind::entry;
     if (key_wait_begins(screen, codes)) return WaitKind::any_key;
     require_on(false, "a wait begins after a prompt at its place or under the words of a wait for a key", screen);
     return WaitKind::other;
@@ -504,6 +507,8 @@ public:
 
     void begin_job() override { job_start_ = paper.size(); }
 
+    quorvan::PortNote note() const override { return {"sent to ", "the fuzzer's paper", ""}; }
+
     std::optional<PrinterError> end_job() override {
         if (job_fault_) {
             job_fault_ = false;
@@ -590,7 +595,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const Screen& screen = console.screen();
         require(screen.row == 1 && screen.col == 1, "the end leaves the cursor at 1, 1");
         for (const Cell& cell : screen.cells) {
-            require(cell.code == ' ' && cell.fg == 7 && cell.bg == 0, "the end leaves the screen cleared black");
+            require(cell.code == ' ' && cell.fg == Colour::light_grey && cell.bg == Colour::black,
+                    "the end leaves the screen cleared black");
         }
     } catch (const quorvan::ProgramEnd&) {
         // the end of the keys, or Ctrl+C
