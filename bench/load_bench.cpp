@@ -98,7 +98,7 @@ public:
     void present(const Screen&) override {}
     quorvan::Key read_key(bool) override {
         if (next_ == keys_.size()) next_ = 0;
-        return quorvan::Key(1, keys_[next_++]);
+        return quorvan::char_key(static_cast<std::uint8_t>(keys_[next_++]));
     }
     void bell() override {}
     std::string keys_ = "4\r";  // the menu number of the .224 inch, 55 grains FMJBT, and Enter

@@ -1,27 +1,25 @@
-// Fuzzes the key decoder with a stream of the terminal library's read results.
+// Fuzzes the key decoder with bytes as a terminal (or a hostile writer) sends them.
 //
-// The input: the first byte picks the mode (bit 0: UTF-8). Then each byte is a code
-// 0 to 254, except 255, which takes the next byte: 255 itself, -1 (no key) for 254,
-// the library's key codes 257 to 496 for 0 to 239, and the codes added at run time
-// 512 to 527 for 240 to 253.
+// The input: the first byte picks the mode (bit 0: UTF-8); the rest are the bytes.
 //
-// Checked for every code:
-// - the key is empty, one character, or 0 and a scan code, never a lone 0;
-// - one byte per key: the byte is its own key (127 is Backspace, 0 is 0 + 3), at once;
-//   in UTF-8 mode the same holds for the bytes below 128;
-// - in UTF-8 mode a character key from a byte of 128 or more ends a well-formed UTF-8
-//   character whose glyph is that code; a continuation byte with no character begun
-//   gives no key;
-// - a run-time code gives the key it was given; a library key code gives a scan key,
-//   Backspace, Enter or nothing; -1 gives nothing.
+// Checked:
+// - a key is never the empty key, and no more keys come out than bytes went in;
+// - the same bytes give the same keys whether they arrive in one read or one byte per
+//   read within the escape delay (a key split across reads is still one key);
+// - after the pause, nothing waits;
+// - bytes below 128 without an Escape are each their own key, at once (127 is Backspace,
+//   10 Enter, 0 is 0 + 3);
+// - a character key with a code below 32 comes only from a control byte typed as such
+//   (or Enter from the keypad's sequence), never from a UTF-8 character (a typed glyph is
+//   never a control key).
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/keys.h"
 #include "fuzz_check.h"
-#include "terminal/cp437.h"
 #include "terminal/key_decoder.h"
 
 namespace {
@@ -29,41 +27,21 @@ namespace {
 using quorvan::Key;
 using quorvan::fuzz::require;
 
-constexpr int run_time_base = 512;
-
-std::vector<quorvan::CodeKey> run_time_codes() {
-    std::vector<quorvan::CodeKey> codes;
-    for (int i = 0; i < 16; ++i) {
-        codes.push_back({run_time_base + i, quorvan::scan_key(static_cast<std::uint8_t>(115 + i))});
+// Every key that `decoder` gives now, then, with `pause`, what the pause settles.
+void drain(quorvan::KeyDecoder& decoder, std::vector<Key>& out, bool pause) {
+    for (Key key = decoder.next(); !key.empty(); key = decoder.next()) out.push_back(key);
+    while (pause && decoder.waiting()) {
+        const Key key = decoder.settle();
+        if (!key.empty()) out.push_back(key);
+        for (Key more = decoder.next(); !more.empty(); more = decoder.next()) out.push_back(more);
     }
-    return codes;
 }
 
-// The code point of a UTF-8 character, or -1 when the bytes are not one.
-long decode_utf8(const std::string& bytes) {
-    if (bytes.empty()) return -1;
-    const auto b = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
-    std::size_t length = 0;
-    long point = 0;
-    if (b(0) >= 0xC2 && b(0) <= 0xDF)
-        length = 2, point = b(0) & 0x1F;
-    else if (b(0) >= 0xE0 && b(0) <= 0xEF)
-        length = 3, point = b(0) & 0x0F;
-    else if (b(0) >= 0xF0 && b(0) <= 0xF4)
-        length = 4, point = b(0) & 0x07;
-    if (length == 0 || bytes.size() != length) return -1;
-    for (std::size_t i = 1; i < length; ++i) {
-        if (b(i) < 0x80 || b(i) > 0xBF) return -1;
-        point = (point << 6) | (b(i) & 0x3F);
-    }
-    return point;
-}
-
-Key byte_key(int byte) {
+Key byte_key(unsigned char byte) {
     if (byte == 127) return quorvan::keys::backspace;
     if (byte == 10) return quorvan::keys::enter;
     if (byte == 0) return quorvan::scan_key(3);
-    return quorvan::char_key(static_cast<std::uint8_t>(byte));
+    return quorvan::char_key(byte);
 }
 
 }  // namespace
@@ -71,73 +49,42 @@ Key byte_key(int byte) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     const bool utf8 = (data[0] & 1) != 0;
-    const std::vector<quorvan::CodeKey> codes = run_time_codes();
-    quorvan::KeyDecoder decoder(utf8, codes);
+    const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
 
-    std::string since_key;  // the bytes fed since the last key or key code (UTF-8 mode)
-    for (std::size_t i = 1; i < size; ++i) {
-        int code = data[i];
-        if (code == 255 && i + 1 < size) {
-            const int next = data[++i];
-            if (next == 255)
-                code = 255;
-            else if (next == 254)
-                code = -1;
-            else if (next < 240)
-                code = 257 + next;
-            else
-                code = run_time_base + (next - 240);
-        }
+    std::vector<Key> whole;
+    quorvan::KeyDecoder at_once(utf8);
+    at_once.push(bytes);
+    drain(at_once, whole, true);
+    require(!at_once.waiting(), "nothing waits after the pause");
 
-        Key key;
-        try {
-            key = decoder.feed(code);
-        } catch (...) {
-            require(false, "feed throws");
-        }
+    std::vector<Key> split;
+    quorvan::KeyDecoder by_byte(utf8);
+    for (char byte : bytes) {
+        by_byte.push(std::string_view(&byte, 1));
+        drain(by_byte, split, false);
+    }
+    drain(by_byte, split, true);
 
-        require(key.size() <= 2, "a key is at most two characters");
-        require(key.size() != 1 || key[0] != '\0', "never a lone 0");
-        require(key.size() != 2 || key[0] == '\0', "a two-character key is 0 and a scan code");
-
-        if (code < 0) {
-            require(key.empty(), "no key read gives no key");
-            continue;
+    require(whole == split, "one read or one byte per read give the same keys");
+    require(whole.size() <= bytes.size(), "no more keys than bytes");
+    bool escape = false;
+    bool high = false;
+    for (char byte : bytes) {
+        escape = escape || byte == '\033';
+        high = high || static_cast<unsigned char>(byte) >= 0x80;
+    }
+    for (const Key& key : whole) {
+        require(!key.empty(), "never the empty key");
+        if (key.is_character() && key.code() < 32 && key != quorvan::keys::enter) {
+            bool typed = false;
+            for (char byte : bytes) typed = typed || byte_key(static_cast<unsigned char>(byte)) == key;
+            require(typed, "a control key only from its own byte");
         }
-        if (code >= run_time_base) {
-            require(key == codes[static_cast<std::size_t>(code - run_time_base)].key, "a run-time code gives its key");
-            since_key.clear();
-            continue;
-        }
-        if (code > 255) {
-            require(key.empty() || key.size() == 2 || key == quorvan::keys::backspace || key == quorvan::keys::enter,
-                    "a library key code gives a scan key, Backspace, Enter or nothing");
-            since_key.clear();
-            continue;
-        }
-        if (!utf8 || code < 0x80) {
-            require(key == byte_key(code), "a single byte is its own key, at once");
-            since_key.clear();
-            continue;
-        }
-        if (code <= 0xBF && since_key.empty()) {
-            require(key.empty(), "a continuation byte alone gives no key");
-            continue;
-        }
-        if (code > 0xBF) since_key.clear();  // a new start byte drops an unfinished character
-        since_key += static_cast<char>(code);
-        if (!key.empty()) {
-            require(key.size() == 1, "a UTF-8 character gives a character key");
-            const long point = decode_utf8(since_key);
-            require(point >= 0, "a character key ends a well-formed UTF-8 character");
-            require(quorvan::cp437_to_unicode(static_cast<std::uint8_t>(key[0])) == static_cast<char32_t>(point) ||
-                        quorvan::unicode_to_cp437(static_cast<char32_t>(point)) == static_cast<std::uint8_t>(key[0]),
-                    "the key is the code whose glyph the character is");
-            since_key.clear();
-        } else if (decode_utf8(since_key) >= 0) {
-            require(!quorvan::unicode_to_cp437(static_cast<char32_t>(decode_utf8(since_key))).has_value(),
-                    "a complete character that code page 437 has gives its key");
-            since_key.clear();
+    }
+    if (!escape && !high) {
+        require(whole.size() == bytes.size(), "one key per byte");
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            require(whole[i] == byte_key(static_cast<unsigned char>(bytes[i])), "a byte is its own key");
         }
     }
     return 0;

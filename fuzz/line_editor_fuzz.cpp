@@ -174,10 +174,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     "Enter changes only the mode");
         }
 
-        if (key.size() == 2)
-            check_scan(before, editor, static_cast<std::uint8_t>(key[1]), outcome);
+        if (key.is_scan())
+            check_scan(before, editor, key.code(), outcome);
         else
-            check_char(before, editor, static_cast<unsigned char>(key[0]), outcome);
+            check_char(before, editor, key.code(), outcome);
     }
     return 0;
 }

@@ -6,7 +6,7 @@
 #include "console/console.h"
 #include "printer/printer_port.h"
 #include "session/session.h"
-#include "terminal/curses_terminal.h"
+#include "terminal/host_terminal.h"
 
 int main() {
     const quorvan::PrinterSetting printer = quorvan::parse_printer_setting(std::getenv("QUORVAN_PRINTER"));

@@ -1,6 +1,7 @@
 // The operations every screen of the program uses: place, colour, print, read.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -69,6 +70,8 @@ public:
     // Shows the screen as it stands without reading a key, for a pause that must show
     // what it is pausing on.
     void present() { terminal_.present(screen_); }
+    // Lets `time` pass without reading keys; a signal that comes meanwhile is acted on.
+    void pause(std::chrono::microseconds time) { terminal_.pause(time); }
 
     const Screen& screen() const { return screen_; }
 

@@ -72,22 +72,22 @@ std::size_t next_word(const std::string& line, std::size_t i) {
 
 EditOutcome feed_char(LineEditor& editor, std::uint8_t code) {
     switch (code) {
-    case 13:  // Enter
+    case key_code::enter:
         editor.insert_mode = false;
         return EditOutcome::done;
-    case 3:  // Ctrl+C
+    case key_code::ctrl_c:
         return EditOutcome::break_program;
-    case 8:  // Backspace
+    case key_code::backspace:
         if (editor.cursor > 0) {
             editor.line.erase(--editor.cursor, 1);
         } else if (!editor.line.empty()) {
             editor.line.erase(0, 1);
         }
         return EditOutcome::editing;
-    case 9:
+    case key_code::tab:
         return tab(editor);
-    case 27:  // Escape
-    case 21:  // Ctrl+U
+    case key_code::escape:
+    case key_code::ctrl_u:
         editor.line.clear();
         editor.cursor = 0;
         editor.insert_mode = false;
@@ -145,12 +145,19 @@ EditOutcome feed_scan(LineEditor& editor, std::uint8_t code) {
 
 }  // namespace
 
-EditOutcome feed(LineEditor& editor, const Key& key) {
+EditOutcome feed(LineEditor& editor, Key key) {
     if (editor.cursor > editor.line.size()) editor.cursor = editor.line.size();
-    if (key.empty()) return EditOutcome::editing;  // no key waiting
-    if (key.size() == 1) return feed_char(editor, static_cast<std::uint8_t>(key[0]));
-    if (key.size() == 2 && key[0] == '\0') return feed_scan(editor, static_cast<std::uint8_t>(key[1]));
-    return EditOutcome::bell;  // not a key the keyboard sends
+    switch (key.kind()) {
+    case Key::Kind::none:
+        return EditOutcome::editing;  // no key waiting
+    case Key::Kind::character:
+        return feed_char(editor, key.code());
+    case Key::Kind::scan:
+        return feed_scan(editor, key.code());
+    case Key::Kind::no_code:
+        break;
+    }
+    return EditOutcome::bell;  // a key the PC has no code for
 }
 
 }  // namespace quorvan

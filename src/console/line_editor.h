@@ -24,6 +24,6 @@ enum class EditOutcome {
     break_program,  // Ctrl+C: write "*Break*" and end the program
 };
 
-EditOutcome feed(LineEditor& editor, const Key& key);
+EditOutcome feed(LineEditor& editor, Key key);
 
 }  // namespace quorvan

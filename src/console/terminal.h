@@ -1,10 +1,12 @@
 // The one seam between the console and the outside: show the screen, deliver keys.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "console/keys.h"
 #include "console/screen.h"
+#include "console/signal_watch.h"
 
 namespace quorvan {
 
@@ -27,6 +29,11 @@ public:
     virtual Key read_key(bool wait) = 0;
     // Sounds the bell.
     virtual void bell() = 0;
+    // Lets `time` pass without reading keys (those typed meanwhile stay queued). The real
+    // terminal acts on the signals that come meanwhile and may throw ProgramEnd.
+    virtual void pause(std::chrono::microseconds time);
+    // The signals, for waits elsewhere in the program; none for a terminal of tests.
+    virtual SignalWatch* signal_watch() { return nullptr; }
 };
 
 }  // namespace quorvan

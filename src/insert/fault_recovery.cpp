@@ -4,7 +4,6 @@
 
 #include <cfenv>
 #include <csignal>
-#include <thread>
 
 #include "console/keys.h"
 
@@ -34,8 +33,9 @@ RecoveryChoice recover_from_printer_fault(Console& console, PrinterError /*fault
     console.print_text(notice, true);
     console.present();
 
-    // 2000 passes, each a short sleep: time to read the notice, without using the CPU.
-    for (float counter = 1; counter <= 2000; counter += 1) std::this_thread::sleep_for(pause_pass);
+    // 2000 passes, each a short pause: time to read the notice, without using the CPU; a
+    // signal that comes meanwhile is acted on at once.
+    for (float counter = 1; counter <= 2000; counter += 1) console.pause(pause_pass);
 
     console.locate(notice_row, notice_column);
     console.print_text(request, true);

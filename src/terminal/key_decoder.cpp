@@ -1,148 +1,61 @@
 #include "terminal/key_decoder.h"
 
-#define NCURSES_NOMACROS
-#include <curses.h>
-
 #include <array>
-#include <cstdint>
 
 #include "terminal/cp437.h"
 
 namespace quorvan {
 
-// ---------------------------------------------------------------------------
-// The cursor and editing keys and their PC scan codes
-// ---------------------------------------------------------------------------
-
 namespace {
 
-// One cursor or editing key: its scan codes alone, with Ctrl and with Alt.
-struct EditingKey {
-    char final;          // the last byte of its xterm sequence ('~' keys use `number`)
-    int number;          // the number of a "\033[n~" key, 0 for a letter key
-    std::uint8_t plain;  // scan code of the key alone (Shift gives the same)
-    std::uint8_t ctrl;   // with Ctrl
-    std::uint8_t alt;    // with Alt
-    const char* name;    // the terminfo name stem (kLFT, kRIT, ...)
-};
+constexpr char escape_byte = '\033';
 
-constexpr std::array<EditingKey, 10> editing_keys = {{
-    {'A', 0, scan::up, 141, 152, "kUP"},
-    {'B', 0, scan::down, 145, 160, "kDN"},
-    {'C', 0, scan::right, scan::ctrl_right, 157, "kRIT"},
-    {'D', 0, scan::left, scan::ctrl_left, 155, "kLFT"},
-    {'H', 0, scan::home, scan::ctrl_home, 151, "kHOM"},
-    {'F', 0, scan::end, scan::ctrl_end, 159, "kEND"},
-    {'~', 2, scan::insert, 146, 162, "kIC"},
-    {'~', 3, scan::del, 147, 163, "kDC"},
-    {'~', 5, scan::page_up, 132, 153, "kPRV"},
-    {'~', 6, scan::page_down, 118, 161, "kNXT"},
-}};
+// A sequence longer than this is no key a terminal sends: what follows it up to its final
+// byte is dropped.
+constexpr std::size_t max_sequence_length = 64;
 
-// The xterm modifier parameter: 1 + Shift 1 + Alt 2 + Ctrl 4. Ctrl wins over Alt, and
-// Shift alone gives the plain key, as on the PC.
-std::uint8_t modified_scan(const EditingKey& key, int modifier) {
-    const int bits = modifier - 1;
-    if (bits & 4) return key.ctrl;
-    if (bits & 2) return key.alt;
-    return key.plain;
-}
+// The bytes of a CSI sequence: parameters and intermediates, then one final byte.
+bool is_parameter_byte(unsigned char byte) { return byte >= 0x20 && byte <= 0x3F; }
+bool is_final_byte(unsigned char byte) { return byte >= 0x40 && byte <= 0x7E; }
 
-// The PC's scan code of function key F(index + 1) with the xterm modifier parameter:
-// Shift+F1 to F10 are 84 to 93, Ctrl 94 to 103, Alt 104 to 113; F11 and F12 take 135 and
-// 136 with Shift, 137 and 138 with Ctrl, 139 and 140 with Alt. Ctrl wins over Alt, and
-// Alt over Shift.
-std::uint8_t modified_function_scan(int index, int modifier) {
-    constexpr std::array<int, 3> first_of_f1 = {84, 94, 104};  // Shift, Ctrl, Alt
-    constexpr std::array<int, 3> first_of_f11 = {135, 137, 139};
-    const int bits = modifier - 1;
-    const std::size_t kind = (bits & 4) ? 1 : (bits & 2) ? 2 : 0;
-    if (index < 10) return static_cast<std::uint8_t>(first_of_f1[kind] + index);
-    return static_cast<std::uint8_t>(first_of_f11[kind] + (index - 10));
-}
+// The X10 mouse report: "\033[M" and three bytes of button and place.
+constexpr std::string_view mouse_report = "\033[M";
+constexpr std::size_t mouse_report_bytes = 3;
 
-std::vector<SequenceKey> build_fallbacks() {
-    std::vector<SequenceKey> table;
-    const std::string csi = "\033[";
-    for (const EditingKey& key : editing_keys) {
-        const Key plain = scan_key(key.plain);
-        if (key.number == 0) {
-            table.push_back({csi + key.final, plain});
-            table.push_back({std::string("\033O") + key.final, plain});
-            for (int m = 2; m <= 8; ++m) {
-                table.push_back({csi + "1;" + std::to_string(m) + key.final, scan_key(modified_scan(key, m))});
-            }
-        } else {
-            const std::string number = std::to_string(key.number);
-            table.push_back({csi + number + "~", plain});
-            for (int m = 2; m <= 8; ++m) {
-                table.push_back({csi + number + ";" + std::to_string(m) + "~", scan_key(modified_scan(key, m))});
-            }
-        }
-    }
-    // Home and End as the console, rxvt and screen send them, and rxvt's Ctrl variants.
-    table.push_back({csi + "1~", keys::home});
-    table.push_back({csi + "7~", keys::home});
-    table.push_back({csi + "4~", keys::end});
-    table.push_back({csi + "8~", keys::end});
-    table.push_back({csi + "7^", scan_key(scan::ctrl_home)});
-    table.push_back({csi + "8^", scan_key(scan::ctrl_end)});
-    table.push_back({"\033Od", keys::ctrl_left});
-    table.push_back({"\033Oc", keys::ctrl_right});
-    table.push_back({"\033Oa", scan_key(141)});
-    table.push_back({"\033Ob", scan_key(145)});
-    // F1 to F12: the VT100 and the xterm forms, and the console's F1 to F5; with Shift,
-    // Ctrl and Alt the xterm forms (F1 to F4 as "\033[1;mP", the others "\033[n;m~").
-    const std::array<int, 12> f_numbers = {11, 12, 13, 14, 15, 17, 18, 19, 20, 21, 23, 24};
-    for (int i = 0; i < 12; ++i) {
-        const std::uint8_t code =
-            i < 10 ? static_cast<std::uint8_t>(scan::f1 + i) : static_cast<std::uint8_t>(scan::f11 + (i - 10));
-        const std::string number = std::to_string(f_numbers[static_cast<std::size_t>(i)]);
-        table.push_back({csi + number + "~", scan_key(code)});
-        if (i < 4) table.push_back({std::string("\033O") + static_cast<char>('P' + i), scan_key(code)});
-        if (i < 5) table.push_back({csi + "[" + static_cast<char>('A' + i), scan_key(code)});
-        for (int m = 2; m <= 8; ++m) {
-            const std::string sequence = i < 4 ? csi + "1;" + std::to_string(m) + static_cast<char>('P' + i)
-                                               : csi + number + ";" + std::to_string(m) + "~";
-            table.push_back({sequence, scan_key(modified_function_scan(i, m))});
-        }
-    }
-    table.push_back({csi + "Z", scan_key(scan::shift_tab)});
-    table.push_back({"\033OM", keys::enter});  // the keypad's Enter and 5 in application mode
-    table.push_back({"\033OE", scan_key(76)});
-    table.push_back({csi + "E", scan_key(76)});
-    // The other keys of the keypad in application mode (which the terminal is put in) type
-    // their characters, as the PC's keypad does: "\033Op" to "\033Oy" are 0 to 9.
-    for (int digit = 0; digit <= 9; ++digit) {
-        table.push_back(
-            {std::string("\033O") + static_cast<char>('p' + digit), char_key(static_cast<std::uint8_t>('0' + digit))});
-    }
-    for (const auto& [final, character] :
-         {std::pair{'l', ','}, {'m', '-'}, {'n', '.'}, {'j', '*'}, {'k', '+'}, {'o', '/'}, {'X', '='}}) {
-        table.push_back({std::string("\033O") + final, char_key(static_cast<std::uint8_t>(character))});
-    }
-    return table;
-}
-
-std::vector<CapabilityKey> build_capabilities() {
-    std::vector<CapabilityKey> table;
-    for (const EditingKey& key : editing_keys) {
-        for (int m = 2; m <= 8; ++m) {
-            table.push_back({std::string(key.name) + std::to_string(m), scan_key(modified_scan(key, m))});
-        }
-    }
-    return table;
+// A single byte as a key: Backspace sends 127 on most terminals, the PC has 8; the PC
+// gives Ctrl+@ as 0 + scan code 3. A line feed is Enter: the terminal turns Enter into
+// one for keys typed before the program starts, and so does a file of keys written line
+// by line.
+Key byte_key(unsigned char byte) {
+    if (byte == key_code::del) return keys::backspace;
+    if (byte == key_code::line_feed) return keys::enter;
+    if (byte == 0) return scan_key(3);
+    return char_key(byte);
 }
 
 // The length of a UTF-8 character from its first byte; 0 for a byte that cannot start one.
-std::size_t utf8_length(int byte) {
+std::size_t utf8_length(unsigned char byte) {
     if (byte >= 0xC2 && byte <= 0xDF) return 2;
     if (byte >= 0xE0 && byte <= 0xEF) return 3;
     if (byte >= 0xF0 && byte <= 0xF4) return 4;
     return 0;
 }
 
-char32_t utf8_decode(const std::string& bytes) {
+// Whether `byte` may stand at place `index` (1 to 3) of a character begun with `first`:
+// no overlong form, no surrogate, nothing above U+10FFFF.
+bool continues(unsigned char first, std::size_t index, unsigned char byte) {
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (index == 1) {
+        if (first == 0xE0) low = 0xA0;
+        if (first == 0xED) high = 0x9F;
+        if (first == 0xF0) low = 0x90;
+        if (first == 0xF4) high = 0x8F;
+    }
+    return byte >= low && byte <= high;
+}
+
+char32_t utf8_decode(std::string_view bytes) {
     const auto b = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(bytes[i])); };
     switch (bytes.size()) {
     case 2:
@@ -154,117 +67,189 @@ char32_t utf8_decode(const std::string& bytes) {
     }
 }
 
-// A single byte as a key: Backspace sends 127 on most terminals, the PC has 8; the PC
-// gives Ctrl+@ as 0 + scan code 3, since a lone 0 would begin a two-character key. A
-// line feed is Enter: the terminal turns Enter into one for keys typed before the
-// program starts, and so does a file of keys written line by line.
-Key byte_key(int byte) {
-    if (byte == 127) return keys::backspace;
-    if (byte == 10) return keys::enter;
-    if (byte == 0) return scan_key(3);
-    return char_key(static_cast<std::uint8_t>(byte));
+// The PC's Alt codes of the cursor and editing keys and of the function keys.
+struct AltCode {
+    std::uint8_t plain;  // the key's own scan code
+    std::uint8_t alt;    // with Alt
+};
+constexpr std::array<AltCode, 22> alt_codes = {{
+    {scan::up, scan::alt_up},           {scan::down, scan::alt_down},
+    {scan::left, scan::alt_left},       {scan::right, scan::alt_right},
+    {scan::home, scan::alt_home},       {scan::end, scan::alt_end},
+    {scan::page_up, scan::alt_page_up}, {scan::page_down, scan::alt_page_down},
+    {scan::insert, scan::alt_insert},   {scan::del, scan::alt_del},
+    {scan::f1, scan::alt_f1},           {scan::f1 + 1, scan::alt_f1 + 1},
+    {scan::f1 + 2, scan::alt_f1 + 2},   {scan::f1 + 3, scan::alt_f1 + 3},
+    {scan::f1 + 4, scan::alt_f1 + 4},   {scan::f1 + 5, scan::alt_f1 + 5},
+    {scan::f1 + 6, scan::alt_f1 + 6},   {scan::f1 + 7, scan::alt_f1 + 7},
+    {scan::f1 + 8, scan::alt_f1 + 8},   {scan::f10, scan::alt_f1 + 9},
+    {scan::f11, scan::alt_f11},         {scan::f12, scan::alt_f11 + 1},
+}};
+
+// A key whose sequence came after an extra Escape, as rxvt sends Alt with a cursor key.
+Key with_alt(Key key) {
+    if (key.is_character()) return alt_key(key.code());
+    if (key.is_scan()) {
+        for (const AltCode& entry : alt_codes) {
+            if (entry.plain == key.code()) return scan_key(entry.alt);
+        }
+    }
+    return keys::no_code;
 }
 
 }  // namespace
 
-const std::vector<SequenceKey>& fallback_sequences() {
-    static const std::vector<SequenceKey> table = build_fallbacks();
-    return table;
-}
-
-const std::vector<CapabilityKey>& capability_keys() {
-    static const std::vector<CapabilityKey> table = build_capabilities();
-    return table;
-}
-
-// ---------------------------------------------------------------------------
-// The library's fixed key codes
-// ---------------------------------------------------------------------------
-
-Key library_key(int code) {
-    if (code >= KEY_F(1) && code <= KEY_F(10)) return scan_key(static_cast<std::uint8_t>(scan::f1 + (code - KEY_F(1))));
-    switch (code) {
-    case KEY_F(11):
-        return scan_key(scan::f11);
-    case KEY_F(12):
-        return scan_key(scan::f12);
-    case KEY_UP:
-    case KEY_SR:
-        return keys::up;
-    case KEY_DOWN:
-    case KEY_SF:
-        return keys::down;
-    case KEY_LEFT:
-    case KEY_SLEFT:
-        return keys::left;
-    case KEY_RIGHT:
-    case KEY_SRIGHT:
-        return keys::right;
-    case KEY_HOME:
-    case KEY_SHOME:
-    case KEY_A1:
-        return keys::home;
-    case KEY_END:
-    case KEY_SEND:
-    case KEY_C1:
-        return keys::end;
-    case KEY_PPAGE:
-    case KEY_SPREVIOUS:
-    case KEY_A3:
-        return scan_key(scan::page_up);
-    case KEY_NPAGE:
-    case KEY_SNEXT:
-    case KEY_C3:
-        return scan_key(scan::page_down);
-    case KEY_IC:
-    case KEY_SIC:
-        return keys::insert;
-    case KEY_DC:
-    case KEY_SDC:
-        return keys::del;
-    case KEY_BTAB:
-        return scan_key(scan::shift_tab);
-    case KEY_BACKSPACE:
-        return keys::backspace;
-    case KEY_ENTER:
-        return keys::enter;
-    default:
-        return Key{};
-    }
-}
-
-// ---------------------------------------------------------------------------
-// The decoder
-// ---------------------------------------------------------------------------
-
-KeyDecoder::KeyDecoder(bool utf8, std::vector<CodeKey> run_time_codes)
-    : utf8_(utf8), run_time_(std::move(run_time_codes)) {}
-
-Key KeyDecoder::feed(int code) {
-    if (code < 0) return Key{};
-    if (code > 255) {
-        pending_.clear();  // a key code cuts a broken UTF-8 character short
-        for (const CodeKey& entry : run_time_) {
-            if (entry.code == code) return entry.key;
+Key alt_key(std::uint8_t byte) {
+    // The PC's scan codes by keyboard row: Q to P, A to L, Z to M.
+    static constexpr std::string_view rows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+    static constexpr std::uint8_t first[] = {scan::alt_q, scan::alt_a, scan::alt_z};
+    const char lower = (byte >= 'A' && byte <= 'Z') ? static_cast<char>(byte - 'A' + 'a') : static_cast<char>(byte);
+    for (std::size_t row = 0; row < 3; ++row) {
+        const std::size_t place = rows[row].find(lower);
+        if (lower != '\0' && place != std::string_view::npos) {
+            return scan_key(static_cast<std::uint8_t>(first[row] + place));
         }
-        return library_key(code);
     }
-    if (!utf8_) return byte_key(code);
-    if (!pending_.empty()) {
-        if (code >= 0x80 && code <= 0xBF) {
-            pending_.push_back(static_cast<char>(code));
-            if (pending_.size() < expected_) return Key{};
-            const char32_t character = utf8_decode(pending_);
-            pending_.clear();
-            const auto cp437 = unicode_to_cp437(character);
-            return cp437 ? char_key(*cp437) : Key{};
+    if (byte >= '1' && byte <= '9') return scan_key(static_cast<std::uint8_t>(scan::alt_1 + (byte - '1')));
+    if (byte == '0') return scan_key(static_cast<std::uint8_t>(scan::alt_1 + 9));
+    if (byte == '-') return scan_key(scan::alt_minus);
+    if (byte == '=') return scan_key(scan::alt_equals);
+    return keys::no_code;
+}
+
+KeyDecoder::KeyDecoder(bool utf8, const std::vector<DescribedKey>& described) : utf8_(utf8) {
+    for (const SequenceKey& entry : fallback_sequences()) known_.emplace(std::string(entry.sequence), entry.key);
+    for (const DescribedKey& entry : described) known_.emplace(entry.sequence, entry.key);  // never replaces
+}
+
+void KeyDecoder::push(std::string_view bytes) {
+    if (read_ == buffer_.size()) {
+        buffer_.clear();
+        read_ = 0;
+    } else if (read_ > 4096) {
+        buffer_.erase(0, read_);
+        read_ = 0;
+    }
+    buffer_.append(bytes);
+}
+
+Key KeyDecoder::next() { return take(false); }
+
+Key KeyDecoder::settle() { return take(true); }
+
+Key KeyDecoder::take(bool paused) {
+    while (read_ < buffer_.size()) {
+        if (skipping_) {
+            const auto byte = static_cast<unsigned char>(buffer_[read_]);
+            if (is_parameter_byte(byte) || is_final_byte(byte)) ++read_;
+            if (!is_parameter_byte(byte)) skipping_ = false;
+            continue;
         }
-        pending_.clear();  // not a continuation: the broken character is dropped
+        const Scan found = scan(read_, paused);
+        switch (found.result) {
+        case Scan::Result::incomplete:
+            return Key{};
+        case Scan::Result::dropped:
+            read_ += found.length;
+            continue;
+        case Scan::Result::too_long:
+            read_ += found.length;
+            skipping_ = true;
+            return keys::no_code;
+        case Scan::Result::key:
+            read_ += found.length;
+            return found.key;
+        }
     }
-    if (code < 0x80) return byte_key(code);
-    expected_ = utf8_length(code);
-    if (expected_ != 0) pending_.push_back(static_cast<char>(code));
     return Key{};
+}
+
+KeyDecoder::Scan KeyDecoder::scan(std::size_t at, bool paused) const {
+    if (buffer_[at] == escape_byte) return scan_sequence(at, paused);
+    return scan_character(at, paused);
+}
+
+// One character: a byte, or a UTF-8 character as its code page 437 code. A typed character
+// is never a control key: a glyph whose code is below 32 (the heart is 3, Ctrl+C) has no
+// code as a key, nor has a character that code page 437 cannot show.
+KeyDecoder::Scan KeyDecoder::scan_character(std::size_t at, bool paused) const {
+    const auto first = static_cast<unsigned char>(buffer_[at]);
+    if (!utf8_ || first < 0x80) return {Scan::Result::key, 1, byte_key(first)};
+    const std::size_t length = utf8_length(first);
+    if (length == 0) return {Scan::Result::dropped, 1, {}};
+    for (std::size_t i = 1; i < length; ++i) {
+        if (at + i >= buffer_.size()) {
+            if (paused) return {Scan::Result::dropped, i, {}};
+            return {Scan::Result::incomplete, 0, {}};
+        }
+        if (!continues(first, i, static_cast<unsigned char>(buffer_[at + i]))) return {Scan::Result::dropped, i, {}};
+    }
+    const auto code = unicode_to_cp437(utf8_decode(std::string_view(buffer_).substr(at, length)));
+    if (!code || *code < 32 || *code == key_code::del) return {Scan::Result::key, length, keys::no_code};
+    return {Scan::Result::key, length, char_key(*code)};
+}
+
+// Escape and what follows it: a CSI ("\033[") or SS3 ("\033O") sequence as one key, an
+// extra Escape before a sequence as Alt with its key, Escape and a character as Alt with
+// that character, Escape alone as Escape.
+KeyDecoder::Scan KeyDecoder::scan_sequence(std::size_t at, bool paused) const {
+    const std::size_t size = buffer_.size();
+    const auto incomplete = Scan{Scan::Result::incomplete, 0, {}};
+    if (at + 1 == size) return paused ? Scan{Scan::Result::key, 1, keys::escape} : incomplete;
+    const char introducer = buffer_[at + 1];
+
+    if (introducer == '[' && at + 2 < size && buffer_[at + 2] == '[') {
+        // The console's F1 to F5: "\033[[A" to "\033[[E", one letter after the second bracket.
+        if (at + 3 == size) return paused ? Scan{Scan::Result::key, 3, keys::no_code} : incomplete;
+        return {Scan::Result::key, 4, sequence_key(std::string_view(buffer_).substr(at, 4))};
+    }
+    if (introducer == '[' || introducer == 'O') {
+        std::size_t i = at + 2;
+        while (i < size && is_parameter_byte(static_cast<unsigned char>(buffer_[i])) &&
+               (introducer == '[' || buffer_[i] >= '0')) {
+            ++i;
+        }
+        if (i - at > max_sequence_length) return {Scan::Result::too_long, i - at, {}};
+        const bool bare_ss3 = introducer == 'O' && i == at + 2;  // "\033O" and no more: Alt+O
+        if (i == size) {
+            if (!paused) return incomplete;
+            return {Scan::Result::key, i - at, bare_ss3 ? alt_key('O') : keys::no_code};
+        }
+        if (!is_final_byte(static_cast<unsigned char>(buffer_[i]))) {
+            return {Scan::Result::key, bare_ss3 ? 2 : i - at, bare_ss3 ? alt_key('O') : keys::no_code};
+        }
+        const std::string_view sequence = std::string_view(buffer_).substr(at, i + 1 - at);
+        if (sequence == mouse_report) {
+            if (size - (i + 1) < mouse_report_bytes) {
+                return paused ? Scan{Scan::Result::key, size - at, keys::no_code} : incomplete;
+            }
+            return {Scan::Result::key, sequence.size() + mouse_report_bytes, keys::no_code};
+        }
+        return {Scan::Result::key, sequence.size(), sequence_key(sequence)};
+    }
+
+    if (introducer == escape_byte) {
+        if (at + 2 == size) return paused ? Scan{Scan::Result::key, 1, keys::escape} : incomplete;
+        const char after = buffer_[at + 2];
+        if (after == '[' || after == 'O') {
+            const Scan inner = scan_sequence(at + 1, paused);
+            if (inner.result == Scan::Result::incomplete) return incomplete;
+            if (inner.result == Scan::Result::key) return {Scan::Result::key, inner.length + 1, with_alt(inner.key)};
+        }
+        return {Scan::Result::key, 1, keys::escape};
+    }
+
+    const auto byte = static_cast<unsigned char>(introducer);
+    if (!utf8_ || byte < 0x80) return {Scan::Result::key, 2, alt_key(byte)};
+    const Scan inner = scan_character(at + 1, paused);
+    if (inner.result == Scan::Result::incomplete) return incomplete;
+    if (inner.result != Scan::Result::key) return {Scan::Result::key, 1, keys::escape};
+    return {Scan::Result::key, inner.length + 1, keys::no_code};
+}
+
+Key KeyDecoder::sequence_key(std::string_view sequence) const {
+    const auto found = known_.find(std::string(sequence));
+    return found != known_.end() ? found->second : keys::no_code;
 }
 
 }  // namespace quorvan

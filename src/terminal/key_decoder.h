@@ -1,60 +1,65 @@
-// Turns what the terminal library reads from the keyboard into the program's keys:
-// bytes (UTF-8 or single-byte) and the library's key codes become one character or
-// 0 + PC scan code. Pure: the terminal feeds it codes, tests feed it tables.
+// Turns the bytes the terminal sends into the program's keys: UTF-8 or single-byte
+// characters, escape sequences (CSI and SS3, with their parameters) and Escape followed
+// at once by a key (Alt). Pure: the reader feeds it what it reads and tells it when the
+// input paused; tests feed it tables.
 #pragma once
 
+#include <chrono>
+#include <cstddef>
+#include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/keys.h"
+#include "terminal/key_sequences.h"
 
 namespace quorvan {
 
-// A key code that is only known at run time (a modified cursor key the terminal
-// description names, or one added for a sequence it lacks) and the key it stands for.
-struct CodeKey {
-    int code;  // the terminal library's key code
-    Key key;   // the program's key
-};
+// How long the reader waits for the rest of a key begun (Escape and what follows it,
+// a sequence, a UTF-8 character) before it takes what came as it stands.
+inline constexpr std::chrono::milliseconds escape_delay{50};
 
-// A sequence that terminals send for a key, for the descriptions that lack it.
-struct SequenceKey {
-    std::string sequence;  // the bytes, starting with Escape
-    Key key;               // the program's key
-};
-
-// A terminal description's extended key name (such as kLFT5, Ctrl+Left) and its key.
-struct CapabilityKey {
-    std::string name;  // terminfo extended capability
-    Key key;           // the program's key
-};
-
-// The xterm-style sequences of the cursor and editing keys, plain and with Shift, Ctrl
-// and Alt, and the Home, End and function key variants of the common terminals.
-const std::vector<SequenceKey>& fallback_sequences();
-
-// The extended key names of the modified cursor and editing keys.
-const std::vector<CapabilityKey>& capability_keys();
-
-// The key for one of the terminal library's fixed key codes, or the empty key.
-Key library_key(int code);
+// The PC's key for Alt with the key that types `byte`: Alt+letter (either case),
+// Alt+digit, Alt+- and Alt+=; a key without a code for any other.
+Key alt_key(std::uint8_t byte);
 
 class KeyDecoder {
 public:
     // `utf8`: the keyboard sends UTF-8; otherwise each byte is one code.
-    // `run_time_codes`: the key codes found or added at start-up.
-    KeyDecoder(bool utf8, std::vector<CodeKey> run_time_codes);
+    // `described`: the sequences of the terminal description; the fallback table wins
+    // where both give a sequence.
+    explicit KeyDecoder(bool utf8, const std::vector<DescribedKey>& described = {});
 
-    // Feeds one result of the library's key read; returns the key it completes, or the
-    // empty key (a part of a UTF-8 character, a character code page 437 lacks, a code
-    // that is no key, such as a resize).
-    Key feed(int code);
+    // Adds bytes as they were read.
+    void push(std::string_view bytes);
+    // The next key the bytes make, or the empty key when they make none yet. Bytes that
+    // are no key (a broken UTF-8 character) are dropped.
+    Key next();
+    // Some bytes wait that more input could still make into another key.
+    bool waiting() const { return read_ < buffer_.size(); }
+    // The input paused for the escape delay: the next key from what waits, taken as it
+    // stands (Escape alone is Escape; a sequence cut short is one key without a code).
+    Key settle();
 
 private:
-    bool utf8_;                      // bytes are UTF-8
-    std::vector<CodeKey> run_time_;  // codes known only at run time
-    std::string pending_;            // the bytes of a UTF-8 character read so far
-    std::size_t expected_ = 0;       // its length, from its first byte
+    // What the bytes at the front make.
+    struct Scan {
+        enum class Result { key, incomplete, dropped, too_long } result;
+        std::size_t length;  // bytes taken
+        Key key;             // for a key
+    };
+    Scan scan(std::size_t at, bool paused) const;
+    Scan scan_character(std::size_t at, bool paused) const;
+    Scan scan_sequence(std::size_t at, bool paused) const;
+    Key sequence_key(std::string_view sequence) const;
+    Key take(bool paused);
+
+    bool utf8_;                         // bytes are UTF-8
+    std::map<std::string, Key> known_;  // every sequence with a key
+    std::string buffer_;                // bytes read and not yet taken
+    std::size_t read_ = 0;              // where the untaken bytes start in buffer_
+    bool skipping_ = false;             // inside a sequence too long to be a key: drop to its end
 };
 
 }  // namespace quorvan

@@ -261,8 +261,8 @@ TEST_F(ConsoleTest, KeysTypedAheadWaitInOrderAndAnyKeyEndsAWait) {
     term.press(keys::f1).press(keys::left).type("x");
     con.wait_any_key();
     con.wait_any_key();
-    EXPECT_EQ(con.poll_key(), "x");
-    EXPECT_EQ(con.poll_key(), "");                 // poll never waits
+    EXPECT_EQ(con.poll_key(), char_key('x'));
+    EXPECT_EQ(con.poll_key(), Key{});              // poll never waits
     EXPECT_THROW(con.wait_any_key(), ProgramEnd);  // no key will come: the end of input
 }
 

@@ -37,7 +37,7 @@ std::vector<Key> parse_script(const std::string& script) {
         {"del127", char_key(127)},
         {"nul", char_key(0)},
         {"lf", char_key(10)},
-        {"bad", Key("\0\0\0", 3)},
+        {"nocode", keys::no_code},
         {"none", Key()},
     };
     std::vector<Key> keys;
@@ -175,7 +175,7 @@ TEST(LineEditor, TabGoesToTheNextMultipleOfEight) {
 TEST(LineEditor, RefusesOtherKeysWithTheBell) {
     const EditCase cases[] = {
         {"ab{up}{down}{pgup}{^home}{f1}", "ab", 2, false, "..bbbbb"},
-        {"ab{^a}{del127}{nul}{lf}{bad}", "ab", 2, false, "..bbbbb"},
+        {"ab{^a}{del127}{nul}{lf}{nocode}", "ab", 2, false, "..bbbbb"},
         {"ab{ins}{up}X", "abX", 3, true, "...b."},  // a refused key changes nothing
         {"ab{none}", "ab", 2, false, "..."},        // no key waiting
         {"ab{^c}", "ab", 2, false, "..X"},

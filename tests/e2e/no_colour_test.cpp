@@ -16,7 +16,7 @@
 #include "support/script_terminal.h"
 #include "support/temp_folder.h"
 #include "support/tmux_session.h"
-#include "terminal/curses_terminal.h"
+#include "terminal/host_terminal.h"
 
 namespace quorvan::testing {
 namespace {

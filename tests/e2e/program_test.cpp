@@ -39,8 +39,8 @@ struct Input {
     Key key;               // the key as the program reads it
 };
 
-Input typed(std::string text) { return {std::move(text), "", ""}; }
-Input pressed(std::string tmux_name, Key key) { return {"", std::move(tmux_name), std::move(key)}; }
+Input typed(std::string text) { return {std::move(text), "", Key{}}; }
+Input pressed(std::string tmux_name, Key key) { return {"", std::move(tmux_name), key}; }
 
 // ---------------------------------------------------------------------------
 // The model: the session on a scripted terminal

@@ -192,7 +192,7 @@ TEST(ProbeKeys, LoneEscapeAndUtf8Text) {
     const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - sent);
     EXPECT_LT(waited.count(), 500) << "a lone Escape took " << waited.count() << " ms";
     tmux.send_text("é│☼a");
-    expect_probe_screen(tmux, "1B 82 B3 0F 61 ", 5);
+    expect_probe_screen(tmux, "1B 82 B3 -- 61 ", 5);  // the sun (15) typed is no control key
 }
 
 // ---------------------------------------------------------------------------

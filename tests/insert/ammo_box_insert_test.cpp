@@ -314,7 +314,7 @@ TEST_F(InsertScreens, EscapeAtTheRequestGivesUpTheInsert) {
     terminal.type(InsertRun::answers).type("k").press(keys::escape).type("N");
     run(port);
 
-    EXPECT_EQ(terminal.queue, std::deque<Key>{"N"});  // left for the closing question
+    EXPECT_EQ(terminal.queue, std::deque<Key>{char_key('N')});  // left for the closing question
     EXPECT_EQ(glyph_rows(terminal.shown, 1, 24), details_screen(request_row));
 }
 

@@ -97,7 +97,7 @@ TEST(Instructions, KeysTypedAheadEndTheLaterWaitsAndTheRestIsKeptForTheForm) {
     q.terminal.type("abc30-06\r");
     show_instructions(q.console);
     EXPECT_EQ(q.terminal.queue.size(), 6u);
-    EXPECT_EQ(q.terminal.queue.front(), "3");
+    EXPECT_EQ(q.terminal.queue.front(), char_key('3'));
 }
 
 TEST(Instructions, CursorAndFunctionKeysEndAWaitLikeAnyOther) {

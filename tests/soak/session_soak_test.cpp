@@ -143,17 +143,17 @@ private:
         const std::optional<std::string> answer = answer_for(prompt);
         if (!answer) {  // one key, so that nothing is left over for the next prompt
             static constexpr std::array<const char*, 4> any = {"\r", " ", "x", "\x1b"};
-            pending_.push_back(chance(0.3) ? scan_key(scan::f1) : Key(pick(any)));
+            pending_.push_back(chance(0.3) ? scan_key(scan::f1) : char_key(static_cast<std::uint8_t>(pick(any)[0])));
             return;
         }
         const std::string& line = *answer;
         const bool question = prompt.ends_with("Another bullet (y/N)  ? ");
         if (!question && chance(0.05))
-            pending_.push_back(std::string{'\0', static_cast<char>(std::uniform_int_distribution<int>(59, 134)(rng_))});
-        for (char c : line) pending_.push_back(Key(1, c));
+            pending_.push_back(scan_key(static_cast<std::uint8_t>(std::uniform_int_distribution<int>(59, 134)(rng_))));
+        for (char c : line) pending_.push_back(char_key(static_cast<std::uint8_t>(c)));
         if (!question && chance(0.05)) pending_.push_back(keys::escape);  // erase it and type it again
         if (!pending_.empty() && pending_.back() == keys::escape)
-            for (char c : line) pending_.push_back(Key(1, c));
+            for (char c : line) pending_.push_back(char_key(static_cast<std::uint8_t>(c)));
         pending_.push_back(keys::enter);
     }
 

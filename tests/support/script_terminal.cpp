@@ -3,7 +3,7 @@
 namespace quorvan::testing {
 
 ScriptTerminal& ScriptTerminal::type(std::string_view text) {
-    for (char c : text) queue.push_back(Key(1, c));
+    for (char c : text) queue.push_back(char_key(static_cast<std::uint8_t>(c)));
     return *this;
 }
 

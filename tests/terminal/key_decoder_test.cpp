@@ -1,105 +1,240 @@
-// The host's keys as the program sees them: bytes and the library's key codes in,
-// one character or 0 + PC scan code out.
-#define NCURSES_NOMACROS
-#include <curses.h>
-
+// The host's keys as the program sees them: the bytes the terminal sends in, one
+// character or 0 + PC scan code (or a key without a PC code) out.
 #include <gtest/gtest.h>
 
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
-#include "terminal/curses_terminal.h"
+#include "support/key_print.h"
+#include "terminal/curses_screen.h"
 #include "terminal/key_decoder.h"
+#include "terminal/key_sequences.h"
 #include "terminal/narrow_glyphs.h"
 
 namespace quorvan {
 namespace {
 
-constexpr int run_time_ctrl_left = 0x2000;  // a code the terminal found at start-up
+constexpr Key nc = keys::no_code;
+constexpr Key ch(unsigned char code) { return char_key(code); }
 
-struct DecodeCase {
-    const char* name;           // what the case shows
-    bool utf8;                  // the keyboard sends UTF-8
-    std::vector<int> codes;     // what the library read, in order
-    std::vector<Key> expected;  // the keys that come out, in order
-};
-
-std::vector<Key> decode(bool utf8, const std::vector<int>& codes) {
-    KeyDecoder decoder(utf8, {{run_time_ctrl_left, keys::ctrl_left}});
+// The keys that bursts of input give, each burst read at once and followed by a pause
+// longer than the escape delay.
+std::vector<Key> decode(const std::vector<std::string>& bursts, bool utf8 = true,
+                        const std::vector<DescribedKey>& described = {}) {
+    KeyDecoder decoder(utf8, described);
     std::vector<Key> out;
-    for (int code : codes) {
-        Key key = decoder.feed(code);
-        if (!key.empty()) out.push_back(key);
+    for (const std::string& burst : bursts) {
+        decoder.push(burst);
+        for (Key key = decoder.next(); !key.empty(); key = decoder.next()) out.push_back(key);
+        while (decoder.waiting()) {
+            const Key key = decoder.settle();
+            if (!key.empty()) out.push_back(key);
+            for (Key more = decoder.next(); !more.empty(); more = decoder.next()) out.push_back(more);
+        }
     }
     return out;
 }
 
-TEST(KeyDecoder, TurnsTheHostsKeysIntoThePcsKeys) {
-    const std::vector<DecodeCase> cases = {
-        {"letters and digits", true, {'a', 'Z', '7'}, {"a", "Z", "7"}},
-        {"Enter, Escape, Tab, Ctrl+C, Ctrl+U as their codes",
-         true,
-         {13, 27, 9, 3, 21},
-         {keys::enter, keys::escape, keys::tab, keys::ctrl_c, keys::ctrl_u}},
-        {"Backspace as 127, as 8 and as the library's code",
-         true,
-         {127, 8, KEY_BACKSPACE},
-         {keys::backspace, keys::backspace, keys::backspace}},
-        {"Ctrl+@ is 0 and a scan code, never a lone 0", true, {0}, {scan_key(3)}},
-        {"a line feed is Enter (typed ahead before the program starts)", true, {10}, {keys::enter}},
-        {"cursor keys", true, {KEY_UP, KEY_DOWN, KEY_LEFT, KEY_RIGHT}, {keys::up, keys::down, keys::left, keys::right}},
-        {"Home, End, PgUp, PgDn, Insert, Delete",
-         true,
-         {KEY_HOME, KEY_END, KEY_PPAGE, KEY_NPAGE, KEY_IC, KEY_DC},
-         {keys::home, keys::end, scan_key(scan::page_up), scan_key(scan::page_down), keys::insert, keys::del}},
-        {"keypad corners",
-         true,
-         {KEY_A1, KEY_A3, KEY_C1, KEY_C3},
-         {keys::home, scan_key(scan::page_up), keys::end, scan_key(scan::page_down)}},
-        {"shifted cursor keys are the plain ones",
-         true,
-         {KEY_SLEFT, KEY_SRIGHT, KEY_SHOME, KEY_SEND, KEY_SR, KEY_SF},
-         {keys::left, keys::right, keys::home, keys::end, keys::up, keys::down}},
-        {"F1, F10, F11, F12",
-         true,
-         {KEY_F(1), KEY_F(10), KEY_F(11), KEY_F(12)},
-         {scan_key(59), scan_key(68), scan_key(133), scan_key(134)}},
-        {"Shift+Tab and the keypad's Enter", true, {KEY_BTAB, KEY_ENTER}, {scan_key(scan::shift_tab), keys::enter}},
-        {"a code found at run time", true, {run_time_ctrl_left}, {keys::ctrl_left}},
-        {"no key: resize, mouse, an unknown code, F13", true, {KEY_RESIZE, KEY_MOUSE, 0x3000, KEY_F(13)}, {}},
-        {"UTF-8 letters with a code page 437 code", true, {0xC3, 0xA9, 0xC3, 0x9C}, {char_key(130), char_key(154)}},
-        {"UTF-8 box pieces and symbols",
-         true,
-         {0xE2, 0x94, 0x82, 0xE2, 0x98, 0xBC, 0xC2, 0xB0},
-         {char_key(179), char_key(15), char_key(248)}},
-        {"a character code page 437 lacks gives nothing", true, {0xE2, 0x82, 0xAC, 'x'}, {"x"}},
-        {"a four-byte character gives nothing", true, {0xF0, 0x9F, 0x98, 0x80, 'y'}, {"y"}},
-        {"a stray continuation byte is dropped", true, {0x80, 0xBF, 'a'}, {"a"}},
-        {"a broken character is dropped, the next byte kept",
-         true,
-         {0xC3, 'a', 0xE2, 0x94, 0xC3, 0xA9},
-         {"a", char_key(130)}},
-        {"a key code cuts a broken character short", true, {0xE2, KEY_LEFT, 0x94}, {keys::left}},
-        {"bytes that never start a character", true, {0xC0, 0xC1, 0xF5, 0xFF, 'b'}, {"b"}},
-        {"single-byte keyboard: each byte is its code",
-         false,
-         {0xE9, 0x82, 0xB3, 'a'},
-         {char_key(0xE9), char_key(0x82), char_key(0xB3), "a"}},
-        {"single-byte keyboard: 127 is Backspace", false, {127}, {keys::backspace}},
-        {"ERR gives nothing", true, {ERR}, {}},
-    };
-    for (const DecodeCase& c : cases) {
-        EXPECT_EQ(decode(c.utf8, c.codes), c.expected) << c.name;
-    }
+struct DecodeCase {
+    const char* name;                 // what the case shows
+    std::vector<std::string> bursts;  // what the terminal sent, a pause after each
+    std::vector<Key> expected;        // the keys that come out, in order
+};
+
+void check(const std::vector<DecodeCase>& cases, bool utf8 = true) {
+    for (const DecodeCase& c : cases) EXPECT_EQ(decode(c.bursts, utf8), c.expected) << c.name;
 }
 
-// The sequences defined where a description lacks them.
+TEST(KeyDecoder, SingleBytes) {
+    check({
+        {"letters and digits", {"aZ7"}, {ch('a'), ch('Z'), ch('7')}},
+        {"Enter, Tab, Ctrl+C, Ctrl+U as their codes",
+         {"\r\t\x03\x15"},
+         {keys::enter, keys::tab, keys::ctrl_c, keys::ctrl_u}},
+        {"Backspace as 127 and as 8", {"\x7f\b"}, {keys::backspace, keys::backspace}},
+        {"Ctrl+@ is 0 and a scan code, never a lone 0", {std::string(1, '\0')}, {scan_key(3)}},
+        {"a line feed is Enter (typed ahead before the program starts)", {"\n"}, {keys::enter}},
+        {"Escape alone, then a pause", {"\033"}, {keys::escape}},
+        {"Escape, a pause, then a letter: two keys", {"\033", "x"}, {keys::escape, ch('x')}},
+        {"two Escapes at once are two Escapes", {"\033\033"}, {keys::escape, keys::escape}},
+    });
+}
+
+// Escape followed at once by a character is Alt with that key: the PC's Alt codes for
+// letters, digits, - and =, and a key without a code for the rest.
+TEST(KeyDecoder, EscapeAndACharacterAtOnceIsAnAltKey) {
+    check({
+        {"Alt+X, either case", {"\033x", "\033X"}, {scan_key(45), scan_key(45)}},
+        {"the ends of the three letter rows",
+         {"\033q\033p\033a\033l\033z\033m"},
+         {scan_key(16), scan_key(25), scan_key(30), scan_key(38), scan_key(44), scan_key(50)}},
+        {"Alt+1, Alt+9, Alt+0, Alt+-, Alt+=",
+         {"\0331\0339\0330\033-\033="},
+         {scan_key(120), scan_key(128), scan_key(129), scan_key(130), scan_key(131)}},
+        {"Alt+O alone, which begins a keypad sequence", {"\033O"}, {scan_key(24)}},
+        {"Alt+Enter, Alt+Backspace, Alt+Tab, Alt+. have no PC code", {"\033\r\033\x7f\033\t\033."}, {nc, nc, nc, nc}},
+        {"Alt+Ctrl+C is no Ctrl+C", {"\033\x03"}, {nc}},
+        {"Alt with a UTF-8 character is one key", {"\033\xC3\xA9x"}, {nc, ch('x')}},
+        {"Alt+[ alone", {"\033["}, {nc}},
+        {"an extra Escape before a cursor or function key is Alt with it",
+         {"\033\033[A\033\033OD\033\033[11~"},
+         {scan_key(scan::alt_up), scan_key(scan::alt_left), scan_key(scan::alt_f1)}},
+        {"an extra Escape before a letter: Escape, then Alt+X", {"\033\033x"}, {keys::escape, scan_key(45)}},
+    });
+    EXPECT_EQ(alt_key('@'), nc);
+    EXPECT_EQ(alt_key(0), nc);
+}
+
+// The modifier parameter of xterm's cursor keys: 3 Alt, 5 Ctrl, 7 Ctrl+Alt, 8 Ctrl+Alt+Shift.
+// Ctrl wins over Alt and Shift changes nothing, as on the PC.
+TEST(KeyDecoder, ModifiedCursorKeys) {
+    check({
+        {"Ctrl+Left, Ctrl+Right, Ctrl+End, Ctrl+Home",
+         {"\033[1;5D\033[1;5C\033[1;5F\033[1;5H"},
+         {keys::ctrl_left, keys::ctrl_right, keys::ctrl_end, scan_key(scan::ctrl_home)}},
+        {"Ctrl+Alt with the four arrows",
+         {"\033[1;7D\033[1;7C\033[1;7A\033[1;7B"},
+         {keys::ctrl_left, keys::ctrl_right, scan_key(scan::ctrl_up), scan_key(scan::ctrl_down)}},
+        {"Ctrl+Alt+Shift with the four arrows",
+         {"\033[1;8D\033[1;8C\033[1;8A\033[1;8B"},
+         {keys::ctrl_left, keys::ctrl_right, scan_key(scan::ctrl_up), scan_key(scan::ctrl_down)}},
+        {"Ctrl+Alt and Ctrl+Alt+Shift with Home, End, Delete",
+         {"\033[1;7H\033[1;8F\033[3;7~\033[3;8~"},
+         {scan_key(scan::ctrl_home), keys::ctrl_end, scan_key(scan::ctrl_del), scan_key(scan::ctrl_del)}},
+        {"Alt and Alt+Shift", {"\033[1;3D\033[1;4C"}, {scan_key(scan::alt_left), scan_key(scan::alt_right)}},
+        {"Shift alone is the plain key", {"\033[1;2D\033[1;2A"}, {keys::left, keys::up}},
+        {"application mode and the console's F1", {"\033OA\033[[A"}, {keys::up, keys::f1}},
+    });
+}
+
+// A typed character is never a control key: a glyph whose code is below 32 ends a wait as
+// a key, but has no code (an entry refuses it), and so has one code page 437 lacks.
+TEST(KeyDecoder, Utf8Characters) {
+    check({
+        {"letters with a code page 437 code", {"\xC3\xA9\xC3\x9C"}, {ch(130), ch(154)}},
+        {"a box piece and the degree sign", {"\xE2\x94\x82\xC2\xB0"}, {ch(179), ch(248)}},
+        {"heart (3, Ctrl+C), note (13, Enter), section (21, Ctrl+U)",
+         {"\xE2\x99\xA5\xE2\x99\xAA\xC2\xA7"},
+         {nc, nc, nc}},
+        {"left arrow (27, Escape), inverse bullet (8), circle (9)",
+         {"\xE2\x86\x90\xE2\x97\x98\xE2\x97\x8B"},
+         {nc, nc, nc}},
+        {"the sun (15) and the house (127)", {"\xE2\x98\xBC\xE2\x8C\x82"}, {nc, nc}},
+        {"a character code page 437 lacks", {"\xE2\x82\xACx"}, {nc, ch('x')}},
+        {"a four-byte character", {"\xF0\x9F\x98\x80y"}, {nc, ch('y')}},
+        {"a broken character is dropped, the next byte kept",
+         {"\xC3"
+          "a\xE2\x94\xC3\xA9"},
+         {ch('a'), ch(130)}},
+        {"a character cut short by a pause is dropped", {"\xE2\x94", "a"}, {ch('a')}},
+        {"bytes that never start a character",
+         {"\xC0\xC1\xF5\xFF"
+          "b"},
+         {ch('b')}},
+        {"overlong forms and surrogates are no characters",
+         {"\xE0\x80\x80\xED\xA0\x80"
+          "c"},
+         {ch('c')}},
+    });
+}
+
+// The first and last bytes of each UTF-8 range.
+TEST(KeyDecoder, Utf8BoundaryBytes) {
+    check({
+        {"0x80 alone is dropped",
+         {"\x80"
+          "a"},
+         {ch('a')}},
+        {"0xBF alone is dropped",
+         {"\xBF"
+          "a"},
+         {ch('a')}},
+        {"0xBF as the last byte: U+00BF is 168", {"\xC2\xBF"}, {ch(168)}},
+        {"0xC2 0x80: U+0080, a control, has no code", {"\xC2\x80"}, {nc}},
+        {"0xC2 0xA0: U+00A0 is 255", {"\xC2\xA0"}, {ch(255)}},
+        {"0xC2 alone at a pause is dropped", {"\xC2", "a"}, {ch('a')}},
+        {"0xC2 before a byte that is no continuation", {"\xC2\x7F"}, {keys::backspace}},
+        {"0xDF 0xBF: U+07FF", {"\xDF\xBF"}, {nc}},
+        {"0xF4 0x8F 0xBF 0xBF: U+10FFFF", {"\xF4\x8F\xBF\xBF"}, {nc}},
+        {"0xF4 0x90: beyond U+10FFFF, dropped",
+         {"\xF4\x90\x80\x80"
+          "d"},
+         {ch('d')}},
+    });
+}
+
+TEST(KeyDecoder, SingleByteKeyboard) {
+    check(
+        {
+            {"each byte is its code",
+             {"\xE9\x82\xB3"
+              "a"},
+             {ch(0xE9), ch(0x82), ch(0xB3), ch('a')}},
+            {"127 is Backspace", {"\x7f"}, {keys::backspace}},
+            {"Alt with a byte above 127 has no code", {"\033\xE9"}, {nc}},
+        },
+        false);
+}
+
+// Every complete sequence is one key: known ones as their PC keys, unknown ones as one key
+// without a code, so that none leaves its bytes in an entry.
+TEST(KeyDecoder, UnknownAndPartialSequencesAreOneKey) {
+    check({
+        {"F13 after text", {"abc\033[25~"}, {ch('a'), ch('b'), ch('c'), nc}},
+        {"focus in and out", {"\033[I\033[O"}, {nc, nc}},
+        {"an SGR mouse report", {"\033[<0;12;5M\033[<0;12;5m"}, {nc, nc}},
+        {"an X10 mouse report takes its three bytes", {"\033[M !!x"}, {nc, ch('x')}},
+        {"a key with the kitty protocol", {"\033[13;2u"}, {nc}},
+        {"the markers of a bracketed paste around the text", {"\033[200~hi\033[201~"}, {nc, ch('h'), ch('i'), nc}},
+        {"an unknown SS3 key", {"\033Oz"}, {nc}},
+        {"a sequence cut short by a pause is one key", {"\033[1;", "5D"}, {nc, ch('5'), ch('D')}},
+        {"a byte that cannot be in a sequence ends it", {"\033[1\rx"}, {nc, keys::enter, ch('x')}},
+        {"an Escape inside a sequence ends it", {"\033[1\033[A"}, {nc, keys::up}},
+        {"a sequence far too long is one key, up to its end", {"\033[" + std::string(100, '1') + "Ax"}, {nc, ch('x')}},
+        {"a long one cut by a pause", {"\033[" + std::string(100, '1'), std::string(50, ';') + "Ay"}, {nc, ch('y')}},
+    });
+}
+
+TEST(KeyDecoder, ASequenceSplitAcrossReadsWithinTheDelayIsOneKey) {
+    KeyDecoder decoder(true);
+    decoder.push("\033[1;");
+    EXPECT_EQ(decoder.next(), Key{});
+    EXPECT_TRUE(decoder.waiting());
+    decoder.push("5D\033");
+    EXPECT_EQ(decoder.next(), keys::ctrl_left);
+    EXPECT_EQ(decoder.next(), Key{});
+    decoder.push("x\xE2\x94");
+    EXPECT_EQ(decoder.next(), scan_key(45));
+    EXPECT_EQ(decoder.next(), Key{});
+    decoder.push("\x82");
+    EXPECT_EQ(decoder.next(), ch(179));
+    EXPECT_FALSE(decoder.waiting());
+}
+
+// The description's sequences add to the table; where both give one, the table's wins.
+TEST(KeyDecoder, TheDescriptionsKeys) {
+    const std::map<std::string, std::string> description = {
+        {"kcuu1", "\033OA"}, {"kf5", "\033[99~"}, {"kLFT5", "\033[5D"},
+        {"kbs", "\177"},     {"kc1", "\033Oq"},   {"kf13", "\033[97~"},
+    };
+    const std::vector<DescribedKey> described = described_keys([&](const char* name) -> std::string {
+        const auto found = description.find(name);
+        return found != description.end() ? found->second : "";
+    });
+    EXPECT_EQ(described.size(), 5u);  // not Backspace, which is no sequence
+    EXPECT_EQ(decode({"\033[99~\033[5D\033Oq\033[97~"}, true, described),
+              (std::vector<Key>{scan_key(scan::f1 + 4), keys::ctrl_left, ch('1'), scan_key(scan::shift_f1)}));
+}
+
+// The table of sequences for the descriptions that lack them.
 TEST(KeyDecoder, FallbackSequencesCoverTheXtermVariants) {
     const auto key_of = [](const std::string& sequence) -> Key {
         for (const SequenceKey& entry : fallback_sequences()) {
             if (entry.sequence == sequence) return entry.key;
         }
-        return "missing";
+        return Key{};
     };
     const std::vector<std::pair<std::string, Key>> cases = {
         {"\033[1;5D", keys::ctrl_left},
@@ -135,7 +270,6 @@ TEST(KeyDecoder, FallbackSequencesCoverTheXtermVariants) {
         {"\033[2~", keys::insert},
         {"\033[3~", keys::del},
         {"\033OM", keys::enter},
-        // Function keys with Shift, Ctrl and Alt have codes of their own on the PC.
         {"\033[1;2P", scan_key(84)},
         {"\033[21;2~", scan_key(93)},
         {"\033[1;5P", scan_key(94)},
@@ -145,24 +279,26 @@ TEST(KeyDecoder, FallbackSequencesCoverTheXtermVariants) {
         {"\033[23;2~", scan_key(135)},
         {"\033[24;6~", scan_key(138)},
         {"\033[24;3~", scan_key(140)},
-        // The keypad in application mode types its characters, as the PC's does.
-        {"\033Op", "0"},
-        {"\033Oq", "1"},
-        {"\033Oy", "9"},
-        {"\033On", "."},
-        {"\033Om", "-"},
-        {"\033Ol", ","},
-        {"\033Ok", "+"},
-        {"\033Oj", "*"},
-        {"\033Oo", "/"},
-        {"\033OX", "="},
+        {"\033Op", ch('0')},
+        {"\033Oq", ch('1')},
+        {"\033Oy", ch('9')},
+        {"\033On", ch('.')},
+        {"\033Om", ch('-')},
+        {"\033Ol", ch(',')},
+        {"\033Ok", ch('+')},
+        {"\033Oj", ch('*')},
+        {"\033Oo", ch('/')},
+        {"\033OX", ch('=')},
     };
     for (const auto& [sequence, key] : cases) {
         EXPECT_EQ(key_of(sequence), key) << "sequence ESC" << sequence.substr(1);
     }
+    // Each sequence once, and each one the decoder reads whole as its own key.
+    std::set<std::string_view> seen;
     for (const SequenceKey& entry : fallback_sequences()) {
-        EXPECT_EQ(entry.sequence[0], '\033');
-        EXPECT_FALSE(entry.key.empty()) << "ESC" << entry.sequence.substr(1);
+        const std::string text(entry.sequence);
+        EXPECT_TRUE(seen.insert(entry.sequence).second) << "twice: ESC" << text.substr(1);
+        EXPECT_EQ(decode({text}), std::vector<Key>{entry.key}) << "ESC" << text.substr(1);
     }
 }
 
@@ -171,13 +307,16 @@ TEST(KeyDecoder, ExtendedKeyNamesOfTheModifiedKeys) {
         for (const CapabilityKey& entry : capability_keys()) {
             if (entry.name == name) return entry.key;
         }
-        return "missing";
+        return Key{};
     };
     EXPECT_EQ(key_of("kLFT5"), keys::ctrl_left);
     EXPECT_EQ(key_of("kRIT5"), keys::ctrl_right);
     EXPECT_EQ(key_of("kEND5"), keys::ctrl_end);
     EXPECT_EQ(key_of("kHOM5"), scan_key(scan::ctrl_home));
     EXPECT_EQ(key_of("kDC3"), scan_key(163));
+    EXPECT_EQ(key_of("kLFT7"), keys::ctrl_left);
+    EXPECT_EQ(key_of("kcuu1"), keys::up);
+    EXPECT_EQ(key_of("kf12"), scan_key(scan::f12));
 }
 
 // ---------------------------------------------------------------------------

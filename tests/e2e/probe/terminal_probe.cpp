@@ -6,13 +6,15 @@
 #include <string>
 
 #include "probe_screen.h"
-#include "terminal/curses_terminal.h"
+#include "terminal/host_terminal.h"
 
 namespace {
 
-std::string hex(const quorvan::Key& key) {
+// The key as the PC's keyboard buffer holds it, in hex; "--" for a key without a PC code.
+std::string hex(quorvan::Key key) {
+    if (key == quorvan::keys::no_code) return "--";
     std::string text;
-    for (unsigned char byte : key) {
+    for (unsigned char byte : quorvan::pc_text(key)) {
         char part[4];
         std::snprintf(part, sizeof part, "%02X", byte);
         text += part;
@@ -26,9 +28,9 @@ int probe(quorvan::Terminal& terminal) {
     for (;;) {
         terminal.present(quorvan::probe::probe_screen(history, count));
         const quorvan::Key key = terminal.read_key(true);
-        if (key == "q") return 0;
-        if (key == "c") throw quorvan::ProgramEnd{0, "", true};
-        if (key == "b") terminal.bell();
+        if (key == quorvan::char_key('q')) return 0;
+        if (key == quorvan::char_key('c')) throw quorvan::ProgramEnd{0, "", true};
+        if (key == quorvan::char_key('b')) terminal.bell();
         history += hex(key) + " ";
         ++count;
     }

@@ -1,5 +1,6 @@
-// The real terminal: the 80 x 25 screen mirrored at the top left of the user's
-// terminal through ncursesw, and the host's keys decoded into the program's keys.
+// The real terminal: the terminal's modes and the signals (tty.h), the keys read from
+// standard input (key_reader.h) and the screen drawn on standard output (curses_screen.h),
+// glued into the console's Terminal, with the stop and continue of job control.
 #pragma once
 
 #include <functional>
@@ -8,15 +9,6 @@
 #include "console/terminal.h"
 
 namespace quorvan {
-
-// How the terminal shows a PC colour. ANSI numbers swap bits 0 and 2 of the PC's (PC 1
-// blue is ANSI 4, PC 4 red is ANSI 1); the bright colours 8 to 15 are ANSI 8 to 15 on a
-// terminal with 16 colours or more, else the dark colour in bold.
-struct TerminalColour {
-    int colour;  // the terminal's colour number
-    bool bold;   // also needs the bold attribute
-};
-TerminalColour terminal_colour(int pc_colour, int terminal_colours);
 
 // How the program wants its terminal.
 struct TerminalOptions {
@@ -28,25 +20,35 @@ struct TerminalOptions {
 // given here) set and not empty.
 bool no_colour_asked(const char* no_color);
 
-class CursesTerminal final : public Terminal {
+class HostTerminal final : public Terminal, public SignalWatch {
 public:
     // Takes over standard input and output (terminals or not). Throws ProgramEnd with
     // status 2 for a terminal that cannot place the cursor (TERM=dumb).
-    explicit CursesTerminal(TerminalOptions options = {});
-    // Restores the terminal to the modes it had.
-    ~CursesTerminal() override;
-    CursesTerminal(const CursesTerminal&) = delete;
-    CursesTerminal& operator=(const CursesTerminal&) = delete;
+    explicit HostTerminal(TerminalOptions options = {});
+    // Restores the terminal to the modes and screen it had.
+    ~HostTerminal() override;
+    HostTerminal(const HostTerminal&) = delete;
+    HostTerminal& operator=(const HostTerminal&) = delete;
 
+    // Terminal
     void present(const Screen& screen) override;
+    // Ctrl+Z is not a key here: it stops the program as the shell's other programs stop.
     Key read_key(bool wait) override;
     void bell() override;
+    void pause(std::chrono::microseconds time) override;
+    SignalWatch* signal_watch() override { return this; }
+
+    // SignalWatch
+    int fd() const override;
+    int* ending_flag() const override;
+    void take() override;
 
 private:
-    void start_screen();
+    void suspend();  // the terminal back to the shell, stopped, then taken again
+    void resume();   // raw mode again and the whole screen redrawn
 
     struct State;
-    std::unique_ptr<State> state_;  // the library's screen, the last screen shown, the decoder
+    std::unique_ptr<State> state_;  // modes, signals, keys and screen
 };
 
 // Runs `program` on the real terminal and returns the process's exit status: the one

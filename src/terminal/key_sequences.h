@@ -1,0 +1,48 @@
+// The escape sequences terminals send for keys, and the program's key for each: a table
+// written out as data for the descriptions that lack a key, and the names of the keys
+// that a terminal description gives.
+#pragma once
+
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "console/keys.h"
+
+namespace quorvan {
+
+// A sequence a terminal sends for a key, and the key it stands for.
+struct SequenceKey {
+    std::string_view sequence;  // the bytes, starting with Escape
+    Key key;                    // the program's key
+};
+
+// The xterm-style sequences of the cursor and editing keys, plain and with Shift, Ctrl
+// and Alt, the Home, End and function key variants of the common terminals, and the
+// keypad in application mode. These win over a terminal description: the keypad's
+// "\033Oq" is 1, not the lower left key (End) nor F6 as some descriptions have it.
+std::span<const SequenceKey> fallback_sequences();
+
+// A terminal description's key capability (kcuu1, kf1, kLFT5, ...) and its key.
+struct CapabilityKey {
+    std::string name;  // the terminfo capability name
+    Key key;           // the program's key
+};
+
+// Every key capability the program knows the key of.
+const std::vector<CapabilityKey>& capability_keys();
+
+// A sequence found in the terminal description.
+struct DescribedKey {
+    std::string sequence;  // the bytes the terminal sends
+    Key key;               // the program's key
+};
+
+// The sequences that the description gives for the keys of capability_keys():
+// `capability` looks a name up and returns its string, or empty where there is none.
+// Only sequences that begin with Escape and have more after it are kept.
+std::vector<DescribedKey> described_keys(const std::function<std::string(const char*)>& capability);
+
+}  // namespace quorvan
