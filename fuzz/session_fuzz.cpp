@@ -17,11 +17,14 @@
 // - every other byte is the key of that character (3 is Ctrl+C, 13 Enter, 27 Escape).
 // The run ends when the keys run out, as the end of input ends the real program.
 //
-// Checked at every screen presented (rows 1 to 24 are the specified screens; a screen
-// of its own, such as the range card, only has to keep the general rules):
+// Checked at every screen presented (a screen of its own, the range card with its title
+// at row 1, column 2, keeps the general rules only: no frame, any glyph, and no wait on
+// it or on the entry it goes back to counts as beginning):
 // - the cursor in rows 1 to 24 (row 25 is the status line) and columns 1 to 80;
 // - every cell a glyph in PC colours (foreground 0 to 15, background 0 to 7), never a
 //   code that is a control on output; below 32 only the mark 15 and the arrow 26;
+// - rows 1 to 24 in the program's colours: black, blue, green, red, light grey and
+//   yellow on black or light grey (the status line's white on blue stays on row 25);
 // - no "NaN", "Inf" or "nan", "inf" written as a word anywhere;
 // - row 25 blank in one colour, or the status line: its colours from column 1 to 80,
 //   blank at both ends;
@@ -39,7 +42,8 @@
 //   and no line has more than 80 printable characters;
 // - an insert whose job ends well is whole: the top underline row, the cartridge line,
 //   every label of the 23 statements in order, the six empty lines and the bottom
-//   underline row with its empty line, nothing before the top but a line end.
+//   underline row with its empty line, nothing before the top but a line end (a job
+//   whose first line holds the range card's title is the card's, not an insert).
 // At the end of a run that returns: status 0, the screen cleared black, cursor at 1, 1.
 //
 // With SESSION_FUZZ_TRACE set, each input run says how many inserts were printed and
@@ -51,6 +55,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <string>
@@ -268,6 +273,7 @@ const std::vector<WaitWords>& wait_words() {
 
 // ---------------------------------------------------------------- the checks of a screen
 
+constexpr std::string_view own_screen_title = "RANGE CARD";
 constexpr std::uint8_t mark = 15;
 constexpr std::uint8_t arrow = 26;
 constexpr std::uint8_t corner_top_left = 218;
@@ -285,11 +291,22 @@ constexpr Colour frame_colour = Colour::black;
 constexpr Colour foot_colour = Colour::red;
 constexpr Colour paper_colour = Colour::light_grey;
 
+// The colours of the specified screens: black, blue, green, red, light grey and yellow
+// letters on black or light grey.
+constexpr Colour program_foregrounds[] = {Colour::black, Colour::blue,       Colour::green,
+                                          Colour::red,   Colour::light_grey, Colour::yellow};
+constexpr Colour program_backgrounds[] = {Colour::black, Colour::light_grey};
+
+template <std::size_t N>
+bool is_program_colour(Colour colour, const Colour (&colours)[N]) {
+    return std::find(std::begin(colours), std::end(colours), colour) != std::end(colours);
+}
+
 bool is_output_control(std::uint8_t code) {
     return code == 0 || code == 7 || (code >= 9 && code <= 13) || (code >= 28 && code <= 31);
 }
 
-void check_cells(const Screen& screen) {
+void check_cells(const Screen& screen, bool own) {
     bool colours = true;
     bool no_controls = true;
     bool glyphs = true;
@@ -300,7 +317,15 @@ void check_cells(const Screen& screen) {
     }
     require_on(colours, "every cell in PC colours", screen);
     require_on(no_controls, "no cell holds a code that is a control on output", screen);
-    require_on(glyphs, "below 32 only the mark and the arrow stand on the screen", screen);
+    require_on(glyphs || own, "below 32 only the mark and the arrow stand on the screen", screen);
+    if (own) return;
+    bool program_colours = true;
+    for (int i = 0; i < window_rows * screen_cols; ++i) {
+        const Cell& cell = screen.cells[static_cast<std::size_t>(i)];
+        program_colours = program_colours && is_program_colour(cell.fg, program_foregrounds) &&
+                          is_program_colour(cell.bg, program_backgrounds);
+    }
+    require_on(program_colours, "rows 1 to 24 in the program's colours only", screen);
 }
 
 // Row 25: blank in one colour (the last cleared screen's), or the status line in its colours.
@@ -357,13 +382,17 @@ void check_frame(const Screen& screen, const std::string& codes) {
     }
 }
 
+// A screen of its own, opened from a specified one and giving it back (the range card,
+// its title at row 1, column 2): it keeps the general rules only.
+bool own_screen(const std::string& codes) { return codes.compare(1, own_screen_title.size(), own_screen_title) == 0; }
+
 void check_screen(const Screen& screen, const std::string& codes) {
     require_on(screen.row >= 1 && screen.row <= window_rows, "the cursor in rows 1 to 24", screen);
     require_on(screen.col >= 1 && screen.col <= screen_cols, "the cursor in columns 1 to 80", screen);
-    check_cells(screen);
+    check_cells(screen, own_screen(codes));
     check_status_row(screen);
     require_on(!holds_non_finite_word(codes), "no NaN or Inf on the screen", screen);
-    check_frame(screen, codes);
+    if (!own_screen(codes)) check_frame(screen, codes);
 }
 
 // What a wait that begins waits at.
@@ -515,8 +544,12 @@ public:
             return PrinterError::device_fault;
         }
         const std::string_view job(reinterpret_cast<const char*>(paper.data()) + job_start_, paper.size() - job_start_);
-        check_insert(job);
-        ++inserts;
+        if (job.substr(0, job.find('\r')).find(own_screen_title) != std::string_view::npos) {
+            ++cards;  // a screen of its own printed: the rules of all paper only
+        } else {
+            check_insert(job);
+            ++inserts;
+        }
         return std::nullopt;
     }
 
@@ -537,7 +570,8 @@ public:
     }
 
     std::vector<std::uint8_t> paper;  // every byte taken, in order
-    int inserts = 0;                  // jobs that ended well
+    int inserts = 0;                  // inserts whose job ended well
+    int cards = 0;                    // other jobs that ended well (the range card)
 
 private:
     std::optional<PrinterEvent> armed_;  // the next fault or stop
@@ -559,14 +593,18 @@ public:
     }
 
     Key read_key(bool wait) override {
-        const WaitKind kind = wait && begins_ ? check_wait(shown_, shown_codes_) : WaitKind::other;
+        // On a screen of its own nothing begins: its keys, its own entries and its
+        // printer's request belong to it, and leaving it goes back into the entry that
+        // opened it.
+        const bool own = own_screen(shown_codes_);
+        const WaitKind kind = wait && begins_ && !own ? check_wait(shown_, shown_codes_) : WaitKind::other;
         while (next_ < steps_.size() && steps_[next_].event) port_.apply(*steps_[next_++].event);
         if (next_ == steps_.size()) {
             if (wait) throw quorvan::ProgramEnd{1, "end of input", false};
             return {};
         }
         const Key& key = steps_[next_++].key;
-        if (wait) begins_ = kind == WaitKind::any_key || key == quorvan::keys::enter;
+        if (wait) begins_ = !own && (kind == WaitKind::any_key || key == quorvan::keys::enter);
         return key;
     }
 
@@ -603,8 +641,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     check_paper(port.paper);
     if (std::getenv("SESSION_FUZZ_TRACE") != nullptr) {
-        std::fprintf(stderr, "%d inserts printed, %zu bytes on paper, ended %s\n", port.inserts, port.paper.size(),
-                     ended ? "by the user" : "with the keys");
+        std::fprintf(stderr, "%d inserts and %d cards printed, %zu bytes on paper, ended %s\n", port.inserts,
+                     port.cards, port.paper.size(), ended ? "by the user" : "with the keys");
         const Screen& s = console.screen();
         for (int r = 1; r <= screen_rows; ++r) {
             std::string line;
