@@ -17,14 +17,6 @@
 
 namespace quorvan {
 
-TerminalColour terminal_colour(int pc_colour, int terminal_colours) {
-    const int dark = pc_colour & 7;
-    const int ansi = (dark & 2) | ((dark & 1) << 2) | ((dark & 4) >> 2);
-    if (pc_colour < 8) return {ansi, false};
-    if (terminal_colours >= 16) return {ansi + 8, false};
-    return {ansi, true};
-}
-
 namespace {
 
 constexpr std::string_view small_notice = "Enlarge the terminal to 80 x 24";

@@ -8,17 +8,9 @@
 #include <string>
 
 #include "console/screen.h"
+#include "terminal/screen_encoder.h"
 
 namespace quorvan {
-
-// How the terminal shows a PC colour. ANSI numbers swap bits 0 and 2 of the PC's (PC 1
-// blue is ANSI 4, PC 4 red is ANSI 1); the bright colours 8 to 15 are ANSI 8 to 15 on a
-// terminal with 16 colours or more, else the dark colour in bold.
-struct TerminalColour {
-    int colour;  // the terminal's colour number
-    bool bold;   // also needs the bold attribute
-};
-TerminalColour terminal_colour(int pc_colour, int terminal_colours);
 
 class CursesScreen {
 public:

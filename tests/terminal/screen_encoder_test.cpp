@@ -1,0 +1,257 @@
+// The screen encoder's bytes replayed through a terminal emulator: every screen of a run
+// (the title, a form with refusals, the results in both layouts, the insert's screens
+// and a printer fault, a resize) must read back cell for cell, glyph and colour, under
+// every description tried, with and without UTF-8, and the emulator must act on every
+// sequence sent.
+#include "terminal/screen_encoder.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "console/console.h"
+#include "printer/printer_port.h"
+#include "session/session.h"
+#include "support/emulated_terminal.h"
+#include "support/script_terminal.h"
+#include "terminal/cp437.h"
+#include "terminal/narrow_glyphs.h"
+#include "terminal/terminal_caps.h"
+
+namespace quorvan {
+namespace {
+
+using testing::EmulatedCell;
+using testing::EmulatedTerminal;
+
+// ---------------------------------------------------------------- the screens of a run
+
+// Keeps every screen presented, as the real terminal is given them.
+class RecordingTerminal : public testing::ScriptTerminal {
+public:
+    void present(const Screen& screen) override {
+        ScriptTerminal::present(screen);
+        presented.push_back(screen);
+    }
+    std::vector<Screen> presented;
+};
+
+// The title; a velocity refused; a weight refused with "Redo from start"; the example
+// road in the far layout; the near layout, its insert and the printer out of paper,
+// one retry, and the keys run out at the fault's notice.
+const std::string run_keys =
+    "n\r"
+    "30-06\r150\r.308\r900\r1.5\r200\r300\r"
+    "y\r"
+    "223 Rem\rabc\r55\r.224\r3200\r1.5\r200\r300\r8\r.25\r"
+    "n\ry\r"
+    "b\r55\r.224\r3200\r1.5\r200\r50\r8\r.25\r"
+    "y\rNo. 210\rFederal\rH335\r26.7\rFMJ\rSierra\r  ";
+
+const std::vector<Screen>& run_screens() {
+    static const std::vector<Screen> screens = [] {
+        RecordingTerminal terminal;
+        terminal.keep_waits = false;
+        terminal.type(run_keys);
+        Console console(terminal);
+        DevicePort out_of_paper("/dev/full");
+        try {
+            run_session(console, out_of_paper);
+        } catch (const ProgramEnd&) {
+            // the keys ran out at the printer's notice
+        }
+        return terminal.presented;
+    }();
+    return screens;
+}
+
+// ---------------------------------------------------------------- what must read back
+
+struct Description {
+    const char* term;
+    bool utf8;
+    bool monochrome = false;       // colours turned off by the program
+    bool repeat_unicode = true;
+};
+
+void PrintTo(const Description& d, std::ostream* os) { *os << d.term << (d.utf8 ? " UTF-8" : " C"); }
+
+TerminalCaps caps_of(const char* term) {
+    std::optional<TerminalCaps> caps = load_terminal_caps(term);
+    if (!caps) ADD_FAILURE() << "no description " << term;
+    return caps.value_or(TerminalCaps{});
+}
+
+// The VT100 line pieces as the emulator reads them.
+char32_t line_piece(char letter) {
+    switch (letter) {
+    case 'q': return U'─';
+    case 'x': return U'│';
+    case 'l': return U'┌';
+    case 'k': return U'┐';
+    case 'm': return U'└';
+    case 'j': return U'┘';
+    case 't': return U'├';
+    case 'u': return U'┤';
+    case 'v': return U'┴';
+    case 'w': return U'┬';
+    case 'n': return U'┼';
+    case 'a': return U'▒';
+    default: return U'?';
+    }
+}
+
+// Whether the description draws this line piece in its alternate set with an ASCII byte.
+bool has_piece(const TerminalCaps& caps, char letter) {
+    if (caps.enter_acs.empty() || caps.exit_acs.empty()) return false;
+    for (std::size_t i = 0; i + 1 < caps.acs_chars.size(); i += 2) {
+        const auto shown = static_cast<unsigned char>(caps.acs_chars[i + 1]);
+        if (caps.acs_chars[i] == letter) return shown > 32 && shown < 127;
+    }
+    return false;
+}
+
+EmulatedCell expected_cell(const Cell& cell, const Description& d, const TerminalCaps& caps) {
+    EmulatedCell want;
+    if (d.utf8) {
+        want.glyph = cp437_to_unicode(cell.code);
+    } else {
+        const NarrowGlyph narrow = cp437_narrow_glyph(cell.code);
+        want.glyph = narrow.line_piece != 0 && has_piece(caps, narrow.line_piece)
+                         ? line_piece(narrow.line_piece)
+                         : static_cast<char32_t>(static_cast<unsigned char>(narrow.ascii));
+    }
+    if (caps.colours >= 8 && !d.monochrome) {
+        const TerminalColour fg = terminal_colour(cell.fg, caps.colours);
+        want.fg = fg.colour;
+        want.bold = fg.bold;
+        want.bg = terminal_colour(cell.bg, caps.colours).colour;
+    } else {
+        want.reverse = cell.bg != 0;
+        want.bold = cell.fg >= 8;
+    }
+    return want;
+}
+
+// The cells of rows 1 to `rows` that read back otherwise than the screen has them (the
+// foreground and boldness of a blank do not show), and the cursor.
+std::string differences(const EmulatedTerminal& emulator, const Screen& screen, const Description& d,
+                        const TerminalCaps& caps, int rows) {
+    std::string out;
+    int shown = 0;
+    for (int r = 1; r <= rows; ++r) {
+        for (int c = 1; c <= screen_cols; ++c) {
+            const EmulatedCell want = expected_cell(screen.at(r, c), d, caps);
+            const EmulatedCell got = emulator.at(r, c);
+            const bool blank = want.glyph == U' ';
+            const bool same = got.glyph == want.glyph && got.bg == want.bg && got.reverse == want.reverse &&
+                              (blank || (got.fg == want.fg && got.bold == want.bold));
+            if (same || ++shown > 8) continue;
+            out += "row " + std::to_string(r) + " col " + std::to_string(c) + ": want U+" +
+                   std::to_string(static_cast<unsigned>(want.glyph)) + " " + std::to_string(want.fg) + "/" +
+                   std::to_string(want.bg) + (want.bold ? " bold" : "") + (want.reverse ? " reverse" : "") +
+                   ", got U+" + std::to_string(static_cast<unsigned>(got.glyph)) + " " + std::to_string(got.fg) + "/" +
+                   std::to_string(got.bg) + (got.bold ? " bold" : "") + (got.reverse ? " reverse" : "") + "\n";
+        }
+    }
+    const int row = std::min(screen.row, rows);
+    const int col = std::min(screen.col, screen_cols);
+    if (emulator.cursor_row() != row || emulator.cursor_col() != col) {
+        out += "cursor at " + std::to_string(emulator.cursor_row()) + "," + std::to_string(emulator.cursor_col()) +
+               ", want " + std::to_string(row) + "," + std::to_string(col) + "\n";
+    }
+    return out;
+}
+
+// What the emulator did not act on, but for the two things the start and end of some
+// descriptions ask that an emulator has no use for: saving and restoring the window's
+// title (xterm's alternate screen) and the console's cursor shape (linux).
+std::string unhandled(const EmulatedTerminal& emulator) {
+    std::string out;
+    for (const std::string& s : emulator.unhandled) {
+        if (s == "CSI 22;0;0 t" || s == "CSI 23;0;0 t" || s == "CSI ?0 c" || s == "CSI ?1 c") continue;
+        out += s + "\n";
+    }
+    return out;
+}
+
+bool all_ascii(const std::string& bytes) {
+    for (char ch : bytes) {
+        if (static_cast<unsigned char>(ch) > 127) return false;
+    }
+    return true;
+}
+
+ScreenEncoder encoder_for(const Description& d, const TerminalCaps& caps) {
+    EncoderOptions options;
+    options.utf8 = d.utf8;
+    options.monochrome = d.monochrome;
+    options.repeat_unicode = d.repeat_unicode;
+    return ScreenEncoder(caps, options);
+}
+
+// ---------------------------------------------------------------- every screen of a run
+
+class EncoderReadBack : public ::testing::TestWithParam<Description> {};
+
+TEST_P(EncoderReadBack, EveryScreenOfARunAndAResizeReadBackCellForCell) {
+    const Description& d = GetParam();
+    const TerminalCaps caps = caps_of(d.term);
+    ScreenEncoder encoder = encoder_for(d, caps);
+    EmulatedTerminal emulator(screen_rows, screen_cols, d.utf8);
+    const std::vector<Screen>& screens = run_screens();
+    ASSERT_GT(screens.size(), 100u);
+    emulator.feed(encoder.start_bytes());
+    std::size_t index = 0;
+    for (const Screen& screen : screens) {
+        const std::string bytes = encoder.encode(screen);
+        if (!d.utf8) {
+            ASSERT_TRUE(all_ascii(bytes)) << "a byte above 127 at screen " << index;
+        }
+        emulator.feed(bytes);
+        const std::string wrong = differences(emulator, screen, d, caps, screen_rows);
+        ASSERT_EQ(wrong, "") << "screen " << index << " of the run:\n" << wrong;
+        ++index;
+    }
+    EXPECT_EQ(unhandled(emulator), "");
+
+    // A resize to 80 x 24: rows 1 to 24; below that the notice alone; then all of it.
+    const Screen& last = screens.back();
+    encoder.set_size(24, 80);
+    emulator.resize(24, 80);
+    emulator.feed(encoder.encode(last));
+    EXPECT_EQ(differences(emulator, last, d, caps, 24), "");
+    encoder.set_size(20, 60);
+    emulator.resize(20, 60);
+    emulator.feed(encoder.notice("Enlarge the terminal to 80 x 24"));
+    EXPECT_EQ(emulator.row_text(1), "Enlarge the terminal to 80 x 24");
+    for (int r = 2; r <= 20; ++r) EXPECT_EQ(emulator.row_text(r), "") << "row " << r;
+    encoder.set_size(25, 80);
+    emulator.resize(25, 80);
+    emulator.feed(encoder.encode(last));
+    EXPECT_EQ(differences(emulator, last, d, caps, screen_rows), "");
+    emulator.feed(encoder.end_bytes());
+    EXPECT_EQ(unhandled(emulator), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Descriptions, EncoderReadBack,
+    ::testing::Values(Description{"xterm-256color", true}, Description{"tmux-256color", true},
+                      Description{"screen", true}, Description{"linux", true}, Description{"vt100", true},
+                      Description{"ansi", true, false, false}, Description{"xterm-256color", true, true},
+                      Description{"xterm-256color", false}, Description{"tmux-256color", false},
+                      Description{"screen", false}, Description{"linux", false}, Description{"vt100", false},
+                      Description{"ansi", false}),
+    [](const ::testing::TestParamInfo<Description>& p) {
+        std::string name = p.param.term;
+        for (char& ch : name) {
+            if (ch == '-') ch = '_';
+        }
+        return name + (p.param.utf8 ? "_utf8" : "_no_utf8") + (p.param.monochrome ? "_monochrome" : "");
+    });
+
+}  // namespace
+}  // namespace quorvan
