@@ -149,7 +149,8 @@ void ScreenEncoder::set_pen(Drawing& d, const Look& look, std::string& out) cons
     out += reset;
     d.pen = look;
     d.pen_known = true;
-    const bool resets_charset = !caps_.exit_acs.empty() && caps_.exit_attributes.find(caps_.exit_acs) != std::string::npos;
+    const bool resets_charset =
+        !caps_.exit_acs.empty() && caps_.exit_attributes.find(caps_.exit_acs) != std::string::npos;
     if (caps_.enter_acs.empty()) {
         d.charset = Charset::normal;
     } else if (resets_charset) {
@@ -290,7 +291,8 @@ int ScreenEncoder::write_cells(Drawing& d, int row, int col, int last, const Wan
                                std::string& out) const {
     int c = col;
     const auto changed = [&](int at) {
-        return !looks_the_same(d.cells[static_cast<std::size_t>(at - 1)], wanted[static_cast<std::size_t>(at - 1)].cell);
+        return !looks_the_same(d.cells[static_cast<std::size_t>(at - 1)],
+                               wanted[static_cast<std::size_t>(at - 1)].cell);
     };
     while (c <= last && changed(c)) {
         if (is_last_cell(row, c)) {
@@ -363,8 +365,7 @@ void ScreenEncoder::write_last_cell(Drawing& d, int row, const WantedRow& wanted
 // Draws the changes of one row, and with `erase_from` erases from that column to the
 // end of the row instead of writing its blanks. `d` is a copy; `after` is where the
 // terminal then stands.
-std::string ScreenEncoder::draw_row(Drawing d, int row, const WantedRow& wanted, int erase_from,
-                                    Drawing& after) const {
+std::string ScreenEncoder::draw_row(Drawing d, int row, const WantedRow& wanted, int erase_from, Drawing& after) const {
     std::string out;
     const int last = erase_from > 0 ? erase_from - 1 : screen_cols;
     int c = 1;
@@ -380,7 +381,8 @@ std::string ScreenEncoder::draw_row(Drawing d, int row, const WantedRow& wanted,
         move_to(d, row, erase_from, &wanted, out);
         set_pen_for(d, wanted[static_cast<std::size_t>(erase_from - 1)].cell, out);
         out += caps_.clr_eol;
-        for (int col = erase_from; col <= screen_cols; ++col) d.cells[static_cast<std::size_t>(col - 1)] = {blank, d.pen};
+        for (int col = erase_from; col <= screen_cols; ++col)
+            d.cells[static_cast<std::size_t>(col - 1)] = {blank, d.pen};
     }
     after = std::move(d);
     return out;
@@ -473,7 +475,8 @@ std::string ScreenEncoder::encode(const Screen& screen) {
             while (tail > 1 && looks_the_same(want[static_cast<std::size_t>(tail - 2)].cell, end)) --tail;
             int changed_in_tail = 0;
             for (int c = tail; c <= screen_cols && changed_in_tail == 0; ++c) {
-                if (!looks_the_same(d.cells[static_cast<std::size_t>(c - 1)], want[static_cast<std::size_t>(c - 1)].cell)) {
+                if (!looks_the_same(d.cells[static_cast<std::size_t>(c - 1)],
+                                    want[static_cast<std::size_t>(c - 1)].cell)) {
                     changed_in_tail = c;
                 }
             }

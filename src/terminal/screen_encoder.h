@@ -44,10 +44,10 @@ struct Look {
 
 // A glyph as the terminal shows it.
 struct Glyph {
-    std::uint32_t id = 0;      // what is shown: a Unicode point, an ASCII character, or
-                               // alternate_glyph plus the VT100 letter of a line piece
-    std::string bytes;         // what is sent for it
-    bool alternate = false;    // sent in the alternate character set
+    std::uint32_t id = 0;    // what is shown: a Unicode point, an ASCII character, or
+                             // alternate_glyph plus the VT100 letter of a line piece
+    std::string bytes;       // what is sent for it
+    bool alternate = false;  // sent in the alternate character set
 };
 inline constexpr std::uint32_t alternate_glyph = 0x110000;
 inline constexpr std::uint32_t unknown_glyph = 0xFFFFFFFF;  // a cell whose content is not known
@@ -125,13 +125,13 @@ private:
 
     TerminalCaps caps_;
     EncoderOptions options_;
-    int colours_ = 0;                       // colours used: 0 for none
-    Look plain_;                            // the pen after sgr0
-    std::array<Glyph, 256> glyphs_{};       // by code page 437 code
+    int colours_ = 0;                  // colours used: 0 for none
+    Look plain_;                       // the pen after sgr0
+    std::array<Glyph, 256> glyphs_{};  // by code page 437 code
     std::array<ShownCell, screen_rows * screen_cols> shown_{};
-    bool shown_valid_ = false;              // shown_ is what the terminal shows
-    Drawing state_;                         // pen, charset, cursor (its cells unused)
-    int lines_ = screen_rows;               // the terminal's size
+    bool shown_valid_ = false;  // shown_ is what the terminal shows
+    Drawing state_;             // pen, charset, cursor (its cells unused)
+    int lines_ = screen_rows;   // the terminal's size
     int columns_ = screen_cols;
 };
 

@@ -33,16 +33,16 @@ struct TerminalCaps {
     std::string cursor_normal;     // cnorm
 
     // Erasing and repeating
-    std::string clear_screen;    // clear (also homes the cursor)
-    std::string clr_eol;         // el
-    std::string erase_chars;     // ech
-    std::string repeat_char;     // rep (the character, then how many)
-    std::string insert_char;     // ich1
-    std::string parm_insert;     // ich
-    std::string enter_insert;    // smir
-    std::string exit_insert;     // rmir
-    std::string enter_am_mode;   // smam
-    std::string exit_am_mode;    // rmam
+    std::string clear_screen;   // clear (also homes the cursor)
+    std::string clr_eol;        // el
+    std::string erase_chars;    // ech
+    std::string repeat_char;    // rep (the character, then how many)
+    std::string insert_char;    // ich1
+    std::string parm_insert;    // ich
+    std::string enter_insert;   // smir
+    std::string exit_insert;    // rmir
+    std::string enter_am_mode;  // smam
+    std::string exit_am_mode;   // rmam
 
     // Attributes and colours
     std::string exit_attributes;  // sgr0

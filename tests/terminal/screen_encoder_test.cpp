@@ -73,7 +73,7 @@ const std::vector<Screen>& run_screens() {
 struct Description {
     const char* term;
     bool utf8;
-    bool monochrome = false;       // colours turned off by the program
+    bool monochrome = false;  // colours turned off by the program
     bool repeat_unicode = true;
 };
 
@@ -88,19 +88,32 @@ TerminalCaps caps_of(const char* term) {
 // The VT100 line pieces as the emulator reads them.
 char32_t line_piece(char letter) {
     switch (letter) {
-    case 'q': return U'─';
-    case 'x': return U'│';
-    case 'l': return U'┌';
-    case 'k': return U'┐';
-    case 'm': return U'└';
-    case 'j': return U'┘';
-    case 't': return U'├';
-    case 'u': return U'┤';
-    case 'v': return U'┴';
-    case 'w': return U'┬';
-    case 'n': return U'┼';
-    case 'a': return U'▒';
-    default: return U'?';
+    case 'q':
+        return U'─';
+    case 'x':
+        return U'│';
+    case 'l':
+        return U'┌';
+    case 'k':
+        return U'┐';
+    case 'm':
+        return U'└';
+    case 'j':
+        return U'┘';
+    case 't':
+        return U'├';
+    case 'u':
+        return U'┤';
+    case 'v':
+        return U'┴';
+    case 'w':
+        return U'┬';
+    case 'n':
+        return U'┼';
+    case 'a':
+        return U'▒';
+    default:
+        return U'?';
     }
 }
 
@@ -237,21 +250,74 @@ TEST_P(EncoderReadBack, EveryScreenOfARunAndAResizeReadBackCellForCell) {
     EXPECT_EQ(unhandled(emulator), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Descriptions, EncoderReadBack,
-    ::testing::Values(Description{"xterm-256color", true}, Description{"tmux-256color", true},
-                      Description{"screen", true}, Description{"linux", true}, Description{"vt100", true},
-                      Description{"ansi", true, false, false}, Description{"xterm-256color", true, true},
-                      Description{"xterm-256color", false}, Description{"tmux-256color", false},
-                      Description{"screen", false}, Description{"linux", false}, Description{"vt100", false},
-                      Description{"ansi", false}),
-    [](const ::testing::TestParamInfo<Description>& p) {
-        std::string name = p.param.term;
-        for (char& ch : name) {
-            if (ch == '-') ch = '_';
+INSTANTIATE_TEST_SUITE_P(Descriptions, EncoderReadBack,
+                         ::testing::Values(Description{"xterm-256color", true}, Description{"tmux-256color", true},
+                                           Description{"screen", true}, Description{"linux", true},
+                                           Description{"vt100", true}, Description{"ansi", true, false, false},
+                                           Description{"xterm-256color", true, true},
+                                           Description{"xterm-256color", false}, Description{"tmux-256color", false},
+                                           Description{"screen", false}, Description{"linux", false},
+                                           Description{"vt100", false}, Description{"ansi", false}),
+                         [](const ::testing::TestParamInfo<Description>& p) {
+                             std::string name = p.param.term;
+                             for (char& ch : name) {
+                                 if (ch == '-') ch = '_';
+                             }
+                             return name + (p.param.utf8 ? "_utf8" : "_no_utf8") +
+                                    (p.param.monochrome ? "_monochrome" : "");
+                         });
+
+// ---------------------------------------------------------------- few bytes
+
+// A typed character's echo is the character itself, the cursor already in place and the
+// pen right; a screen that has not changed sends nothing.
+TEST_P(EncoderReadBack, AnEchoIsItsGlyphAndNoChangeSendsNothing) {
+    const Description& d = GetParam();
+    ScreenEncoder encoder = encoder_for(d, caps_of(d.term));
+    const std::vector<Screen>& screens = run_screens();
+    int echoes = 0;
+    for (std::size_t i = 0; i < screens.size(); ++i) {
+        const std::string bytes = encoder.encode(screens[i]);
+        if (i == 0) continue;
+        const Screen& before = screens[i - 1];
+        const Screen& after = screens[i];
+        int changed = 0;
+        for (std::size_t c = 0; c < after.cells.size(); ++c) changed += before.cells[c] == after.cells[c] ? 0 : 1;
+        if (changed == 0 && before.row == after.row && before.col == after.col) {
+            EXPECT_EQ(bytes, "") << "screen " << i;
         }
-        return name + (p.param.utf8 ? "_utf8" : "_no_utf8") + (p.param.monochrome ? "_monochrome" : "");
-    });
+        const bool echo = changed == 1 && after.row == before.row && after.col == before.col + 1 &&
+                          after.at(before.row, before.col).code != ' ';
+        if (!echo) continue;
+        ++echoes;
+        EXPECT_LE(bytes.size(), 4u) << "screen " << i;
+        EXPECT_EQ(bytes, encoder.glyph_of(after.at(before.row, before.col).code).bytes) << "screen " << i;
+    }
+    EXPECT_GT(echoes, 50);
+}
+
+// A terminal without colours (vt100), or colours turned off: reverse video where the PC
+// shows a light background (the form, 0 on 7), normal video on black (the title).
+TEST(EncoderWithoutColours, ReverseVideoWhereThePcShowsLightBackgrounds) {
+    for (const Description& d : {Description{"vt100", true}, Description{"xterm-256color", true, true}}) {
+        const TerminalCaps caps = caps_of(d.term);
+        ScreenEncoder encoder = encoder_for(d, caps);
+        EXPECT_FALSE(encoder.uses_colours()) << d.term;
+        EmulatedTerminal emulator(screen_rows, screen_cols, true);
+        const std::vector<Screen>& screens = run_screens();
+        emulator.feed(encoder.start_bytes() + encoder.encode(screens.front()));
+        EXPECT_EQ(screens.front().at(1, 1).bg, 0);
+        for (int c = 1; c <= screen_cols; ++c) EXPECT_FALSE(emulator.at(1, c).reverse) << d.term << " title col " << c;
+        for (const Screen& screen : screens) {
+            emulator.feed(encoder.encode(screen));
+            if (screen.at(1, 1).bg == 7 && screen.at(1, 30).code != ' ') break;  // the first form's first prompt
+        }
+        EXPECT_EQ(emulator.row_text(1), std::string(29, ' ') + "CARTRIDGE") << d.term;
+        for (int c = 1; c <= screen_cols; ++c) EXPECT_TRUE(emulator.at(1, c).reverse) << d.term << " form col " << c;
+        EXPECT_EQ(emulator.at(1, 1).fg, -1);
+        EXPECT_EQ(emulator.at(1, 1).bg, -1);
+    }
+}
 
 }  // namespace
 }  // namespace quorvan
