@@ -33,7 +33,9 @@ std::string times(const std::string& text, int count) {
 
 bool looks_the_same(const ShownCell& a, const ShownCell& b) {
     if (a.glyph != b.glyph || a.glyph == unknown_glyph) return false;
-    if (is_blank(a)) return a.look.bg == b.look.bg && a.look.reverse == b.look.reverse && a.look.plain == b.look.plain;
+    if (is_blank(a) && (a.erased || b.erased)) {
+        return a.look.bg == b.look.bg && a.look.reverse == b.look.reverse && a.look.plain == b.look.plain;
+    }
     return a.look == b.look;
 }
 
@@ -81,8 +83,8 @@ ScreenEncoder::ScreenEncoder(TerminalCaps caps, EncoderOptions options) : caps_(
 ShownCell ScreenEncoder::shown_form(const Cell& cell) const {
     ShownCell shown;
     shown.glyph = glyphs_[cell.code].id;
-    const int fg = cell.fg & 15;
-    const int bg = cell.bg & 7;
+    const int fg = colour_number(cell.fg) & 15;
+    const int bg = colour_number(cell.bg) & 7;
     if (colours_ > 0) {
         const TerminalColour fore = terminal_colour(fg, colours_);
         shown.look.fg = static_cast<std::uint8_t>(fore.colour);
@@ -104,11 +106,13 @@ bool ScreenEncoder::erasable(const Look& look) const {
 }
 
 bool ScreenEncoder::pen_fits(const Drawing& d, const ShownCell& cell) const {
-    if (!d.pen_known) return false;
-    if (is_blank(cell)) {
-        return d.pen.bg == cell.look.bg && d.pen.reverse == cell.look.reverse && d.pen.plain == cell.look.plain;
-    }
-    return d.pen == cell.look;
+    return d.pen_known && d.pen == cell.look;
+}
+
+// Whether erasing now gives this blank: the background is all it needs.
+bool ScreenEncoder::pen_erases_to(const Drawing& d, const ShownCell& cell) const {
+    return d.pen_known && d.pen.bg == cell.look.bg && d.pen.reverse == cell.look.reverse &&
+           d.pen.plain == cell.look.plain;
 }
 
 bool ScreenEncoder::is_last_cell(int row, int col) const {
@@ -160,13 +164,14 @@ void ScreenEncoder::set_pen(Drawing& d, const Look& look, std::string& out) cons
     }
 }
 
-// The pen for a cell; a blank needs only its background, so the foreground in use stays.
-void ScreenEncoder::set_pen_for(Drawing& d, const ShownCell& cell, std::string& out) const {
-    if (pen_fits(d, cell)) return;
+// The pen for a cell, or with `erasing` for erasing to a blank, which needs only its
+// background: the foreground in use may stay.
+void ScreenEncoder::set_pen_for(Drawing& d, const ShownCell& cell, std::string& out, bool erasing) const {
+    if (erasing ? pen_erases_to(d, cell) : pen_fits(d, cell)) return;
     std::string direct;
     Drawing by_look = d;
     set_pen(by_look, cell.look, direct);
-    if (is_blank(cell) && d.pen_known && colours_ > 0 && !d.pen.plain && !cell.look.plain) {
+    if (erasing && d.pen_known && colours_ > 0 && !d.pen.plain && !cell.look.plain) {
         Look keep = cell.look;
         keep.fg = d.pen.fg;
         keep.bold = d.pen.bold;
@@ -379,10 +384,11 @@ std::string ScreenEncoder::draw_row(Drawing d, int row, const WantedRow& wanted,
     }
     if (erase_from > 0) {
         move_to(d, row, erase_from, &wanted, out);
-        set_pen_for(d, wanted[static_cast<std::size_t>(erase_from - 1)].cell, out);
+        set_pen_for(d, wanted[static_cast<std::size_t>(erase_from - 1)].cell, out, true);
         out += caps_.clr_eol;
-        for (int col = erase_from; col <= screen_cols; ++col)
-            d.cells[static_cast<std::size_t>(col - 1)] = {blank, d.pen};
+        for (int col = erase_from; col <= screen_cols; ++col) {
+            d.cells[static_cast<std::size_t>(col - 1)] = {blank, d.pen, true};
+        }
     }
     after = std::move(d);
     return out;
@@ -430,13 +436,13 @@ void ScreenEncoder::repaint_start(const std::array<WantedRow, screen_rows>& want
     if (fill.look == plain_) {
         set_pen(state_, plain_, out);
     } else {
-        set_pen_for(state_, fill, out);
+        set_pen_for(state_, fill, out, true);
     }
     out += caps_.clear_screen;
     state_.row = 1;
     state_.col = 1;
     state_.cursor_known = true;
-    for (ShownCell& cell : shown_) cell = {blank, state_.pen};
+    for (ShownCell& cell : shown_) cell = {blank, state_.pen, true};
 }
 
 std::string ScreenEncoder::encode(const Screen& screen) {
@@ -472,7 +478,9 @@ std::string ScreenEncoder::encode(const Screen& screen) {
         const ShownCell& end = want[screen_cols - 1].cell;
         if (!caps_.clr_eol.empty() && is_blank(end) && erasable(end.look)) {
             int tail = screen_cols;  // the blank run that ends the row begins here
-            while (tail > 1 && looks_the_same(want[static_cast<std::size_t>(tail - 2)].cell, end)) --tail;
+            ShownCell erased = end;
+            erased.erased = true;
+            while (tail > 1 && looks_the_same(want[static_cast<std::size_t>(tail - 2)].cell, erased)) --tail;
             int changed_in_tail = 0;
             for (int c = tail; c <= screen_cols && changed_in_tail == 0; ++c) {
                 if (!looks_the_same(d.cells[static_cast<std::size_t>(c - 1)],
@@ -516,18 +524,20 @@ std::string ScreenEncoder::notice(std::string_view text) {
     return out;
 }
 
-std::string ScreenEncoder::start_bytes() const { return caps_.enter_ca_mode + caps_.enable_acs + caps_.cursor_normal; }
+std::string ScreenEncoder::start_bytes(bool screen_modes) const {
+    std::string out;
+    if (screen_modes) out += caps_.enter_ca_mode + caps_.keypad_xmit;
+    return out + caps_.enable_acs + caps_.cursor_normal;
+}
 
-std::string ScreenEncoder::end_bytes() const {
+std::string ScreenEncoder::end_bytes(bool screen_modes) const {
     std::string out = caps_.exit_attributes;
     if (!caps_.exit_acs.empty() && out.find(caps_.exit_acs) == std::string::npos) out += caps_.exit_acs;
     out += caps_.cursor_normal;
-    if (caps_.exit_ca_mode.empty()) {
-        out += expand(caps_.cursor_address, std::max(lines_, 1) - 1, 0);
-    } else {
-        out += caps_.exit_ca_mode;
-    }
-    return out;
+    if (!screen_modes) return out;
+    // Without an alternate screen the prompt comes back below what the program showed.
+    if (caps_.exit_ca_mode.empty()) out += expand(caps_.cursor_address, std::max(lines_, 1) - 1, 0);
+    return out + caps_.keypad_local + caps_.exit_ca_mode;
 }
 
 }  // namespace quorvan

@@ -56,10 +56,12 @@ inline constexpr std::uint32_t unknown_glyph = 0xFFFFFFFF;  // a cell whose cont
 struct ShownCell {
     std::uint32_t glyph = unknown_glyph;
     Look look;
+    bool erased = false;  // a blank made by erasing: it has a background, no foreground
 };
 
-// Whether two cells look the same to the user: the foreground and boldness of a blank
-// do not show.
+// Whether a cell shows as wanted. A blank written has its colours, as everything
+// written has (terminals and their captures keep them); an erased blank only its
+// background.
 bool looks_the_same(const ShownCell& a, const ShownCell& b);
 
 class ScreenEncoder {
@@ -77,10 +79,11 @@ public:
     // The bytes that clear the terminal and show one line of text at the top left.
     std::string notice(std::string_view text);
 
-    // Entering and leaving full-screen use (alternate screen, line pieces, visible
-    // cursor); the end also leaves attributes and the alternate character set.
-    std::string start_bytes() const;
-    std::string end_bytes() const;
+    // Entering and leaving full-screen use: the line pieces and a visible cursor, and
+    // with `screen_modes` the alternate screen and the keypad's application mode; the
+    // end also leaves attributes and the alternate character set.
+    std::string start_bytes(bool screen_modes = true) const;
+    std::string end_bytes(bool screen_modes = true) const;
 
     // How the terminal shows a cell of the screen.
     ShownCell shown_form(const Cell& cell) const;
@@ -113,7 +116,7 @@ private:
     std::string draw_row(Drawing d, int row, const WantedRow& wanted, int erase_from, Drawing& after) const;
     void move_to(Drawing& d, int row, int col, const WantedRow* wanted, std::string& out) const;
     void set_pen(Drawing& d, const Look& look, std::string& out) const;
-    void set_pen_for(Drawing& d, const ShownCell& cell, std::string& out) const;
+    void set_pen_for(Drawing& d, const ShownCell& cell, std::string& out, bool erasing = false) const;
     void set_charset(Drawing& d, const Glyph& glyph, std::string& out) const;
     int write_cells(Drawing& d, int row, int col, int last, const WantedRow& wanted, std::string& out) const;
     void write_last_cell(Drawing& d, int row, const WantedRow& wanted, std::string& out) const;
@@ -121,6 +124,7 @@ private:
     std::string repeat_tail(const Glyph& glyph, int count) const;
     bool erasable(const Look& look) const;
     bool pen_fits(const Drawing& d, const ShownCell& cell) const;
+    bool pen_erases_to(const Drawing& d, const ShownCell& cell) const;
     bool is_last_cell(int row, int col) const;
 
     TerminalCaps caps_;

@@ -23,6 +23,8 @@
 #undef enter_ca_mode
 #undef exit_ca_mode
 #undef bell
+#undef keypad_xmit
+#undef keypad_local
 #undef enter_am_mode
 #undef exit_am_mode
 
@@ -119,6 +121,8 @@ std::optional<TerminalCaps> load_terminal_caps(const std::string& name) {
 
     caps.enter_ca_mode = string_cap("smcup");
     caps.exit_ca_mode = string_cap("rmcup");
+    caps.keypad_xmit = string_cap("smkx");
+    caps.keypad_local = string_cap("rmkx");
     caps.bell = string_cap("bel");
 
     TERMINAL* const loaded = set_curterm(previous);

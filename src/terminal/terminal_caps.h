@@ -60,6 +60,8 @@ struct TerminalCaps {
     // Start and end of a full-screen program, the bell
     std::string enter_ca_mode;  // smcup
     std::string exit_ca_mode;   // rmcup
+    std::string keypad_xmit;    // smkx: the keypad's application mode, which the keys expect
+    std::string keypad_local;   // rmkx
     std::string bell;           // bel
 };
 

@@ -49,7 +49,7 @@ const std::string run_keys =
     "223 Rem\rabc\r55\r.224\r3200\r1.5\r200\r300\r8\r.25\r"
     "n\ry\r"
     "b\r55\r.224\r3200\r1.5\r200\r50\r8\r.25\r"
-    "y\rNo. 210\rFederal\rH335\r26.7\rFMJ\rSierra\r  ";
+    "y\rNo. 210\rFederal\rH335\r26.7\rFMJ\rSierra\r ";
 
 const std::vector<Screen>& run_screens() {
     static const std::vector<Screen> screens = [] {
@@ -138,13 +138,13 @@ EmulatedCell expected_cell(const Cell& cell, const Description& d, const Termina
                          : static_cast<char32_t>(static_cast<unsigned char>(narrow.ascii));
     }
     if (caps.colours >= 8 && !d.monochrome) {
-        const TerminalColour fg = terminal_colour(cell.fg, caps.colours);
+        const TerminalColour fg = terminal_colour(colour_number(cell.fg), caps.colours);
         want.fg = fg.colour;
         want.bold = fg.bold;
-        want.bg = terminal_colour(cell.bg, caps.colours).colour;
+        want.bg = terminal_colour(colour_number(cell.bg), caps.colours).colour;
     } else {
-        want.reverse = cell.bg != 0;
-        want.bold = cell.fg >= 8;
+        want.reverse = cell.bg != Colour::black;
+        want.bold = colour_number(cell.fg) >= 8;
     }
     return want;
 }
@@ -306,11 +306,12 @@ TEST(EncoderWithoutColours, ReverseVideoWhereThePcShowsLightBackgrounds) {
         EmulatedTerminal emulator(screen_rows, screen_cols, true);
         const std::vector<Screen>& screens = run_screens();
         emulator.feed(encoder.start_bytes() + encoder.encode(screens.front()));
-        EXPECT_EQ(screens.front().at(1, 1).bg, 0);
+        EXPECT_EQ(screens.front().at(1, 1).bg, Colour::black);
         for (int c = 1; c <= screen_cols; ++c) EXPECT_FALSE(emulator.at(1, c).reverse) << d.term << " title col " << c;
         for (const Screen& screen : screens) {
             emulator.feed(encoder.encode(screen));
-            if (screen.at(1, 1).bg == 7 && screen.at(1, 30).code != ' ') break;  // the first form's first prompt
+            if (screen.at(1, 1).bg == Colour::light_grey && screen.at(1, 30).code != ' ')
+                break;  // the first form's first prompt
         }
         EXPECT_EQ(emulator.row_text(1), std::string(29, ' ') + "CARTRIDGE") << d.term;
         for (int c = 1; c <= screen_cols; ++c) EXPECT_TRUE(emulator.at(1, c).reverse) << d.term << " form col " << c;

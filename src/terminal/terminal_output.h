@@ -1,0 +1,61 @@
+// The output side of the real terminal: the screen encoder over a descriptor, one write
+// per present, the notice while the terminal is too small, and the bytes that put the
+// terminal back at the end.
+#pragma once
+
+#include <string>
+
+#include "console/screen.h"
+#include "terminal/screen_encoder.h"
+#include "terminal/terminal_caps.h"
+
+namespace quorvan {
+
+struct OutputOptions {
+    EncoderOptions encoder;            // UTF-8, monochrome (set for NO_COLOR), repeats
+    bool enter_alternate_screen = true;  // start and end send the alternate screen and keypad
+                                       // modes (false while another library sends them)
+};
+
+class TerminalOutput {
+public:
+    // Writes to `fd` (standard output); the terminal's size is `lines` x `columns`.
+    TerminalOutput(int fd, TerminalCaps caps, OutputOptions options, int lines, int columns);
+
+    // Full-screen use begins: the alternate screen, line pieces, a visible cursor.
+    void start();
+    // The terminal back as it was: attributes off, the normal screen.
+    void end();
+
+    // Makes the terminal show `screen`, or the notice while the terminal is too small.
+    void present(const Screen& screen);
+    // The terminal's new size: everything is drawn again.
+    void resize(int lines, int columns);
+    // What the terminal shows is no longer known (after a suspend, or another program
+    // drew on it): invalidates and draws the whole screen again.
+    void redraw_all();
+    void bell();
+
+    // The bytes that leave the terminal usable whatever it shows, for a fatal fault.
+    std::string restore_bytes() const { return encoder_.end_bytes(options_.enter_alternate_screen); }
+    bool too_small() const { return too_small_; }
+    const ScreenEncoder& encoder() const { return encoder_; }
+
+private:
+    void send(const std::string& bytes);
+    void draw();
+
+    int fd_;
+    OutputOptions options_;
+    ScreenEncoder encoder_;
+    Screen model_;             // the screen last given to present()
+    bool have_model_ = false;  // model_ holds a screen
+    bool too_small_ = false;   // the notice is up instead of the screen
+    int lines_;
+    int columns_;
+};
+
+// The one line shown while the terminal is smaller than 80 x 24.
+inline constexpr const char* small_terminal_notice = "Enlarge the terminal to 80 x 24";
+
+}  // namespace quorvan
