@@ -446,9 +446,8 @@ void ScreenEncoder::repaint_start(const std::array<WantedRow, screen_rows>& want
 }
 
 std::string ScreenEncoder::encode(const Screen& screen) {
-    std::string out;
     const int rows = std::min(screen_rows, lines_);
-    if (rows < 1) return out;
+    if (rows < 1) return {};
     std::array<WantedRow, screen_rows> wanted{};
     for (int r = 1; r <= rows; ++r) {
         for (int c = 1; c <= screen_cols; ++c) {
@@ -457,10 +456,35 @@ std::string ScreenEncoder::encode(const Screen& screen) {
                                                                                         &glyphs_[cell.code]};
         }
     }
+    std::string out;
     if (!shown_valid_) {
         repaint_start(wanted, rows, out);
         shown_valid_ = true;
+        return out + draw_changes(wanted, rows, screen);
     }
+    // The changes to what the terminal shows, or clearing it and drawing what is not
+    // blank: whichever is shorter.
+    const auto shown_before = shown_;
+    const Drawing state_before = state_;
+    std::string by_changes = draw_changes(wanted, rows, screen);
+    if (caps_.clear_screen.empty() || by_changes.size() <= caps_.clear_screen.size()) return by_changes;
+    const auto shown_by_changes = shown_;
+    const Drawing state_by_changes = state_;
+    shown_ = shown_before;
+    state_ = state_before;
+    repaint_start(wanted, rows, out);
+    out += draw_changes(wanted, rows, screen);
+    if (out.size() < by_changes.size()) return out;
+    shown_ = shown_by_changes;
+    state_ = state_by_changes;
+    return by_changes;
+}
+
+// The cells of rows 1 to `rows` that differ from what the terminal shows, row by row,
+// each row the cheapest way, and the cursor.
+std::string ScreenEncoder::draw_changes(const std::array<WantedRow, screen_rows>& wanted, int rows,
+                                        const Screen& screen) {
+    std::string out;
     for (int r = 1; r <= rows; ++r) {
         const WantedRow& want = wanted[static_cast<std::size_t>(r - 1)];
         Drawing d = state_;

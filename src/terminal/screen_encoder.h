@@ -113,6 +113,7 @@ private:
     using WantedRow = std::array<Wanted, screen_cols>;
 
     void repaint_start(const std::array<WantedRow, screen_rows>& wanted, int rows, std::string& out);
+    std::string draw_changes(const std::array<WantedRow, screen_rows>& wanted, int rows, const Screen& screen);
     std::string draw_row(Drawing d, int row, const WantedRow& wanted, int erase_from, Drawing& after) const;
     void move_to(Drawing& d, int row, int col, const WantedRow* wanted, std::string& out) const;
     void set_pen(Drawing& d, const Look& look, std::string& out) const;

@@ -12,9 +12,9 @@
 namespace quorvan {
 
 struct OutputOptions {
-    EncoderOptions encoder;            // UTF-8, monochrome (set for NO_COLOR), repeats
+    EncoderOptions encoder;              // UTF-8, monochrome (set for NO_COLOR), repeats
     bool enter_alternate_screen = true;  // start and end send the alternate screen and keypad
-                                       // modes (false while another library sends them)
+                                         // modes (false while another library sends them)
 };
 
 class TerminalOutput {
