@@ -58,7 +58,7 @@ Strings load_strings(const char* term) {
         std::fprintf(stderr, "output_bench: no description %s\n", term);
         std::exit(1);
     }
-    Strings s{get("cup"), get("hpa"),  get("cuf"),  get("cub"), get("cub1"), get("cr"), get("el"),
+    Strings s{get("cup"),   get("hpa"),  get("cuf"),  get("cub"),   get("cub1"),  get("cr"), get("el"),
               get("clear"), get("sgr0"), get("bold"), get("setaf"), get("setab"), get("rep")};
     s.bce = tigetflag("bce") > 0;
     return s;
@@ -129,7 +129,9 @@ private:
         return bytes;
     }
 
-    const EmulatedCell& at(const Grid& g, int r, int c) const { return g[static_cast<std::size_t>((r - 1) * cols + c - 1)]; }
+    const EmulatedCell& at(const Grid& g, int r, int c) const {
+        return g[static_cast<std::size_t>((r - 1) * cols + c - 1)];
+    }
 
     std::size_t pen_cost(const Pen& want) {
         if (pen_.known && pen_.fg == want.fg && pen_.bg == want.bg && pen_.bold == want.bold) return 0;
@@ -350,8 +352,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "output_bench: the emulator did not act on %s\n", sequence.c_str());
     }
 
-    std::printf("%-34s %8s %8s %7s %10s %10s\n", "transition (xterm-256color)", "sent", "fewest", "ratio",
-                "9600 sent", "9600 few");
+    std::printf("%-34s %8s %8s %7s %10s %10s\n", "transition (xterm-256color)", "sent", "fewest", "ratio", "9600 sent",
+                "9600 few");
     std::size_t total_sent = 0, total_fewest = 0;
     for (const Transition& t : transitions) {
         total_sent += t.sent;
@@ -361,10 +363,11 @@ int main(int argc, char** argv) {
                     static_cast<double>(t.sent) / static_cast<double>(std::max<std::size_t>(t.fewest, 1)),
                     baud_9600(t.sent), baud_9600(t.fewest));
     }
-    std::printf("%-34s %6zu B %6zu B %7.2f %8.3f s %8.3f s\n", "one typed key's echo (largest)", largest_echo_sent,
-                largest_echo_fewest,
-                static_cast<double>(largest_echo_sent) / static_cast<double>(std::max<std::size_t>(largest_echo_fewest, 1)),
-                baud_9600(largest_echo_sent), baud_9600(largest_echo_fewest));
+    std::printf(
+        "%-34s %6zu B %6zu B %7.2f %8.3f s %8.3f s\n", "one typed key's echo (largest)", largest_echo_sent,
+        largest_echo_fewest,
+        static_cast<double>(largest_echo_sent) / static_cast<double>(std::max<std::size_t>(largest_echo_fewest, 1)),
+        baud_9600(largest_echo_sent), baud_9600(largest_echo_fewest));
     std::printf("%-34s %6zu B %6zu B %7.2f %8.2f s %8.2f s\n", "the whole run", total_sent, total_fewest,
                 static_cast<double>(total_sent) / static_cast<double>(std::max<std::size_t>(total_fewest, 1)),
                 baud_9600(total_sent), baud_9600(total_fewest));

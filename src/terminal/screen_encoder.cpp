@@ -532,6 +532,10 @@ std::string ScreenEncoder::draw_changes(const std::array<WantedRow, screen_rows>
     Drawing d = state_;
     std::copy_n(shown_.begin() + (row - 1) * screen_cols, screen_cols, d.cells.begin());
     move_to(d, row, col, &wanted[static_cast<std::size_t>(row - 1)], out);
+    // The pen left in the screen's current colours and the normal character set, as the
+    // next typed character is written: its echo is then the character alone.
+    set_pen(d, shown_form(Cell{' ', screen.fg, screen.bg}).look, out);
+    set_charset(d, glyphs_['x'], out);
     state_ = std::move(d);
     return out;
 }
