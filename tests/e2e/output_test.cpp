@@ -46,24 +46,36 @@ Screen model_screen() {
 // The code page 437 code of a VT100 line piece.
 std::uint8_t piece_code(char letter) {
     switch (letter) {
-    case 'q': return 196;
-    case 'x': return 179;
-    case 'l': return 218;
-    case 'k': return 191;
-    case 'm': return 192;
-    case 'j': return 217;
-    case 't': return 195;
-    case 'u': return 180;
-    case 'v': return 193;
-    case 'w': return 194;
-    case 'n': return 197;
-    default: return unknown_code;
+    case 'q':
+        return 196;
+    case 'x':
+        return 179;
+    case 'l':
+        return 218;
+    case 'k':
+        return 191;
+    case 'm':
+        return 192;
+    case 'j':
+        return 217;
+    case 't':
+        return 195;
+    case 'u':
+        return 180;
+    case 'v':
+        return 193;
+    case 'w':
+        return 194;
+    case 'n':
+        return 197;
+    default:
+        return unknown_code;
     }
 }
 
 struct NarrowCase {
-    const char* term;   // TERM for the program
-    bool line_pieces;   // the description has line pieces in ASCII bytes
+    const char* term;  // TERM for the program
+    bool line_pieces;  // the description has line pieces in ASCII bytes
 };
 
 void PrintTo(const NarrowCase& c, std::ostream* os) { *os << c.term; }

@@ -5,6 +5,8 @@
 #include <cstdio>
 
 #include "terminal/cp437.h"
+#include "terminal/narrow_glyphs.h"
+#include "terminal/screen_encoder.h"
 
 namespace quorvan::testing {
 
@@ -125,6 +127,113 @@ std::string EmulatedTerminal::row_text(int row) const {
     std::string text;
     for (int c = 1; c <= cols_; ++c) text += utf8_of(at(row, c).glyph);
     return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+namespace {
+
+// The VT100 line pieces as the emulator reads them.
+char32_t line_piece(char letter) {
+    switch (letter) {
+    case 'q':
+        return U'─';
+    case 'x':
+        return U'│';
+    case 'l':
+        return U'┌';
+    case 'k':
+        return U'┐';
+    case 'm':
+        return U'└';
+    case 'j':
+        return U'┘';
+    case 't':
+        return U'├';
+    case 'u':
+        return U'┤';
+    case 'v':
+        return U'┴';
+    case 'w':
+        return U'┬';
+    case 'n':
+        return U'┼';
+    case 'a':
+        return U'▒';
+    default:
+        return U'?';
+    }
+}
+
+// Whether the description draws this line piece in its alternate set with an ASCII byte.
+bool has_piece(const TerminalCaps& caps, char letter) {
+    if (caps.enter_acs.empty() || caps.exit_acs.empty()) return false;
+    for (std::size_t i = 0; i + 1 < caps.acs_chars.size(); i += 2) {
+        const auto shown = static_cast<unsigned char>(caps.acs_chars[i + 1]);
+        if (caps.acs_chars[i] == letter) return shown > 32 && shown < 127;
+    }
+    return false;
+}
+
+std::string describe(const EmulatedCell& cell) {
+    return "U+" + std::to_string(static_cast<unsigned>(cell.glyph)) + " " + std::to_string(cell.fg) + "/" +
+           std::to_string(cell.bg) + (cell.bold ? " bold" : "") + (cell.reverse ? " reverse" : "");
+}
+
+}  // namespace
+
+EmulatedCell expected_cell(const Cell& cell, const ReadBack& how) {
+    EmulatedCell want;
+    if (how.utf8) {
+        want.glyph = cp437_to_unicode(cell.code);
+    } else {
+        const NarrowGlyph narrow = cp437_narrow_glyph(cell.code);
+        want.glyph = narrow.line_piece != 0 && has_piece(how.caps, narrow.line_piece)
+                         ? line_piece(narrow.line_piece)
+                         : static_cast<char32_t>(static_cast<unsigned char>(narrow.ascii));
+    }
+    const bool colours = how.caps.colours >= 8 && !how.caps.set_foreground.empty() && !how.monochrome;
+    if (colours) {
+        const TerminalColour fg = terminal_colour(colour_number(cell.fg), how.caps.colours);
+        want.fg = fg.colour;
+        want.bold = fg.bold;
+        want.bg = terminal_colour(colour_number(cell.bg), how.caps.colours).colour;
+    } else {
+        want.reverse = cell.bg != Colour::black;
+        want.bold = colour_number(cell.fg) >= 8;
+    }
+    return want;
+}
+
+std::string read_back_differences(const EmulatedTerminal& emulator, const Screen& screen, const ReadBack& how,
+                                  int rows) {
+    std::string out;
+    int shown = 0;
+    for (int r = 1; r <= rows; ++r) {
+        for (int c = 1; c <= screen_cols; ++c) {
+            const EmulatedCell want = expected_cell(screen.at(r, c), how);
+            const EmulatedCell got = emulator.at(r, c);
+            const bool blank = want.glyph == U' ';
+            const bool same = got.glyph == want.glyph && got.bg == want.bg && got.reverse == want.reverse &&
+                              (blank || (got.fg == want.fg && got.bold == want.bold));
+            if (same || ++shown > 8) continue;
+            out += "row " + std::to_string(r) + " col " + std::to_string(c) + ": want " + describe(want) + ", got " +
+                   describe(got) + "\n";
+        }
+    }
+    const int row = std::min(screen.row, rows);
+    if (emulator.cursor_row() != row || emulator.cursor_col() != screen.col) {
+        out += "cursor at " + std::to_string(emulator.cursor_row()) + "," + std::to_string(emulator.cursor_col()) +
+               ", want " + std::to_string(row) + "," + std::to_string(screen.col) + "\n";
+    }
+    return out;
+}
+
+std::string unhandled_sequences(const EmulatedTerminal& emulator) {
+    std::string out;
+    for (const std::string& s : emulator.unhandled) {
+        if (s == "CSI 22;0;0 t" || s == "CSI 23;0;0 t" || s == "CSI ?0 c" || s == "CSI ?1 c") continue;
+        out += s + "\n";
+    }
+    return out;
 }
 
 }  // namespace quorvan::testing

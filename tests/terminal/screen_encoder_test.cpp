@@ -85,111 +85,7 @@ TerminalCaps caps_of(const char* term) {
     return caps.value_or(TerminalCaps{});
 }
 
-// The VT100 line pieces as the emulator reads them.
-char32_t line_piece(char letter) {
-    switch (letter) {
-    case 'q':
-        return U'─';
-    case 'x':
-        return U'│';
-    case 'l':
-        return U'┌';
-    case 'k':
-        return U'┐';
-    case 'm':
-        return U'└';
-    case 'j':
-        return U'┘';
-    case 't':
-        return U'├';
-    case 'u':
-        return U'┤';
-    case 'v':
-        return U'┴';
-    case 'w':
-        return U'┬';
-    case 'n':
-        return U'┼';
-    case 'a':
-        return U'▒';
-    default:
-        return U'?';
-    }
-}
-
-// Whether the description draws this line piece in its alternate set with an ASCII byte.
-bool has_piece(const TerminalCaps& caps, char letter) {
-    if (caps.enter_acs.empty() || caps.exit_acs.empty()) return false;
-    for (std::size_t i = 0; i + 1 < caps.acs_chars.size(); i += 2) {
-        const auto shown = static_cast<unsigned char>(caps.acs_chars[i + 1]);
-        if (caps.acs_chars[i] == letter) return shown > 32 && shown < 127;
-    }
-    return false;
-}
-
-EmulatedCell expected_cell(const Cell& cell, const Description& d, const TerminalCaps& caps) {
-    EmulatedCell want;
-    if (d.utf8) {
-        want.glyph = cp437_to_unicode(cell.code);
-    } else {
-        const NarrowGlyph narrow = cp437_narrow_glyph(cell.code);
-        want.glyph = narrow.line_piece != 0 && has_piece(caps, narrow.line_piece)
-                         ? line_piece(narrow.line_piece)
-                         : static_cast<char32_t>(static_cast<unsigned char>(narrow.ascii));
-    }
-    if (caps.colours >= 8 && !d.monochrome) {
-        const TerminalColour fg = terminal_colour(colour_number(cell.fg), caps.colours);
-        want.fg = fg.colour;
-        want.bold = fg.bold;
-        want.bg = terminal_colour(colour_number(cell.bg), caps.colours).colour;
-    } else {
-        want.reverse = cell.bg != Colour::black;
-        want.bold = colour_number(cell.fg) >= 8;
-    }
-    return want;
-}
-
-// The cells of rows 1 to `rows` that read back otherwise than the screen has them (the
-// foreground and boldness of a blank do not show), and the cursor.
-std::string differences(const EmulatedTerminal& emulator, const Screen& screen, const Description& d,
-                        const TerminalCaps& caps, int rows) {
-    std::string out;
-    int shown = 0;
-    for (int r = 1; r <= rows; ++r) {
-        for (int c = 1; c <= screen_cols; ++c) {
-            const EmulatedCell want = expected_cell(screen.at(r, c), d, caps);
-            const EmulatedCell got = emulator.at(r, c);
-            const bool blank = want.glyph == U' ';
-            const bool same = got.glyph == want.glyph && got.bg == want.bg && got.reverse == want.reverse &&
-                              (blank || (got.fg == want.fg && got.bold == want.bold));
-            if (same || ++shown > 8) continue;
-            out += "row " + std::to_string(r) + " col " + std::to_string(c) + ": want U+" +
-                   std::to_string(static_cast<unsigned>(want.glyph)) + " " + std::to_string(want.fg) + "/" +
-                   std::to_string(want.bg) + (want.bold ? " bold" : "") + (want.reverse ? " reverse" : "") +
-                   ", got U+" + std::to_string(static_cast<unsigned>(got.glyph)) + " " + std::to_string(got.fg) + "/" +
-                   std::to_string(got.bg) + (got.bold ? " bold" : "") + (got.reverse ? " reverse" : "") + "\n";
-        }
-    }
-    const int row = std::min(screen.row, rows);
-    const int col = std::min(screen.col, screen_cols);
-    if (emulator.cursor_row() != row || emulator.cursor_col() != col) {
-        out += "cursor at " + std::to_string(emulator.cursor_row()) + "," + std::to_string(emulator.cursor_col()) +
-               ", want " + std::to_string(row) + "," + std::to_string(col) + "\n";
-    }
-    return out;
-}
-
-// What the emulator did not act on, but for the two things the start and end of some
-// descriptions ask that an emulator has no use for: saving and restoring the window's
-// title (xterm's alternate screen) and the console's cursor shape (linux).
-std::string unhandled(const EmulatedTerminal& emulator) {
-    std::string out;
-    for (const std::string& s : emulator.unhandled) {
-        if (s == "CSI 22;0;0 t" || s == "CSI 23;0;0 t" || s == "CSI ?0 c" || s == "CSI ?1 c") continue;
-        out += s + "\n";
-    }
-    return out;
-}
+testing::ReadBack read_back(const Description& d, const TerminalCaps& caps) { return {caps, d.utf8, d.monochrome}; }
 
 bool all_ascii(const std::string& bytes) {
     for (char ch : bytes) {
@@ -225,18 +121,18 @@ TEST_P(EncoderReadBack, EveryScreenOfARunAndAResizeReadBackCellForCell) {
             ASSERT_TRUE(all_ascii(bytes)) << "a byte above 127 at screen " << index;
         }
         emulator.feed(bytes);
-        const std::string wrong = differences(emulator, screen, d, caps, screen_rows);
+        const std::string wrong = testing::read_back_differences(emulator, screen, read_back(d, caps));
         ASSERT_EQ(wrong, "") << "screen " << index << " of the run:\n" << wrong;
         ++index;
     }
-    EXPECT_EQ(unhandled(emulator), "");
+    EXPECT_EQ(testing::unhandled_sequences(emulator), "");
 
     // A resize to 80 x 24: rows 1 to 24; below that the notice alone; then all of it.
     const Screen& last = screens.back();
     encoder.set_size(24, 80);
     emulator.resize(24, 80);
     emulator.feed(encoder.encode(last));
-    EXPECT_EQ(differences(emulator, last, d, caps, 24), "");
+    EXPECT_EQ(testing::read_back_differences(emulator, last, read_back(d, caps), 24), "");
     encoder.set_size(20, 60);
     emulator.resize(20, 60);
     emulator.feed(encoder.notice("Enlarge the terminal to 80 x 24"));
@@ -245,9 +141,9 @@ TEST_P(EncoderReadBack, EveryScreenOfARunAndAResizeReadBackCellForCell) {
     encoder.set_size(25, 80);
     emulator.resize(25, 80);
     emulator.feed(encoder.encode(last));
-    EXPECT_EQ(differences(emulator, last, d, caps, screen_rows), "");
+    EXPECT_EQ(testing::read_back_differences(emulator, last, read_back(d, caps)), "");
     emulator.feed(encoder.end_bytes());
-    EXPECT_EQ(unhandled(emulator), "");
+    EXPECT_EQ(testing::unhandled_sequences(emulator), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Descriptions, EncoderReadBack,
