@@ -170,10 +170,11 @@ TEST_P(EmulatedProgram, ScreensOfARunReadBackCellForCell) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Descriptions, EmulatedProgram,
-                         ::testing::Values(Description{"xterm-256color", "C.UTF-8"}, Description{"tmux-256color", "C.UTF-8"},
-                                           Description{"screen", "C.UTF-8"}, Description{"linux", "C.UTF-8"},
-                                           Description{"vt100", "C.UTF-8"}, Description{"xterm-256color", "C"},
-                                           Description{"tmux-256color", "C"}, Description{"vt100", "C"}),
+                         ::testing::Values(Description{"xterm-256color", "C.UTF-8"},
+                                           Description{"tmux-256color", "C.UTF-8"}, Description{"screen", "C.UTF-8"},
+                                           Description{"linux", "C.UTF-8"}, Description{"vt100", "C.UTF-8"},
+                                           Description{"xterm-256color", "C"}, Description{"tmux-256color", "C"},
+                                           Description{"vt100", "C"}),
                          [](const ::testing::TestParamInfo<Description>& p) {
                              std::string name = std::string(p.param.term) + "_" + p.param.locale;
                              for (char& ch : name) {
