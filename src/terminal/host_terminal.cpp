@@ -14,9 +14,9 @@
 #include <optional>
 #include <string>
 
-#include "terminal/curses_screen.h"
 #include "terminal/key_reader.h"
 #include "terminal/terminal_description.h"
+#include "terminal/terminal_screen.h"
 #include "terminal/tty.h"
 
 namespace quorvan {
@@ -60,11 +60,11 @@ ProgramEnd terminal_gone() { return ProgramEnd{128 + SIGHUP, "", false}; }
 // ---------------------------------------------------------------------------
 
 struct HostTerminal::State {
-    TtyModes modes;                      // the modes the terminal had
-    SignalPipe signals;                  // the handlers and their pipe
-    std::optional<CursesScreen> screen;  // the output, started in raw mode
-    std::optional<KeyReader> reader;     // the keys, with the description's sequences
-    bool job_control = false;            // a stop can hand the terminal to a shell
+    TtyModes modes;                        // the modes the terminal had
+    SignalPipe signals;                    // the handlers and their pipe
+    std::optional<TerminalScreen> screen;  // the output, started in raw mode
+    std::optional<KeyReader> reader;       // the keys, with the description's sequences
+    bool job_control = false;              // a stop can hand the terminal to a shell
 };
 
 bool no_colour_asked(const char* no_color) { return no_color != nullptr && no_color[0] != '\0'; }
@@ -78,11 +78,9 @@ HostTerminal::HostTerminal(TerminalOptions options) {
     state_ = std::make_unique<State>();
     State& s = *state_;
     try {
-        // Raw mode before the screen starts, so that the library notes raw mode as the
-        // program's and never sets modes of its own that differ.
         s.modes.raw();
-        s.screen.emplace(name, utf8, options.monochrome);
-        s.modes.raw();
+        const char* term = std::getenv("TERM");
+        s.screen.emplace(name, utf8, options.monochrome, term == nullptr || name != term);
         s.signals.set_fatal_restore(s.modes, s.screen->restore_bytes());
         const std::vector<DescribedKey> described =
             described_keys([&](const char* capability) { return s.screen->capability(capability); });

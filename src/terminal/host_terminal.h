@@ -1,5 +1,5 @@
 // The real terminal: the terminal's modes and the signals (tty.h), the keys read from
-// standard input (key_reader.h) and the screen drawn on standard output (curses_screen.h),
+// standard input (key_reader.h) and the screen drawn on standard output (terminal_screen.h),
 // glued into the console's Terminal, with the stop and continue of job control.
 #pragma once
 

@@ -69,7 +69,7 @@ std::string expand(const std::string& format, int first, int second) {
     return out == nullptr ? std::string{} : without_padding(out);
 }
 
-std::optional<TerminalCaps> load_terminal_caps(const std::string& name) {
+std::optional<TerminalCaps> load_terminal_caps(const std::string& name, const std::vector<std::string>& more_names) {
     TERMINAL* const previous = cur_term;
     int error = 0;
     if (setupterm(name.c_str(), -1, &error) != OK) {
@@ -124,6 +124,10 @@ std::optional<TerminalCaps> load_terminal_caps(const std::string& name) {
     caps.keypad_xmit = string_cap("smkx");
     caps.keypad_local = string_cap("rmkx");
     caps.bell = string_cap("bel");
+    for (const std::string& more : more_names) {
+        char* value = tigetstr(more.c_str());
+        if (value != nullptr && value != reinterpret_cast<char*>(-1)) caps.more[more] = value;
+    }
 
     TERMINAL* const loaded = set_curterm(previous);
     del_curterm(loaded);

@@ -3,8 +3,10 @@
 // screen encoder needs nothing else and can run without a terminal.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quorvan {
 
@@ -63,11 +65,16 @@ struct TerminalCaps {
     std::string keypad_xmit;    // smkx: the keypad's application mode, which the keys expect
     std::string keypad_local;   // rmkx
     std::string bell;           // bel
+
+    // Other string capabilities asked for by name (the keys' sequences), where present.
+    std::map<std::string, std::string> more;
 };
 
 // The description named `name` from the terminal database, or nothing when the host has
-// none of that name. Leaves the library's current terminal as it was.
-std::optional<TerminalCaps> load_terminal_caps(const std::string& name);
+// none of that name, with the string capabilities `more_names` too. Leaves the
+// library's current terminal as it was.
+std::optional<TerminalCaps> load_terminal_caps(const std::string& name,
+                                               const std::vector<std::string>& more_names = {});
 
 // A parameterised string with its parameters filled in, its padding left out (the
 // terminals of today need none); empty when `format` is empty.

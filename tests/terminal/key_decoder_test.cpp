@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "support/key_print.h"
-#include "terminal/curses_screen.h"
 #include "terminal/key_decoder.h"
 #include "terminal/key_sequences.h"
 #include "terminal/narrow_glyphs.h"
+#include "terminal/screen_encoder.h"
 
 namespace quorvan {
 namespace {
