@@ -10,9 +10,6 @@
 // of the line, clearing and repeating a glyph (REP). Times at 9600 baud are bytes / 960.
 //
 //   output_bench QUORVAN
-#define NCURSES_NOMACROS
-#include <curses.h>
-#include <term.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,6 +23,10 @@
 #include "pty_program.h"
 #include "support/emulated_terminal.h"
 #include "terminal/cp437.h"
+
+// Last: the terminfo header defines capability names as macros.
+#include <curses.h>
+#include <term.h>
 
 namespace {
 

@@ -42,7 +42,7 @@ public:
     std::string restore_bytes() const { return output_->restore_bytes(); }
 
 private:
-    std::optional<TerminalOutput> output_;  // the encoder and the descriptor it writes to
+    std::optional<TerminalOutput> output_;            // the encoder and the descriptor it writes to
     std::map<std::string, std::string> key_strings_;  // the description's strings for the keys
 };
 
