@@ -544,7 +544,8 @@ public:
             return PrinterError::device_fault;
         }
         const std::string_view job(reinterpret_cast<const char*>(paper.data()) + job_start_, paper.size() - job_start_);
-        if (job.substr(0, job.find('\r')).find(own_screen_title) != std::string_view::npos) {
+        const std::string_view text = job.substr(std::min(job.find_first_not_of("\r\n"), job.size()));
+        if (text.substr(0, text.find('\r')).find(own_screen_title) != std::string_view::npos) {
             ++cards;  // a screen of its own printed: the rules of all paper only
         } else {
             check_insert(job);
