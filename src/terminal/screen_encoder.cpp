@@ -410,9 +410,8 @@ void ScreenEncoder::invalidate() {
 }
 
 // A repaint starts from a cleared terminal, cleared in the blank most of the screen
-// shows where the terminal erases in colour.
+// shows where the terminal erases in colour. The pen and character set stay as known.
 void ScreenEncoder::repaint_start(const std::array<WantedRow, screen_rows>& wanted, int rows, std::string& out) {
-    state_ = Drawing{};
     for (ShownCell& cell : shown_) cell = ShownCell{};
     if (caps_.clear_screen.empty()) return;
     std::array<int, 16> counts{};  // by background, erasable blanks only
