@@ -19,15 +19,20 @@ void DefaultPrinterPort::choose() {
     if (::stat(device_.c_str(), &info) == 0) {
         choice_ = Choice::device;
         port_ = std::make_unique<DevicePort>(device_, deadline_);
+        port_->watch_signals(watch_);
         return;
     }
     auto spooler = std::make_unique<SpoolerPort>("", server_);
+    spooler->watch_signals(watch_);
     if (spooler->destination_reachable()) {
         choice_ = Choice::spooler;
         port_ = std::move(spooler);
         return;
     }
-    if (choice_ != Choice::device_for_want_of_both) port_ = std::make_unique<DevicePort>(device_, deadline_);
+    if (choice_ != Choice::device_for_want_of_both) {
+        port_ = std::make_unique<DevicePort>(device_, deadline_);
+        port_->watch_signals(watch_);
+    }
     choice_ = Choice::device_for_want_of_both;
 }
 

@@ -30,6 +30,18 @@ using Clock = std::chrono::steady_clock;
 // How long a busy device that cannot say when it is ready is left before the next try.
 constexpr std::chrono::milliseconds busy_retry{10};
 
+// Waits up to `time` for `fd` to take bytes (fd -1: only lets the time pass), acting on
+// the signals that come in meanwhile; whether the device said it is ready.
+bool wait_for_device(int fd, std::chrono::milliseconds time, SignalWatch* watch) {
+    pollfd fds[2] = {{fd, POLLOUT, 0}, {watch != nullptr ? watch->fd() : -1, POLLIN, 0}};
+    const int ready = ::poll(fds, 2, static_cast<int>(time.count()));  // EINTR, POLLERR: the write tells
+    if (ready > 0 && fds[1].revents != 0) {
+        watch->take();  // throws for a signal that ends the program
+        return false;
+    }
+    return ready > 0 && fds[0].revents != 0;
+}
+
 // How long a file locked by another program's insert is tried again before the next try.
 constexpr std::chrono::milliseconds lock_retry{10};
 
@@ -171,7 +183,7 @@ std::optional<PrinterError> DevicePort::lock_file() {
             note_fault("locked by another program for " + duration_text(deadline_));
             return PrinterError::device_timeout;
         }
-        std::this_thread::sleep_for(lock_retry);
+        wait_for_device(-1, lock_retry, watch_);
     }
     locked_ = true;
     return std::nullopt;
@@ -274,9 +286,8 @@ PortWrite DevicePort::write(std::span<const std::uint8_t> bytes) {
             // The parallel port driver cannot tell when the printer will take a byte: its
             // poll says "ready" at once while the write still says EAGAIN. Retry such a
             // device every few milliseconds instead of spinning until the deadline.
-            if (said_ready) std::this_thread::sleep_for(std::min(left, busy_retry));
-            pollfd watch{fd_, POLLOUT, 0};
-            said_ready = ::poll(&watch, 1, static_cast<int>(left.count())) > 0;  // EINTR, POLLERR: the write tells
+            if (said_ready) wait_for_device(-1, std::min(left, busy_retry), watch_);
+            said_ready = wait_for_device(fd_, left, watch_);
             continue;
         }
         result.fault = write_fault(error);
@@ -298,7 +309,9 @@ PrinterSetting parse_printer_setting(const char* value) {
     return {PrinterSetting::Kind::device, std::string(text)};
 }
 
-std::unique_ptr<PrinterPort> make_printer_port(const PrinterSetting& setting) {
+namespace {
+
+std::unique_ptr<PrinterPort> port_for(const PrinterSetting& setting) {
     switch (setting.kind) {
     case PrinterSetting::Kind::default_printer:
         return std::make_unique<DefaultPrinterPort>(setting.name);
@@ -308,6 +321,14 @@ std::unique_ptr<PrinterPort> make_printer_port(const PrinterSetting& setting) {
         break;
     }
     return std::make_unique<DevicePort>(setting.name);
+}
+
+}  // namespace
+
+std::unique_ptr<PrinterPort> make_printer_port(const PrinterSetting& setting, SignalWatch* watch) {
+    std::unique_ptr<PrinterPort> port = port_for(setting);
+    port->watch_signals(watch);
+    return port;
 }
 
 // ---------------------------------------------------------------------------

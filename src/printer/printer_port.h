@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "console/signal_watch.h"
 #include "printer/printer.h"
 
 namespace quorvan {
@@ -50,6 +51,13 @@ public:
     // end_job, the system's reason for it ("/nonexistent/inserts.txt: No such file or
     // directory", "Office: the queue is stopped (media-empty)").
     virtual PortNote note() const = 0;
+
+    // The signals that every wait of the port watches besides the printer (null: none):
+    // a signal that ends the program ends the wait at once, by the watch's ProgramEnd.
+    void watch_signals(SignalWatch* watch) { watch_ = watch; }
+
+protected:
+    SignalWatch* watch_ = nullptr;  // what the waits watch, or null
 };
 
 inline constexpr std::string_view default_printer_device = "/dev/lp0";
@@ -113,6 +121,7 @@ struct PrinterSetting {
 PrinterSetting parse_printer_setting(const char* value);
 
 // The port for a setting; main passes the value of QUORVAN_PRINTER (null when unset).
-std::unique_ptr<PrinterPort> make_printer_port(const PrinterSetting& setting);
+// `watch`: the terminal's signals, for the port's waits to watch (null: none).
+std::unique_ptr<PrinterPort> make_printer_port(const PrinterSetting& setting, SignalWatch* watch = nullptr);
 
 }  // namespace quorvan

@@ -108,13 +108,36 @@ const char* no_password(const char* /*prompt*/, http_t* /*http*/, const char* /*
     return nullptr;
 }
 
+// The spooler's waits give up once a signal that ends the program has come in: the
+// library asks after every tenth of a second without an answer, up to the ten seconds
+// of silence it allows by itself.
+constexpr double silence_check_seconds = 0.1;
+constexpr int silence_checks = 100;
+
+struct SilenceWatch {
+    int* ending = nullptr;  // the signal watch's flag, or null
+    int checks = 0;         // tenths of a second without an answer so far
+};
+
+int keep_waiting(http_t* /*http*/, void* data) {
+    auto* silence = static_cast<SilenceWatch*>(data);
+    if (silence->ending != nullptr && *silence->ending != 0) return 0;
+    return ++silence->checks < silence_checks ? 1 : 0;
+}
+
 }  // namespace
 
 // A connection to the spooler and the queue it is for.
 struct SpoolerPort::Connected {
+    SilenceWatch silence;  // outlives the connection that asks it
     Connection http{nullptr, HttpClose{nullptr}};
     std::string queue;  // the queue's name, the default destination's too
 };
+
+// A signal that ends the program ends the spooler's wait, and then the program.
+void SpoolerPort::take_signals() const {
+    if (watch_ != nullptr && *watch_->ending_flag() != 0) watch_->take();
+}
 
 SpoolerPort::SpoolerPort(std::string queue, std::string server)
     : queue_(std::move(queue)), server_(std::move(server)) {}
@@ -138,9 +161,14 @@ std::optional<PrinterError> SpoolerPort::connect(Connected& connected) {
     const CupsLibrary& cups = *cups_;
     cups.cupsSetPasswordCB2(no_password, nullptr);
     const std::string server = server_.empty() ? cups.cupsServer() : server_;
-    connected.http = Connection(cups.httpConnect2(server.c_str(), cups.ippPort(), nullptr, AF_UNSPEC,
-                                                  cups.cupsEncryption(), 1, connect_timeout_ms, nullptr),
-                                HttpClose{&cups});
+    connected.silence.ending = watch_ != nullptr ? watch_->ending_flag() : nullptr;
+    connected.http =
+        Connection(cups.httpConnect2(server.c_str(), cups.ippPort(), nullptr, AF_UNSPEC, cups.cupsEncryption(), 1,
+                                     connect_timeout_ms, connected.silence.ending),
+                   HttpClose{&cups});
+    take_signals();
+    if (connected.http)
+        cups.httpSetTimeout(connected.http.get(), silence_check_seconds, keep_waiting, &connected.silence);
     if (!connected.http) {
         note_ = {"", server, ": " + why_no_connection(server)};
         return PrinterError::device_unavailable;
@@ -155,6 +183,7 @@ std::optional<PrinterError> SpoolerPort::connect(Connected& connected) {
         connected.queue = dest->name;
         cups.cupsFreeDests(1, dest);
     }
+    take_signals();
     return std::nullopt;
 }
 
@@ -172,6 +201,7 @@ std::optional<PrinterError> SpoolerPort::end_job() {
     const char* queue = connected.queue.c_str();
 
     const QueueCheck check = check_queue(cups, http, connected.queue);
+    take_signals();
     if (check.fault) {
         note_ = {"", connected.queue, ": " + check.reason};
         return check.fault;
@@ -193,6 +223,7 @@ std::optional<PrinterError> SpoolerPort::end_job() {
         note_ = {"", connected.queue, ": " + std::string(cups.cupsLastErrorString())};
         // A job half made must not print later on its own.
         cups.cupsCancelJob2(http, queue, job_id, 0);
+        take_signals();
         return PrinterError::device_io_error;
     }
     job_.clear();

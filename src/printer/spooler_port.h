@@ -46,6 +46,7 @@ public:
 private:
     struct Connected;
     std::optional<PrinterError> connect(Connected& connected);
+    void take_signals() const;
 
     std::string queue_;                  // the queue, empty for the default destination
     std::string server_;                 // where the spooler listens, empty for the usual place

@@ -1,0 +1,118 @@
+// The printer's waits watch the signals: one that ends the program ends a wait for a
+// printer that takes nothing, or for another program's lock, at once; any other is acted
+// on and the wait goes on to its deadline.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "console/terminal.h"
+#include "printer/printer_port.h"
+#include "support/temp_folder.h"
+
+namespace quorvan::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// A watch on a pipe of its own: `arrive` writes to it as a signal's handler does.
+class PipeWatch final : public SignalWatch {
+public:
+    PipeWatch() { EXPECT_EQ(::pipe2(fds_, O_NONBLOCK | O_CLOEXEC), 0); }
+    ~PipeWatch() override {
+        ::close(fds_[0]);
+        ::close(fds_[1]);
+    }
+
+    // A signal comes in: one that ends the program, or one that does not (a size change).
+    void arrive(bool ends) {
+        ending_ = ends ? 1 : 0;
+        EXPECT_EQ(::write(fds_[1], "s", 1), 1);
+    }
+
+    int fd() const override { return fds_[0]; }
+    int* ending_flag() const override { return &ending_; }
+    void take() override {
+        char byte = 0;
+        while (::read(fds_[0], &byte, 1) > 0) ++taken;
+        if (ending_ != 0) throw ProgramEnd{128 + SIGTERM, "", false};
+    }
+
+    int taken = 0;  // signals acted on
+
+private:
+    int fds_[2] = {-1, -1};
+    mutable int ending_ = 0;
+};
+
+std::span<const std::uint8_t> bytes_of(const std::string& text) {
+    return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};
+}
+
+// A FIFO whose reader never reads, full: the printer takes nothing.
+struct StuckFifo {
+    TempFolder folder;
+    std::string path = folder.fifo("printer");
+    int reader = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    StuckFifo() {
+        const std::string block(4096, 'x');
+        while (::write(reader, block.data(), block.size()) > 0) {}
+    }
+    ~StuckFifo() { ::close(reader); }
+};
+
+TEST(PrinterWaits, ASignalThatEndsTheProgramEndsTheWaitForAStuckPrinterAtOnce) {
+    std::signal(SIGPIPE, SIG_IGN);
+    StuckFifo stuck;
+    ASSERT_GE(stuck.reader, 0);
+    PipeWatch watch;
+    DevicePort port(stuck.path, 5s);
+    port.watch_signals(&watch);
+    watch.arrive(true);
+    const auto start = Clock::now();
+    EXPECT_THROW(port.write(bytes_of("LOAD =\r\n")), ProgramEnd);
+    EXPECT_LT(Clock::now() - start, 1s);
+}
+
+TEST(PrinterWaits, AnyOtherSignalIsActedOnAndTheWaitGoesOnToItsDeadline) {
+    std::signal(SIGPIPE, SIG_IGN);
+    StuckFifo stuck;
+    ASSERT_GE(stuck.reader, 0);
+    PipeWatch watch;
+    DevicePort port(stuck.path, 200ms);
+    port.watch_signals(&watch);
+    watch.arrive(false);
+    const auto start = Clock::now();
+    const PortWrite written = port.write(bytes_of("LOAD =\r\n"));
+    EXPECT_EQ(written.fault, PrinterError::device_timeout);
+    EXPECT_GE(Clock::now() - start, 200ms);
+    EXPECT_EQ(watch.taken, 1);
+}
+
+TEST(PrinterWaits, ASignalThatEndsTheProgramEndsTheWaitForAnotherProgramsLock) {
+    TempFolder folder;
+    const std::string path = folder.path("inserts.txt");
+    const int other = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);  // another program prints to the same file
+    PipeWatch watch;
+    DevicePort port(path, 5s);
+    port.watch_signals(&watch);
+    watch.arrive(true);
+    const auto start = Clock::now();
+    port.begin_job();
+    EXPECT_THROW(port.write(bytes_of("LOAD =\r\n")), ProgramEnd);
+    EXPECT_LT(Clock::now() - start, 1s);
+    ::close(other);
+}
+
+}  // namespace
+}  // namespace quorvan::testing
