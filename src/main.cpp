@@ -1,21 +1,135 @@
-// Picks the real terminal (without colours under NO_COLOR) and the printer port
-// (QUORVAN_PRINTER) and runs the session.
+// The command line: a small table of options (and, later, subcommands); without
+// arguments the real terminal (without colours under NO_COLOR) and the printer port
+// (QUORVAN_PRINTER) for the session.
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "console/console.h"
 #include "printer/printer_port.h"
 #include "session/session.h"
 #include "terminal/host_terminal.h"
+#include "version.h"
 
-int main() {
+namespace {
+
+constexpr int status_wrong_usage = 2;
+
+constexpr std::string_view usage_line = "Usage: quorvan [--help | --version]\n";
+
+// What --help prints after the usage line.
+constexpr std::string_view help_text = R"help(
+An exterior-ballistics calculator for rifle hand-loaders. It asks for one load at a
+time (cartridge, bullet weight and diameter, muzzle velocity, sight height, zero and
+target ranges), finds the bullet's ballistic coefficient in its catalogue, draws the
+trajectory on an 80 x 25 colour text screen and, on request, prints a data insert for
+the ammunition box. Without arguments it runs in the terminal it is started from,
+which must be at least 80 x 24.
+
+Leaving it: answer anything but y to "Another bullet (y/N)"; Ctrl+C at an entry ends
+it at once ("*Break*"); Ctrl+Z stops it, and the shell's fg brings it back.
+
+Options:
+  -h, --help  show this summary and exit
+  --version   show the version and exit
+
+Environment:
+  QUORVAN_PRINTER   where the insert is printed:
+                      unset or empty   /dev/lp0 where it exists, else the print
+                                       spooler's default queue
+                      a path           a printer device or FIFO (/dev/usb/lp0) that
+                                       takes the bytes, or a file each insert is
+                                       appended to
+                      cups:QUEUE       a job on that print spooler queue
+                      cups:            a job on the spooler's default queue
+  NO_COLOR          set and not empty: the screen without colours
+
+Exit status:
+  0     the program ended as asked (also after Ctrl+C), or --help, --version
+  1     standard input ended (keys from a pipe or file ran out)
+  2     a wrong command line, or a terminal that cannot be used
+  70    an internal failure
+  129   the terminal went away (hang-up)
+  130, 131, 143   ended by SIGINT, SIGQUIT, SIGTERM
+)help";
+
+// ---------------------------------------------------------------------------
+// What the command line can ask for
+// ---------------------------------------------------------------------------
+
+using Arguments = std::span<const std::string_view>;  // what follows the option or subcommand
+using Action = int (*)(Arguments arguments);
+
+struct CommandLineEntry {
+    std::string_view name;  // "--help", or a subcommand's word
+    Action action;          // runs it; returns the exit status
+};
+
+int show_help(Arguments /*arguments*/) {
+    std::fputs(usage_line.data(), stdout);
+    std::fputs(help_text.data(), stdout);
+    return std::fflush(stdout) == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
+}
+
+int show_version(Arguments /*arguments*/) {
+    std::printf("quorvan %s\n", quorvan::program_version);
+    return std::fflush(stdout) == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
+}
+
+// The options. Subcommands go into the same table under their word ("card"); each entry
+// gets what follows it on the command line. An option of this table takes nothing more.
+constexpr CommandLineEntry command_line_table[] = {
+    {"--help", show_help},
+    {"-h", show_help},
+    {"--version", show_version},
+};
+// The entries that take no further arguments.
+bool takes_no_arguments(std::string_view name) { return name.starts_with("-"); }
+
+// The program itself: the session on the real terminal.
+int run_program() {
     const quorvan::PrinterSetting printer = quorvan::parse_printer_setting(std::getenv("QUORVAN_PRINTER"));
     const quorvan::TerminalOptions terminal_options{.monochrome = quorvan::no_colour_asked(std::getenv("NO_COLOR"))};
     return quorvan::run_on_terminal(
         [&](quorvan::Terminal& terminal) {
-            const std::unique_ptr<quorvan::PrinterPort> port = quorvan::make_printer_port(printer);
+            const std::unique_ptr<quorvan::PrinterPort> port =
+                quorvan::make_printer_port(printer, terminal.signal_watch());
             quorvan::Console console(terminal);
             return quorvan::run_session(console, *port);
         },
         terminal_options);
+}
+
+// An argument as it can be shown in a message: bytes that are not printable ASCII
+// (an escape sequence in a hostile argument) are shown as "?".
+std::string printable(std::string_view argument) {
+    std::string shown;
+    for (char c : argument) shown += (c >= 32 && c < 127) ? c : '?';
+    return shown;
+}
+
+int wrong_usage(const std::string& message) {
+    std::fprintf(stderr, "quorvan: %s\n%s", message.c_str(), usage_line.data());
+    return status_wrong_usage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    if (arguments.empty()) return run_program();
+    for (const CommandLineEntry& entry : command_line_table) {
+        if (arguments[0] != entry.name) continue;
+        const Arguments rest = Arguments(arguments).subspan(1);
+        if (!rest.empty() && takes_no_arguments(entry.name)) {
+            return wrong_usage(std::string(entry.name) + " takes no arguments, not '" + printable(rest[0]) + "'");
+        }
+        return entry.action(rest);
+    }
+    const std::string_view first = arguments[0];
+    return wrong_usage((first.starts_with("-") ? "unknown option '" : "unknown argument '") + printable(first) + "'");
 }

@@ -504,7 +504,8 @@ TEST_P(ProgramWayOut, RestoresTheTerminal) {
 INSTANTIATE_TEST_SUITE_P(WaysOut, ProgramWayOut,
                          ::testing::Values(WayOut{"ctrl_c", 0, 0, "*Break*"}, WayOut{"sigint", SIGINT, 130, nullptr},
                                            WayOut{"sigterm", SIGTERM, 143, nullptr},
-                                           WayOut{"sighup", SIGHUP, 129, nullptr}),
+                                           WayOut{"sighup", SIGHUP, 129, nullptr},
+                                           WayOut{"sigquit", SIGQUIT, 131, nullptr}),
                          [](const ::testing::TestParamInfo<WayOut>& p) { return std::string(p.param.name); });
 
 // Keys from a pipe that ends in the middle of the form: status 1 and the message, the

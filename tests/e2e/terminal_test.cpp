@@ -273,6 +273,7 @@ INSTANTIATE_TEST_SUITE_P(WaysOut, ProbeEnd,
                                            EndCase{"sigint", SIGINT, nullptr, 128 + SIGINT, nullptr},
                                            EndCase{"sigterm", SIGTERM, nullptr, 128 + SIGTERM, nullptr},
                                            EndCase{"sighup", SIGHUP, nullptr, 128 + SIGHUP, nullptr},
+                                           EndCase{"sigquit", SIGQUIT, nullptr, 128 + SIGQUIT, nullptr},
                                            EndCase{"fatal_fault", SIGSEGV, nullptr, -1, nullptr}),
                          [](const ::testing::TestParamInfo<EndCase>& p) { return std::string(p.param.name); });
 
