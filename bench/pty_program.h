@@ -1,5 +1,6 @@
 // A program run on a pseudo-terminal of 80 x 25 (TERM=xterm-256color, LC_ALL=C.UTF-8,
-// QUORVAN_PRINTER=/dev/null), and reading what it writes: shared by the benchmarks.
+// QUORVAN_PRINTER=/dev/null unless given), and reading what it writes: shared by the
+// benchmarks.
 #pragma once
 
 #include <fcntl.h>
@@ -24,7 +25,7 @@ struct PtyProgram {
     std::string output;  // everything it wrote so far
 };
 
-inline PtyProgram start(const std::string& path) {
+inline PtyProgram start(const std::string& path, const std::string& printer = "/dev/null") {
     PtyProgram program;
     struct winsize size {};
     size.ws_row = 25;
@@ -37,7 +38,7 @@ inline PtyProgram start(const std::string& path) {
     if (program.pid == 0) {
         setenv("TERM", "xterm-256color", 1);
         setenv("LC_ALL", "C.UTF-8", 1);
-        setenv("QUORVAN_PRINTER", "/dev/null", 1);
+        setenv("QUORVAN_PRINTER", printer.c_str(), 1);
         execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }

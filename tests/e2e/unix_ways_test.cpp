@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -303,6 +306,44 @@ TEST(RawMode, KeysFromTheTerminalWithTheScreenAndErrorsRedirected) {
     EXPECT_EQ(program.exit_status(), 0);
     EXPECT_TRUE(program.modes_restored());
     EXPECT_NE(read_file(files.path("screen")).find("*Break*"), std::string::npos);
+}
+
+// ---------------------------------------------------------------------------
+// The terminal goes away
+// ---------------------------------------------------------------------------
+
+// The terminal's other end closed (a window closed): the program ends with 129, as
+// SIGHUP ends it, and leaves no message behind for no one.
+TEST(TerminalGone, EndsWithTheStatusOfAHangUp) {
+    int master = -1;
+    struct winsize size {};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    const pid_t pid = ::forkpty(&master, nullptr, nullptr, &size);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        ::setenv("TERM", "xterm-256color", 1);
+        ::setenv("LC_ALL", "C.UTF-8", 1);
+        ::setenv("QUORVAN_PRINTER", "/dev/null", 1);
+        ::execl(quorvan_path.c_str(), quorvan_path.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    std::string output;
+    const bool shown = eventually([&] {
+        char buffer[4096];
+        pollfd fd{master, POLLIN, 0};
+        if (::poll(&fd, 1, 10) > 0) {
+            const ssize_t n = ::read(master, buffer, sizeof buffer);
+            if (n > 0) output.append(buffer, static_cast<std::size_t>(n));
+        }
+        return output.find("Do you need instructions") != std::string::npos;
+    });
+    EXPECT_TRUE(shown) << output;
+    ::close(master);
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 128 + SIGHUP);
 }
 
 }  // namespace

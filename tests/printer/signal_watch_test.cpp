@@ -1,20 +1,25 @@
 // The printer's waits watch the signals: one that ends the program ends a wait for a
-// printer that takes nothing, or for another program's lock, at once; any other is acted
-// on and the wait goes on to its deadline.
+// printer that takes nothing, for another program's lock or for a spooler that does not
+// answer, at once; any other is acted on and the wait goes on to its deadline.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <span>
 #include <string>
+#include <thread>
 
 #include "console/terminal.h"
 #include "printer/printer_port.h"
+#include "printer/spooler_port.h"
 #include "support/temp_folder.h"
 
 namespace quorvan::testing {
@@ -39,7 +44,7 @@ public:
     }
 
     int fd() const override { return fds_[0]; }
-    int* ending_flag() const override { return &ending_; }
+    int* ending_flag() const override { return const_cast<int*>(&ending_); }
     void take() override {
         char byte = 0;
         while (::read(fds_[0], &byte, 1) > 0) ++taken;
@@ -50,7 +55,7 @@ public:
 
 private:
     int fds_[2] = {-1, -1};
-    mutable int ending_ = 0;
+    mutable volatile sig_atomic_t ending_ = 0;  // set by arrive, perhaps from another thread
 };
 
 std::span<const std::uint8_t> bytes_of(const std::string& text) {
@@ -112,6 +117,36 @@ TEST(PrinterWaits, ASignalThatEndsTheProgramEndsTheWaitForAnotherProgramsLock) {
     EXPECT_THROW(port.write(bytes_of("LOAD =\r\n")), ProgramEnd);
     EXPECT_LT(Clock::now() - start, 1s);
     ::close(other);
+}
+
+// A spooler that takes the connection and never answers: the request's wait ends once a
+// signal that ends the program comes in, not after the library's ten seconds.
+TEST(PrinterWaits, ASignalThatEndsTheProgramEndsTheWaitForASpoolerThatDoesNotAnswer) {
+    TempFolder folder;
+    const std::string socket_path = folder.path("spooler.sock");
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socket_path.c_str());
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);  // connections wait in the backlog, unanswered
+
+    PipeWatch watch;
+    SpoolerPort port("Office", socket_path);
+    port.watch_signals(&watch);
+    port.begin_job();
+    port.write(bytes_of("LOAD =\r\n"));
+    std::thread signal_later([&] {
+        std::this_thread::sleep_for(300ms);
+        watch.arrive(true);
+    });
+    const auto start = Clock::now();
+    EXPECT_THROW(port.end_job(), ProgramEnd);
+    const auto waited = Clock::now() - start;
+    signal_later.join();
+    EXPECT_LT(waited, 3s);  // the library asks within about a second, not after its ten
+    ::close(listener);
 }
 
 }  // namespace
