@@ -207,6 +207,12 @@ protected:
     std::string program_;  // the unpacked binary
 };
 
+TEST_F(UnpackedProgram, TellsItsVersion) {
+    const CommandResult version = run_command({program_, "--version"}, {}, true);
+    EXPECT_EQ(version.status, 0) << version.output;
+    EXPECT_EQ(version.output, "quorvan " + project_version + "\n");
+}
+
 // The title screen cell for cell as the session draws it, then the form, then Ctrl+C
 // at its first entry ends the program with status 0 and the terminal's modes back.
 TEST_F(UnpackedProgram, ShowsTheTitleScreenInARealTerminal) {
