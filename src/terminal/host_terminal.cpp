@@ -176,11 +176,13 @@ void HostTerminal::suspend() {
 
 void HostTerminal::resume() {
     State& s = *state_;
-    s.screen->resume();
-    s.modes.raw();
-    // The continue itself is in the pipe: taken here, a signal that ends the program kept.
+    // The continue itself is in the pipe: taken first, so that a size change or a stop that
+    // comes while the screen is drawn again is acted on after it. The size is read afresh.
     const PendingSignals pending = s.signals.take();
     if (pending.ending != 0) throw ProgramEnd{128 + pending.ending, "", false};
+    s.screen->resume();
+    s.modes.raw();
+    if (pending.stop) suspend();
 }
 
 // ---------------------------------------------------------------------------

@@ -234,6 +234,24 @@ TEST(JobControl, StopSttySaneAndContinueGiveRawModeAndTheScreenAgain) {
     EXPECT_TRUE(program.tmux().wait_for_text(weight_prompt));
 }
 
+// The terminal made smaller while the program was stopped: at the continue the notice,
+// and the whole screen again once the terminal is large enough.
+TEST(JobControl, ASizeChangeWhileStoppedIsSeenAtTheContinue) {
+    Program program;
+    ASSERT_TRUE(program.tmux().wait_for_text("Do you need instructions"));
+    program.tmux().send_text("n\rabc");
+    ASSERT_TRUE(program.row_is(1, cartridge_prompt + "abc"));
+    const int pid = program.pid();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+    ASSERT_TRUE(eventually([&] { return process_state(pid) == 'T'; }));
+    program.tmux().resize(70, 20);
+    ASSERT_EQ(::kill(pid, SIGCONT), 0);
+    EXPECT_TRUE(program.tmux().wait_for_text("Enlarge the terminal to 80 x 24")) << program.tmux().capture().text();
+    program.tmux().resize(80, 25);
+    EXPECT_TRUE(program.row_is(1, cartridge_prompt + "abc")) << program.tmux().capture().text();
+}
+
 // ---------------------------------------------------------------------------
 // Signals at every wait
 // ---------------------------------------------------------------------------

@@ -333,6 +333,20 @@ TEST(FaultRecovery, PauseLastsAboutASecondWithoutUsingTheCpu) {
     EXPECT_LT(cpu_seconds, 0.3);
 }
 
+// Only Escape gives the insert up: an Alt key (Escape and R from the terminal, one key),
+// a key without a PC code or a function key restarts the printing, and takes one key.
+TEST(FaultRecovery, AnyKeyButEscapeRestartsThePrintingAndTakesOneKey) {
+    for (const Key key : {scan_key(scan::alt_q + 3), keys::no_code, keys::f1, char_key('r')}) {
+        ScriptTerminal terminal;
+        Console console(terminal);
+        terminal.press(key).type("n");
+        EXPECT_EQ(recover_from_printer_fault(console, PrinterError::device_timeout, {}, std::chrono::microseconds{0}),
+                  RecoveryChoice::restart_printing)
+            << describe(key);
+        EXPECT_EQ(terminal.queue, std::deque<Key>{char_key('n')}) << describe(key);
+    }
+}
+
 TEST(FaultRecovery, InstalledAtStartIgnoresSigpipeAndTrapsNoArithmetic) {
     install_fault_recovery();
     struct sigaction current {};
