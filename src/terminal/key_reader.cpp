@@ -58,7 +58,8 @@ KeyRead KeyReader::read(bool wait, int signal_fd) {
                 empty_reads_ = 0;
                 continue;
             }
-            if (n < 0 && (errno == EINTR || errno == EAGAIN)) {
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0 && errno == EAGAIN) {
                 // Readable, yet nothing to read, again and again: the input is at its end.
                 if (++empty_reads_ < 2) continue;
             }

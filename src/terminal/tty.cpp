@@ -30,7 +30,7 @@ void TtyModes::raw() const {
     struct termios modes = saved_;
     modes.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF);
     modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-    modes.c_cflag |= CS8;
+    modes.c_cflag = (modes.c_cflag & ~static_cast<tcflag_t>(CSIZE)) | CS8;
     modes.c_cc[VMIN] = 1;
     modes.c_cc[VTIME] = 0;
     while (tcsetattr(fd_, TCSADRAIN, &modes) != 0 && errno == EINTR) {}
