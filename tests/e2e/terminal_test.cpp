@@ -118,20 +118,27 @@ INSTANTIATE_TEST_SUITE_P(Terminals, ProbeDisplay,
 // as Unicode lines) and the rest ASCII stand-ins; colours are unchanged.
 TEST(ProbeDisplay, WithoutUtf8LinePiecesAndAsciiStandIns) {
     TmuxSession tmux(probe_command("tmux-256color", "C"));
-    PaneScreen pane;
-    ASSERT_TRUE(tmux.wait_until([](const PaneScreen& p) { return shows_probe(p); }, 10s, &pane)) << pane.text();
     const std::string pieces = "qxlkmjtuvwna";
     const std::vector<std::string> lines = {"─", "│", "┌", "┐", "└", "┘", "├", "┤", "┴", "┬", "┼", "▒"};
-    for (int code = 0; code < 256; ++code) {
-        const NarrowGlyph narrow = cp437_narrow_glyph(static_cast<std::uint8_t>(code));
-        const std::string expected =
-            narrow.line_piece != 0 ? lines[pieces.find(narrow.line_piece)] : std::string(1, narrow.ascii);
-        const PaneCell& cell = pane.at(1 + code / 64, 1 + code % 64);
-        EXPECT_EQ(cell.glyph, expected) << "code " << code;
-        EXPECT_EQ(cell.fg, 7) << "code " << code;
-        EXPECT_EQ(cell.bg, 0) << "code " << code;
-    }
-    EXPECT_EQ(screen_differences(probe_as_shown(), to_screen(pane), 5, 25), "");
+    // What still differs from the expected screen; the pane is read until nothing does,
+    // since it may be caught between the probe's first screen and its last.
+    const auto differences = [&](const PaneScreen& pane) {
+        std::string out;
+        for (int code = 0; code < 256; ++code) {
+            const NarrowGlyph narrow = cp437_narrow_glyph(static_cast<std::uint8_t>(code));
+            const std::string expected =
+                narrow.line_piece != 0 ? lines[pieces.find(narrow.line_piece)] : std::string(1, narrow.ascii);
+            const PaneCell& cell = pane.at(1 + code / 64, 1 + code % 64);
+            if (cell.glyph != expected || cell.fg != 7 || cell.bg != 0) {
+                out += "code " + std::to_string(code) + ": '" + cell.glyph + "' in " + std::to_string(cell.fg) +
+                       " on " + std::to_string(cell.bg) + ", not '" + expected + "' in 7 on 0\n";
+            }
+        }
+        return out + screen_differences(probe_as_shown(), to_screen(pane), 5, 25);
+    };
+    PaneScreen pane;
+    const bool same = tmux.wait_until([&](const PaneScreen& p) { return differences(p).empty(); }, 10s, &pane);
+    EXPECT_TRUE(same) << differences(pane) << pane.text();
 }
 
 // ---------------------------------------------------------------------------
