@@ -60,46 +60,72 @@ float drop_factor(float v0, float remaining) {
     return stored((1 - quotient((wide(v0) - wide(remaining)) * wide(loss_weight), wide(v0))) * wide(undiminished_drop));
 }
 
+// How strongly the bullet is slowed, shared by the times of flight to every range.
+float retardation_of(float v0, float c) {
+    return stored(quotient(wide(retardation_numerator), std::sqrt(wide(v0)) * wide(c)));
+}
+
+// The figures that the model works out alike for the zero range and for the target
+// range, here for any range X.
+struct RangeSteps {
+    float velocity = 0;     // the remaining velocity at X
+    float time = 0;         // the time of flight to X
+    float drop_factor = 0;  // the drop factor from the velocity left at X
+    float drop = 0;         // the fall below the bore line at X
+    float bore_slope = 0;   // the bore slope that puts the bullet on the line of sight at X
+};
+
+RangeSteps range_steps(const LoadData& load, float k, float x) {
+    const float v0 = load.muzzle_velocity;
+    const float h = load.sight_height;
+    const float c = load.ballistic_coefficient;
+    RangeSteps at;
+    // The velocity law: the square root of the velocity falls linearly with range.
+    at.velocity = stored(square(std::sqrt(wide(v0)) - quotient(wide(velocity_decay) * wide(x), wide(c))));
+    at.time = time_of_flight(v0, x, k);
+    at.drop_factor = drop_factor(v0, at.velocity);
+    // The fall below the bore line.
+    at.drop = stored(square(wide(at.time)) * wide(at.drop_factor));
+    at.bore_slope = stored(quotient((wide(at.drop) + wide(h)) * wide(yards_per_unit), wide(x)));
+    return at;
+}
+
+// The path at X relative to the line of sight when zeroed at the zero range, from the
+// difference of the two stored slopes.
+float path_at(float zero_bore_slope, float bore_slope, float x) {
+    return stored(quotient((wide(zero_bore_slope) - wide(bore_slope)) * wide(x), wide(yards_per_unit)));
+}
+
 }  // namespace
 
 void compute_trajectory(const LoadData& load, TrajectoryResult& result) {
-    const float v0 = load.muzzle_velocity;
     const float h = load.sight_height;
     const float z = load.zero_range;
     const float r = load.target_range;
-    const float c = load.ballistic_coefficient;
 
-    // The remaining velocities at the zero and target ranges: the square root of the
-    // velocity falls linearly with range.
-    result.zero_velocity = stored(square(std::sqrt(wide(v0)) - quotient(wide(velocity_decay) * wide(z), wide(c))));
-    result.target_velocity = stored(square(std::sqrt(wide(v0)) - quotient(wide(velocity_decay) * wide(r), wide(c))));
+    // Every step reads only stored figures, so running those of the zero range and of
+    // the target range one range after the other gives what running them interleaved does.
+    result.retardation_factor = retardation_of(load.muzzle_velocity, load.ballistic_coefficient);
+    const RangeSteps zero = range_steps(load, result.retardation_factor, z);
+    const RangeSteps target = range_steps(load, result.retardation_factor, r);
 
-    // How strongly the bullet is slowed, shared by both times of flight.
-    result.retardation_factor = stored(quotient(wide(retardation_numerator), std::sqrt(wide(v0)) * wide(c)));
-
-    // The times of flight to the zero range and to the target.
-    result.zero_time = time_of_flight(v0, z, result.retardation_factor);
-    result.target_time = time_of_flight(v0, r, result.retardation_factor);
-
-    // The drop factors, from the velocities left at each range.
-    result.zero_drop_factor = drop_factor(v0, result.zero_velocity);
-    result.target_drop_factor = drop_factor(v0, result.target_velocity);
-
-    // The fall below the bore line at the zero range and at the target.
-    result.zero_drop = stored(square(wide(result.zero_time)) * wide(result.zero_drop_factor));
-    result.target_drop = stored(square(wide(result.target_time)) * wide(result.target_drop_factor));
+    result.zero_velocity = zero.velocity;
+    result.target_velocity = target.velocity;
+    result.zero_time = zero.time;
+    result.target_time = target.time;
+    result.zero_drop_factor = zero.drop_factor;
+    result.target_drop_factor = target.drop_factor;
+    result.zero_drop = zero.drop;
+    result.target_drop = target.drop;
 
     // The greatest height of the path above the line of sight, short of the zero range.
     result.max_path_height =
         stored((square(wide(result.zero_time)) * wide(height_factor)) - (wide(sight_share) * wide(h)));
 
-    // The bore slopes that put the bullet on the line of sight at the zero range and at
-    // the target, and from their difference the path at the target when zeroed at the
-    // zero range.
-    result.zero_bore_slope = stored(quotient((wide(result.zero_drop) + wide(h)) * wide(yards_per_unit), wide(z)));
-    result.target_bore_slope = stored(quotient((wide(result.target_drop) + wide(h)) * wide(yards_per_unit), wide(r)));
-    result.target_path = stored(
-        quotient((wide(result.zero_bore_slope) - wide(result.target_bore_slope)) * wide(r), wide(yards_per_unit)));
+    // The bore slopes, and from their difference the path at the target.
+    result.zero_bore_slope = zero.bore_slope;
+    result.target_bore_slope = target.bore_slope;
+    result.target_path = path_at(zero.bore_slope, target.bore_slope, r);
 
     // The sign and the word of the path rest on the ranges alone.
     const bool near = target_is_near(load);
@@ -108,6 +134,18 @@ void compute_trajectory(const LoadData& load, TrajectoryResult& result) {
 
     // A target at exactly half the zero range shows the greatest path height.
     if (near && wide(r) == wide(z) / 2) result.target_path = result.max_path_height;
+}
+
+RangeFigures figures_at_range(const LoadData& load, float range) {
+    const float k = retardation_of(load.muzzle_velocity, load.ballistic_coefficient);
+    const RangeSteps zero = range_steps(load, k, load.zero_range);
+    const RangeSteps at = range_steps(load, k, range);
+    return {at.velocity, at.time, path_at(zero.bore_slope, at.bore_slope, range)};
+}
+
+float pole_of_time_of_flight(const LoadData& load) {
+    const float k = retardation_of(load.muzzle_velocity, load.ballistic_coefficient);
+    return stored(quotient(1, wide(time_factor) * wide(k)));
 }
 
 bool figures_are_finite(const TrajectoryResult& result) {

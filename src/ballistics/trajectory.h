@@ -34,6 +34,20 @@ inline bool target_is_near(const LoadData& load) { return load.target_range < lo
 // from the floats stored before it, and stores it as float.
 void compute_trajectory(const LoadData& load, TrajectoryResult& result);
 
+// The model's figures at any range X of the load (the target range replaced by X),
+// each exactly as compute_trajectory stores it for a target at X.
+struct RangeFigures {
+    float velocity = 0;  // ft/s, the remaining velocity at the range
+    float time = 0;      // s, the time of flight to the range
+    float path = 0;      // in above the line of sight (+) or below (-), as the slopes give
+                         // it: a range at half the zero range keeps its own path here
+};
+RangeFigures figures_at_range(const LoadData& load, float range);
+
+// The range at which the time of flight has its pole, 1 / (0.003 k): beyond it the
+// times turn negative. Negative for a negative coefficient, which has no pole ahead.
+float pole_of_time_of_flight(const LoadData& load);
+
 // Every stored figure is finite (a load at the pole of the time of flight, or one that
 // overflows single precision, is not).
 bool figures_are_finite(const TrajectoryResult& result);

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -159,6 +160,43 @@ TEST(Trajectory, NearThePoleOfTheTimeOfFlight) {
     EXPECT_LT(stopped.target_velocity, 1.0f);
     const TrajectoryResult farther = computed(load(3200, 1.5f, 200, 2000, 0.25f));
     EXPECT_GT(farther.target_velocity, stopped.target_velocity);  // the square grows again
+}
+
+// ------------------------------------------------------------ any range --
+
+// The figures at a range X are those of the same load with its target at X, bit for
+// bit, the path before the replacement at half the zero range.
+TEST(Trajectory, FiguresAtAnyRangeAreThoseOfATargetThere) {
+    const LoadData loads[] = {
+        load(3200, 1.5f, 200, 300, 0.25f), load(2600, 2.5f, 100, 500, 0.365f), load(1500, 1.5f, 100, 300, 0.2f),
+        load(3000, 0, 25, 100, 0.25f),     load(2800, -1, 175.5f, 80, 0.4f),   load(3200, 1.5f, 200, 300, -0.3f),
+    };
+    const float ranges[] = {1, 25, 87.75f, 100, 175.5f, 200, 300.5f, 1000, 1637, 1638, 1e30f};
+    for (const LoadData& base : loads) {
+        for (float x : ranges) {
+            SCOPED_TRACE(std::to_string(base.muzzle_velocity) + " fps at " + std::to_string(x));
+            LoadData there = base;
+            there.target_range = x;
+            const TrajectoryResult t = computed(there);
+            const RangeFigures f = figures_at_range(base, x);
+            EXPECT_EQ(std::memcmp(&f.velocity, &t.target_velocity, sizeof(float)), 0);
+            EXPECT_EQ(std::memcmp(&f.time, &t.target_time, sizeof(float)), 0);
+            const float sloped = sloped_path(t, x);
+            EXPECT_EQ(std::memcmp(&f.path, &sloped, sizeof(float)), 0);
+        }
+    }
+    // Half the zero range: the path the slopes give, not the greatest height put there.
+    const RangeFigures half = figures_at_range(load(3200, 1.5f, 200, 300, 0.25f), 100);
+    EXPECT_EQ(seven_digits(half.path), "1.438814");
+}
+
+TEST(Trajectory, ThePoleOfTheTimeOfFlight) {
+    const LoadData example = load(3200, 1.5f, 200, 300, 0.25f);
+    const float pole = pole_of_time_of_flight(example);
+    EXPECT_NEAR(pole, 1638.0f, 0.1f);
+    EXPECT_GT(figures_at_range(example, std::nextafter(pole, 0.0f) - 0.01f).time, 0.0f);
+    EXPECT_LT(figures_at_range(example, pole + 0.01f).time, 0.0f);
+    EXPECT_LT(pole_of_time_of_flight(load(3200, 1.5f, 200, 300, -0.3f)), 0.0f);
 }
 
 // ------------------------------------------------------------ figures not finite --
