@@ -1,14 +1,16 @@
-// The command line: a small table of options (and, later, subcommands); without
-// arguments the real terminal (without colours under NO_COLOR) and the printer port
-// (QUORVAN_PRINTER) for the session.
+// The command line: a small table of options and subcommands; without arguments the
+// real terminal (without colours under NO_COLOR) and the printer port (QUORVAN_PRINTER)
+// for the session.
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "card/card_command.h"
 #include "console/console.h"
 #include "printer/printer_port.h"
 #include "session/session.h"
@@ -19,7 +21,9 @@ namespace {
 
 constexpr int status_wrong_usage = 2;
 
-constexpr std::string_view usage_line = "Usage: quorvan [--help | --version]\n";
+constexpr std::string_view usage_line =
+    "Usage: quorvan [--help | --version]\n"
+    "       quorvan card OPTIONS\n";
 
 // What --help prints after the usage line.
 constexpr std::string_view help_text = R"help(
@@ -32,6 +36,11 @@ which must be at least 80 x 24.
 
 Leaving it: answer anything but y to "Another bullet (y/N)"; Ctrl+C at an entry ends
 it at once ("*Break*"); Ctrl+Z stops it, and the shell's fg brings it back.
+
+Commands:
+  card OPTIONS  the range card of one load (velocity, energy, path, come-up, time of
+                flight and wind drift at every step of range) on standard output, no
+                screen; quorvan card --help lists its options
 
 Options:
   -h, --help  show this summary and exit
@@ -50,6 +59,8 @@ Environment:
 
 Exit status:
   0     the program ended as asked (also after Ctrl+C), or --help, --version
+        (quorvan card: 0 for the whole table, 1 when it stops before a range beyond
+        the model's reach, 2 for bad input)
   1     standard input ended (keys from a pipe or file ran out)
   2     a wrong command line, or a terminal that cannot be used
   70    an internal failure
@@ -80,12 +91,20 @@ int show_version(Arguments /*arguments*/) {
     return std::fflush(stdout) == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
-// The options. Subcommands go into the same table under their word ("card"); each entry
-// gets what follows it on the command line. An option of this table takes nothing more.
+// `quorvan card ...`: the range card on standard output.
+int run_card(Arguments arguments) {
+    const int status = quorvan::run_card_command(arguments, std::cout, std::cerr);
+    std::cout.flush();
+    return std::cout ? status : EXIT_FAILURE;
+}
+
+// The options, and the subcommands under their word; each entry gets what follows it on
+// the command line. An option of this table takes nothing more.
 constexpr CommandLineEntry command_line_table[] = {
     {"--help", show_help},
     {"-h", show_help},
     {"--version", show_version},
+    {"card", run_card},
 };
 // The entries that take no further arguments.
 bool takes_no_arguments(std::string_view name) { return name.starts_with("-"); }

@@ -38,16 +38,7 @@ Wide quotient(Wide dividend, Wide divisor) {
     return negative ? -std::numeric_limits<Wide>::infinity() : std::numeric_limits<Wide>::infinity();
 }
 
-// A wide value rounded to single precision; beyond the float range it is an infinity,
-// as an IEEE store would give.
-float stored(Wide value) {
-    // Values from here on round to infinity: the midpoint between the largest float and 2^128.
-    constexpr Wide overflow = 0x1.ffffffp127L;
-    if (std::isnan(value)) return std::numeric_limits<float>::quiet_NaN();
-    if (value >= overflow) return std::numeric_limits<float>::infinity();
-    if (value <= -overflow) return -std::numeric_limits<float>::infinity();
-    return static_cast<float>(value);
-}
+float stored(Wide value) { return stored_single(value); }
 
 // The bullet's time of flight from the muzzle to range `x`, slowed by the retardation factor `k`.
 float time_of_flight(float v0, float x, float k) {
@@ -146,6 +137,15 @@ RangeFigures figures_at_range(const LoadData& load, float range) {
 float pole_of_time_of_flight(const LoadData& load) {
     const float k = retardation_of(load.muzzle_velocity, load.ballistic_coefficient);
     return stored(quotient(1, wide(time_factor) * wide(k)));
+}
+
+float stored_single(long double value) {
+    // Values from here on round to infinity: the midpoint between the largest float and 2^128.
+    constexpr long double overflow = 0x1.ffffffp127L;
+    if (std::isnan(value)) return std::numeric_limits<float>::quiet_NaN();
+    if (value >= overflow) return std::numeric_limits<float>::infinity();
+    if (value <= -overflow) return -std::numeric_limits<float>::infinity();
+    return static_cast<float>(value);
 }
 
 bool figures_are_finite(const TrajectoryResult& result) {

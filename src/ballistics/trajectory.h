@@ -48,6 +48,10 @@ RangeFigures figures_at_range(const LoadData& load, float range);
 // times turn negative. Negative for a negative coefficient, which has no pole ahead.
 float pole_of_time_of_flight(const LoadData& load);
 
+// A value of extended precision rounded to single precision, as storing it does: an
+// infinity beyond the float range, NaN for NaN.
+float stored_single(long double value);
+
 // Every stored figure is finite (a load at the pole of the time of flight, or one that
 // overflows single precision, is not).
 bool figures_are_finite(const TrajectoryResult& result);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace quorvan {
 
@@ -27,5 +28,14 @@ enum class LoadRefusal {
     blank_values,            // weight, diameter, velocity, zero or target range is 0
     unsupported_diameter,    // a diameter the bullet catalogue does not hold
 };
+
+// The muzzle velocities the program works with, and the form's reasons for refusing
+// one outside them.
+inline constexpr float lowest_muzzle_velocity = 1400;   // feet per second
+inline constexpr float highest_muzzle_velocity = 4000;  // feet per second
+inline constexpr std::string_view velocity_below_minimum_reason =
+    "SORRY, THIS PROGRAM WILL NOT FUNCTION ON VELOCITIES BELOW 1400 fps.";
+inline constexpr std::string_view velocity_above_maximum_reason =
+    "SORRY, THIS PROGRAM WILL NOT FUNCTION ON VELOCITIES OVER 4000 fps.";
 
 }  // namespace quorvan

@@ -45,19 +45,9 @@ struct RefusalMessage {
 RefusalMessage message_of(LoadRefusal refusal) {
     switch (refusal) {
     case LoadRefusal::velocity_below_minimum:
-        return {10,
-                10,
-                Colour::green,
-                Colour::light_grey,
-                "SORRY, THIS PROGRAM WILL NOT FUNCTION ON VELOCITIES BELOW 1400 fps.",
-                {}};
+        return {10, 10, Colour::green, Colour::light_grey, velocity_below_minimum_reason, {}};
     case LoadRefusal::velocity_above_maximum:
-        return {10,
-                10,
-                Colour::green,
-                Colour::light_grey,
-                "SORRY, THIS PROGRAM WILL NOT FUNCTION ON VELOCITIES OVER 4000 fps.",
-                {}};
+        return {10, 10, Colour::green, Colour::light_grey, velocity_above_maximum_reason, {}};
     case LoadRefusal::diameter_not_below_one:
         return {10,
                 10,
@@ -107,8 +97,10 @@ bool is_form_prompt(std::string_view prompt) {
 }
 
 std::optional<LoadRefusal> check_load(const LoadData& load) {
-    if (load.muzzle_velocity != 0 && load.muzzle_velocity < 1400) return LoadRefusal::velocity_below_minimum;
-    if (load.muzzle_velocity > 4000) return LoadRefusal::velocity_above_maximum;
+    if (load.muzzle_velocity != 0 && load.muzzle_velocity < lowest_muzzle_velocity) {
+        return LoadRefusal::velocity_below_minimum;
+    }
+    if (load.muzzle_velocity > highest_muzzle_velocity) return LoadRefusal::velocity_above_maximum;
     if (load.bullet_diameter >= 1) return LoadRefusal::diameter_not_below_one;
     if (load.bullet_weight == 0 || load.bullet_diameter == 0 || load.muzzle_velocity == 0 || load.zero_range == 0 ||
         load.target_range == 0) {

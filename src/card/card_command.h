@@ -1,0 +1,26 @@
+// `quorvan card`: the range card of one load on standard output, no screen.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace quorvan {
+
+// Exit statuses of the command.
+namespace card_status {
+inline constexpr int done = 0;       // the whole table was written
+inline constexpr int cut_short = 1;  // the table stops before a range beyond the model's reach
+inline constexpr int bad_input = 2;  // nothing written to standard output; the reason on standard error
+}  // namespace card_status
+
+// The options after "card", e.g. {"--velocity", "2600", "--zero=100", "--coefficient", ".365"}.
+// Writes the table to `out` and messages to `err`; returns the exit status.
+int run_card_command(std::span<const std::string_view> args, std::ostream& out, std::ostream& err);
+
+// The lines that `quorvan --help` shows for the subcommand.
+std::string_view card_command_summary();
+
+}  // namespace quorvan

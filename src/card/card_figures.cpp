@@ -1,0 +1,152 @@
+// The range card's figures and their shown forms.
+#include "card/card_figures.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ballistics/trajectory.h"
+#include "console/number_format.h"
+
+namespace quorvan {
+
+namespace {
+
+using Wide = long double;
+
+// The card's constants, each the single-precision value nearest its decimal form, as
+// the model's are.
+constexpr float energy_divisor = 450240.0f;  // 2 x 32.16 ft/s^2 x 7000 grains per pound
+constexpr float moa_per_100_yards = 1.047f;  // inches that one minute of angle spans at 100 yards
+constexpr float mil_per_yard = 0.036f;       // inches that one milliradian spans at one yard
+constexpr float feet_per_mile = 5280.0f;     //
+constexpr float seconds_per_hour = 3600.0f;  //
+constexpr float inches_per_foot = 12.0f;     //
+constexpr float feet_per_yard = 3.0f;        //
+constexpr float hundred_yards = 100.0f;      // MOA are counted per 100 yards
+
+Wide wide(float value) { return static_cast<Wide>(value); }
+
+float stored(Wide value) { return stored_single(value); }
+
+bool finite_row(const CardRow& row) {
+    const float figures[] = {row.velocity, row.path, row.moa, row.mil, row.time, row.drift};
+    if (row.energy && !std::isfinite(*row.energy)) return false;
+    return std::all_of(std::begin(figures), std::end(figures), [](float f) { return std::isfinite(f); });
+}
+
+}  // namespace
+
+CardRow card_row(const LoadData& load, float range, float wind_mph) {
+    CardRow row;
+    row.range = range;
+    // A range of 0 or less has no figures: the slopes of the model divide by the range.
+    if (!(range > 0)) {
+        row.reach = Reach::not_ahead;
+        return row;
+    }
+    const RangeFigures model = figures_at_range(load, range);
+    row.velocity = model.velocity;
+    row.time = model.time;
+    row.path = model.path;
+
+    const Wide x = wide(range);
+    if (load.bullet_weight != 0) {
+        row.energy =
+            stored(wide(load.bullet_weight) * (wide(row.velocity) * wide(row.velocity)) / wide(energy_divisor));
+    }
+    row.moa = stored(-wide(row.path) / (wide(moa_per_100_yards) * x / wide(hundred_yards)));
+    row.mil = stored(-wide(row.path) / (wide(mil_per_yard) * x));
+    // The lag-time rule: the crosswind moves the bullet by its speed times the time the
+    // bullet loses against flight in a vacuum at the muzzle velocity.
+    const Wide wind_fps = wide(wind_mph) * wide(feet_per_mile) / wide(seconds_per_hour);
+    const Wide lag = wide(row.time) - wide(feet_per_yard) * x / wide(load.muzzle_velocity);
+    row.drift = stored(wide(inches_per_foot) * wind_fps * lag);
+
+    // A velocity beyond single precision overflows everything after it; otherwise a time
+    // of flight that is not above zero is at or past the pole (where the drops, slopes
+    // and path that follow from it are not finite either).
+    if (!std::isfinite(row.velocity)) {
+        row.reach = Reach::not_finite;
+    } else if (!std::isfinite(row.time) || !(row.time > 0)) {
+        row.reach = Reach::past_the_pole;
+    } else if (!finite_row(row)) {
+        row.reach = Reach::not_finite;
+    }
+    return row;
+}
+
+std::string reach_reason(const LoadData& load, const CardRow& row) {
+    switch (row.reach) {
+    case Reach::within:
+        return {};
+    case Reach::not_ahead:
+        return "the model starts at the muzzle";
+    case Reach::past_the_pole:
+        return "the model's time of flight has its pole at " + rounded(pole_of_time_of_flight(load), 1) + " yards";
+    case Reach::not_finite:
+        break;
+    }
+    return "the model's figures there are too large to hold";
+}
+
+double multiples_up_to(float step, float last) {
+    if (!(step > 0) || !(last >= step)) return 0;
+    return std::floor(static_cast<double>(last) / static_cast<double>(step));
+}
+
+std::vector<float> card_ranges(float step, float last, const std::vector<float>& extra) {
+    std::vector<float> ranges;
+    const double count = std::min(multiples_up_to(step, last), static_cast<double>(most_card_rows) + 1);
+    for (int i = 1; i <= static_cast<int>(count) + 1; ++i) {
+        const float x = stored(static_cast<Wide>(i) * wide(step));
+        if (x > last) break;
+        ranges.push_back(x);
+    }
+    for (float x : extra) {
+        const auto at = std::lower_bound(ranges.begin(), ranges.end(), x);
+        if (at == ranges.end() || *at != x) ranges.insert(at, x);
+    }
+    return ranges;
+}
+
+// ---------------------------------------------------------------- shown forms
+
+std::string rounded(float value, int decimals) {
+    // A picture wide enough for any float: 39 integer digits and the sign.
+    std::string picture(40, '#');
+    if (decimals > 0) picture += "." + std::string(static_cast<std::size_t>(decimals), '#');
+    const std::string field = picture_format(picture, value);
+    return field.substr(std::min(field.find_first_not_of(' '), field.size()));
+}
+
+std::string free_text(float value) {
+    const std::string item = free_format(value);  // sign position, number, space
+    return (item[0] == '-' ? "-" : "") + item.substr(1, item.size() - 2);
+}
+
+std::vector<std::string> row_figures(const CardRow& row) {
+    return {
+        free_text(row.range),
+        rounded(row.velocity, shown::velocity),
+        row.energy ? rounded(*row.energy, shown::energy) : std::string(),
+        rounded(row.path, shown::path),
+        rounded(row.moa, shown::moa),
+        rounded(row.mil, shown::mil),
+        rounded(row.time, shown::time),
+        rounded(row.drift, shown::drift),
+    };
+}
+
+std::string right_aligned(const std::vector<std::pair<int, std::string>>& items) {
+    std::string line;
+    for (const auto& [edge, text] : items) {
+        // A text too wide for its place keeps one blank after the one before it.
+        const int after = static_cast<int>(line.size()) + (line.empty() ? 1 : 2);
+        const int start = std::max(edge - static_cast<int>(text.size()) + 1, after);
+        line.resize(static_cast<std::size_t>(start - 1), ' ');
+        line += text;
+    }
+    return line;
+}
+
+}  // namespace quorvan

@@ -1,0 +1,105 @@
+// The range card's figures: the model's velocity, time of flight and path at any range
+// of the load, with the energy, the sight's come-up and the wind drift that follow from
+// them, and the texts they are shown in.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "load/load_data.h"
+
+namespace quorvan {
+
+inline constexpr float default_wind_speed = 10;  // mph, a full-value crosswind
+inline constexpr int most_card_rows = 1000;      // a card never holds more ranges
+
+// Whether the model reaches a range.
+enum class Reach {
+    within,         // every figure finite, the time of flight above zero
+    not_ahead,      // a range of 0 yards or less: there is nothing to compute
+    past_the_pole,  // at or beyond the pole of the time of flight: times no longer mean anything
+    not_finite,     // a figure beyond single precision
+};
+
+// One row of the card. The figures are stored in single precision, each from one
+// expression evaluated at extended precision, as the model's own.
+struct CardRow {
+    float range = 0;              // yards
+    Reach reach = Reach::within;  // the figures below mean something only within reach
+    float velocity = 0;           // ft/s, the model's
+    std::optional<float> energy;  // ft-lb, weight x velocity^2 / 450240; none without a weight
+    float path = 0;               // in, + above the line of sight, the model's (step 13)
+    float moa = 0;                // come-up to hit at the range, minutes of angle, + to dial up
+    float mil = 0;                // the same in milliradians
+    float time = 0;               // s, the model's time of flight
+    float drift = 0;              // in, for a full-value crosswind, by the lag-time rule
+};
+
+// The row at `range` for the load (muzzle velocity, coefficient, sight, zero range, and
+// the bullet weight for the energy: 0 for an unknown weight) in a wind of `wind_mph`.
+CardRow card_row(const LoadData& load, float range, float wind_mph);
+
+// Why a row has no figures, as a clause for the user ("the model's time of flight has
+// its pole at 1638.0 yards"); empty for a row within reach.
+std::string reach_reason(const LoadData& load, const CardRow& row);
+
+// The ranges of a table: `step`, 2 x `step`, ... up to `last` (each the float nearest
+// the multiple), with every one of `extra` put in order among them, once.
+std::vector<float> card_ranges(float step, float last, const std::vector<float>& extra);
+
+// How many multiples of `step` there are from `step` to `last`, without making them.
+double multiples_up_to(float step, float last);
+
+// ---------------------------------------------------------------- shown forms
+
+// A figure rounded to `decimals` places, half away from zero, as the program's pictures
+// round; no padding ("2134", "-3.8", "0.22").
+std::string rounded(float value, int decimals);
+
+// A number in the program's free format without its sign position and trailing space
+// (".365", "175.5", "1E+30").
+std::string free_text(float value);
+
+// The decimals each figure is shown with.
+namespace shown {
+inline constexpr int velocity = 0;
+inline constexpr int energy = 0;
+inline constexpr int path = 1;
+inline constexpr int moa = 1;
+inline constexpr int mil = 2;
+inline constexpr int time = 3;
+inline constexpr int drift = 1;
+}  // namespace shown
+
+// The columns of a card's table, in the order of the CSV header: the key of each in
+// CSV and JSON, its heading and unit on the screen and on paper, and the column of its
+// last character on an 80-column line.
+struct CardColumn {
+    std::string_view key;      // "velocity_fps"
+    std::string_view heading;  // "Velocity"
+    std::string_view unit;     // "ft/s"
+    int right_edge;            // 1-based column where the figure ends
+};
+
+inline constexpr CardColumn card_columns[] = {
+    {"range_yd", "Range", "yd", 6},
+    {"velocity_fps", "Velocity", "ft/s", 15},
+    {"energy_ftlb", "Energy", "ft-lb", 23},
+    {"path_in", "Path", "in", 31},
+    {"moa", "Come-up", "MOA", 39},
+    {"mil", "Come-up", "MIL", 47},
+    {"time_s", "Time", "s", 55},
+    {"drift_in", "Drift", "in", 63},
+};
+inline constexpr int card_mark_column = 66;  // "zero", "target" after the figures
+
+// The shown figures of a row in the order of card_columns: the range in free format,
+// the others rounded; an unknown energy is empty. Only for a row within reach.
+std::vector<std::string> row_figures(const CardRow& row);
+
+// A line of texts, each ending at its right edge (1-based), blanks between them.
+std::string right_aligned(const std::vector<std::pair<int, std::string>>& items);
+
+}  // namespace quorvan

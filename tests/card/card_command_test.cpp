@@ -1,0 +1,329 @@
+// `quorvan card` called directly: each format read back and checked against the card's
+// figures, the catalogue's choice, the table cut short at the model's reach, and every
+// refusal with its status.
+#include "card/card_command.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "card/card_figures.h"
+
+namespace quorvan {
+namespace {
+
+// What one run of the command gave.
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Outcome run(std::vector<std::string_view> args) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = run_card_command(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+std::vector<std::string> split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::string part;
+    std::istringstream in(text);
+    while (std::getline(in, part, separator)) parts.push_back(part);
+    if (!text.empty() && text.back() == separator) parts.emplace_back();
+    return parts;
+}
+
+std::vector<std::string> words(const std::string& line) {
+    std::vector<std::string> out;
+    std::istringstream in(line);
+    for (std::string word; in >> word;) out.push_back(word);
+    return out;
+}
+
+// The published G1 load, as the card command takes it.
+const std::vector<std::string_view> g1_load = {"--velocity", "2600",    "--zero", "100",      "--coefficient",
+                                               ".365",       "--sight", "2.5",    "--weight", "65"};
+
+std::vector<std::string_view> with(std::vector<std::string_view> args, std::vector<std::string_view> more) {
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+LoadData g1_data(float weight) {
+    LoadData load;
+    load.muzzle_velocity = 2600;
+    load.zero_range = 100;
+    load.target_range = 100;
+    load.ballistic_coefficient = 0.365f;
+    load.sight_height = 2.5f;
+    load.bullet_weight = weight;
+    return load;
+}
+
+// The figures of a row as numbers, as each format gives them back.
+std::vector<double> expected_numbers(const LoadData& load, float range, float wind) {
+    std::vector<double> numbers;
+    for (const std::string& figure : row_figures(card_row(load, range, wind))) {
+        numbers.push_back(figure.empty() ? std::nan("") : std::stod(figure));
+    }
+    return numbers;
+}
+
+void expect_same_numbers(const std::vector<double>& got, const std::vector<double>& want) {
+    ASSERT_EQ(got.size(), want.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+        if (std::isnan(want[i])) {
+            EXPECT_TRUE(std::isnan(got[i])) << card_columns[i].key;
+        } else {
+            EXPECT_EQ(got[i], want[i]) << card_columns[i].key;
+        }
+    }
+}
+
+const std::vector<float> g1_ranges = {50, 100, 150, 200, 250, 300, 350, 400, 450, 500};
+
+TEST(CardCommand, TextIsAnAlignedTableWithAHeading) {
+    const Outcome r = run(g1_load);
+    EXPECT_EQ(r.status, card_status::done);
+    EXPECT_EQ(r.err, "");
+    const std::vector<std::string> lines = split(r.out, '\n');
+    ASSERT_EQ(lines.size(), 5 + g1_ranges.size() + 1);
+    EXPECT_EQ(lines[0], "Range card");
+    EXPECT_EQ(lines[1],
+              "Muzzle velocity 2600 ft/s, coefficient .365, sight 2.5 in, zero 100 yd, bullet 65 gr, wind 10 mph");
+    EXPECT_EQ(lines[3], " Range Velocity  Energy    Path Come-up Come-up    Time   Drift");
+    EXPECT_EQ(lines[4], "    yd     ft/s   ft-lb      in     MOA     MIL       s      in");
+    EXPECT_EQ(lines[5], "    50     2481     889    -0.5     1.0    0.30   0.059     0.2");
+    EXPECT_EQ(lines[6], "   100     2364     807     0.0     0.0    0.00   0.121     1.0  zero");
+    for (std::size_t i = 0; i < g1_ranges.size(); ++i) {
+        SCOPED_TRACE(lines[5 + i]);
+        std::vector<double> got;
+        for (const std::string& word : words(lines[5 + i])) {
+            if (word != "zero") got.push_back(std::stod(word));
+        }
+        expect_same_numbers(got, expected_numbers(g1_data(65), g1_ranges[i], 10));
+        // Every figure ends at its column.
+        for (const CardColumn& column : card_columns) {
+            EXPECT_NE(lines[5 + i][static_cast<std::size_t>(column.right_edge - 1)], ' ') << column.key;
+        }
+    }
+}
+
+TEST(CardCommand, CsvReadsBackWithItsHeaderAndAnEmptyUnknownEnergy) {
+    const Outcome r = run({"--velocity", "2600", "--zero", "100", "--coefficient", ".365", "--sight", "2.5", "--wind",
+                           "0", "--format", "csv", "--to", "210", "--step", "25"});
+    EXPECT_EQ(r.status, card_status::done);
+    const std::vector<std::string> lines = split(r.out, '\n');
+    ASSERT_EQ(lines.size(), 1 + 9 + 1);
+    EXPECT_EQ(lines[0], "range_yd,velocity_fps,energy_ftlb,path_in,moa,mil,time_s,drift_in");
+    const std::vector<float> ranges = {25, 50, 75, 100, 125, 150, 175, 200, 210};
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+        SCOPED_TRACE(lines[1 + i]);
+        const std::vector<std::string> fields = split(lines[1 + i], ',');
+        ASSERT_EQ(fields.size(), 8u);
+        EXPECT_EQ(fields[2], "") << "no weight, no energy";
+        EXPECT_EQ(fields[7], "0.0") << "no wind, no drift";
+        std::vector<double> got;
+        for (const std::string& field : fields) got.push_back(field.empty() ? std::nan("") : std::stod(field));
+        expect_same_numbers(got, expected_numbers(g1_data(0), ranges[i], 0));
+    }
+    EXPECT_EQ(lines.back(), "");
+}
+
+TEST(CardCommand, JsonReadsBackWithTheLoadAndNullForAnUnknownEnergy) {
+    for (const bool weighed : {true, false}) {
+        SCOPED_TRACE(weighed ? "with a weight" : "without a weight");
+        std::vector<std::string_view> args = {"--format=json",      "--velocity=2600", "--zero=100",
+                                              "--coefficient=.365", "--sight=2.5",     "--wind=7.5"};
+        if (weighed) args.push_back("--weight=65");
+        const Outcome r = run(args);
+        EXPECT_EQ(r.status, card_status::done);
+        const nlohmann::json card = nlohmann::json::parse(r.out);
+        EXPECT_EQ(card["load"]["velocity_fps"], 2600);
+        EXPECT_EQ(card["load"]["coefficient"].get<double>(), 0.365);
+        EXPECT_EQ(card["load"]["zero_yd"], 100);
+        EXPECT_EQ(card["load"]["sight_in"], 2.5);
+        EXPECT_EQ(card["load"]["wind_mph"], 7.5);
+        EXPECT_EQ(card["load"]["weight_gr"].is_null(), !weighed);
+        const nlohmann::json& rows = card["rows"];
+        ASSERT_EQ(rows.size(), g1_ranges.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            std::vector<double> got;
+            for (const CardColumn& column : card_columns) {
+                const nlohmann::json& value = rows[i][std::string(column.key)];
+                got.push_back(value.is_null() ? std::nan("") : value.get<double>());
+            }
+            expect_same_numbers(got, expected_numbers(g1_data(weighed ? 65 : 0), g1_ranges[i], 7.5f));
+        }
+    }
+}
+
+TEST(CardCommand, TheLastRangeDefaultsTo500OrTheZeroRangeAndTheZeroRangeHasARow) {
+    const auto last_range = [](const Outcome& r) { return split(split(r.out, '\n').rbegin()[1], ',')[0]; };
+    EXPECT_EQ(last_range(run({"--velocity", "3000", "--zero", "600", "--coefficient", ".4", "--format", "csv"})),
+              "600");
+    EXPECT_EQ(last_range(run({"--velocity", "3000", "--zero", "175.5", "--coefficient", ".4", "--format", "csv"})),
+              "500");
+    const Outcome odd = run({"--velocity", "3000", "--zero", "175.5", "--coefficient", ".4", "--format", "csv", "--to",
+                             "230", "--step", "100"});
+    std::vector<std::string> ranges;
+    for (const std::string& line : split(odd.out, '\n')) {
+        if (!line.empty()) ranges.push_back(split(line, ',')[0]);
+    }
+    EXPECT_EQ(ranges, (std::vector<std::string>{"range_yd", "100", "175.5", "200", "230"}));
+}
+
+// The menu's choice: .224 inch, 55 grains, type 2 (SP) is 0.236; .243 inch from 60 to
+// 80 grains holds types by weight, 70 grains type 2 (HPBT Match) is 0.263.
+TEST(CardCommand, TheCatalogueChoosesTheCoefficientAsTheTypeMenuWould) {
+    const auto coefficient = [](std::vector<std::string_view> args) {
+        const Outcome r = run(with(args, {"--velocity", "3200", "--zero", "200", "--format", "json"}));
+        EXPECT_EQ(r.status, card_status::done) << r.err;
+        return r.status == card_status::done ? nlohmann::json::parse(r.out)["load"]["coefficient"].get<float>() : 0;
+    };
+    EXPECT_EQ(coefficient({"--diameter", ".224", "--weight", "55", "--type", "2"}), 0.236f);
+    EXPECT_EQ(coefficient({"--diameter", ".243", "--weight", "70", "--type", "2"}), 0.263f);
+    EXPECT_EQ(coefficient({"--diameter", ".224", "--weight", "55", "--type", "2.0"}), 0.236f);
+}
+
+TEST(CardCommand, AChoiceTheMenuWouldNotTakeNamesTheCataloguesWeightsAndTypes) {
+    const std::string listing =
+        "for .224 inch it has:\n"
+        "  40 grains: 1 Hornet, 2 HP\n"
+        "  45 grains: 1 Hornet, 2 SP, 3 Spitzer\n"
+        "  50 grains: 1 SP, 2 Spitzer, 3 Blitz\n"
+        "  52 grains: 1 HP, 2 Gold Match, 3 HPBT\n"
+        "  53 grains: 1 HP Match\n"
+        "  55 grains: 1 Blitz, 2 SP, 3 FMJ, 4 FMJBT, 5 Spitzer, 6 SBT, 7 HPBT\n"
+        "  over 55 grains: 1 HP (60 grains), 2 SP (63 grains), 3 HPBT (69 grains), 4 Semi-Spitzer (70 grains)\n";
+    for (const std::vector<std::string_view>& choice : {
+             std::vector<std::string_view>{"--weight", "55", "--type",
+                                           "8"},  // "Other": the menu asks for a coefficient
+             std::vector<std::string_view>{"--weight", "54", "--type", "1"},  // no entry for 54 grains
+             std::vector<std::string_view>{"--weight", "61", "--type", "1"},  // type 1 over 55 grains is 60 grains only
+         }) {
+        const Outcome r = run(with({"--velocity", "3200", "--zero", "200", "--diameter", ".224"}, choice));
+        EXPECT_EQ(r.status, card_status::bad_input);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("quorvan card: the catalogue has no type " + std::string(choice[3]) +
+                             " for a .224 inch bullet of " + std::string(choice[1]) + " grains"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_TRUE(r.err.ends_with(listing)) << r.err;
+    }
+    const Outcome unknown =
+        run({"--velocity", "3200", "--zero", "200", "--diameter", ".25", "--weight", "55", "--type", "1"});
+    EXPECT_EQ(unknown.status, card_status::bad_input);
+    EXPECT_EQ(unknown.err,
+              "quorvan card: --diameter .25: the catalogue has no bullets of this diameter; it has .224 .243 .257 "
+              ".264 .277 .284 .308 .311 .323 .338 .358 .375 .458\n");
+}
+
+TEST(CardCommand, EveryRefusalHasItsMessageAndStatus2) {
+    struct Case {
+        std::vector<std::string_view> args;
+        const char* message;
+    } const cases[] = {
+        {{"--zero", "100", "--coefficient", ".3"}, "--velocity is needed"},
+        {{"--velocity", "3000", "--coefficient", ".3"}, "--zero is needed"},
+        {{"--velocity", "1399", "--zero", "100", "--coefficient", ".3"},
+         "--velocity 1399: SORRY, THIS PROGRAM WILL NOT FUNCTION ON VELOCITIES BELOW 1400 fps."},
+        {{"--velocity", "4000.5", "--zero", "100", "--coefficient", ".3"},
+         "--velocity 4000.5: SORRY, THIS PROGRAM WILL NOT FUNCTION ON VELOCITIES OVER 4000 fps."},
+        {{"--velocity", "3000", "--zero", "100", "--coefficient", "1"},
+         "--coefficient 1: WHERE IS THE DECIMAL POINT? COEFFICIENT MUST BE LESS THAN ONE."},
+        {{"--velocity", "3000", "--zero", "100", "--coefficient", "0"},
+         "--coefficient 0: the coefficient must be above 0 and below 1"},
+        {{"--velocity", "3000", "--zero", "100", "--coefficient", "-.3"},
+         "--coefficient -.3: the coefficient must be above 0 and below 1"},
+        {{"--velocity", "3000", "--zero", "0", "--coefficient", ".3"}, "--zero 0: the zero range must be above 0"},
+        {{"--velocity", "3000", "--zero", "-100", "--coefficient", ".3"},
+         "--zero -100: the zero range must be above 0"},
+        {{"--velocity", "3000", "--zero", "100", "--coefficient", ".3", "--step", "0"},
+         "--step 0: the step must be above 0"},
+        {{"--velocity", "3000", "--zero", "100", "--coefficient", ".3", "--to", "-5"},
+         "--to -5: the last range must be above 0"},
+        {{"--velocity", "3000", "--zero", "100", "--coefficient", ".3", "--weight", "0"},
+         "--weight 0: the bullet weight must be above 0"},
+        {{"--velocity", "fast", "--zero", "100", "--coefficient", ".3"}, "--velocity 'fast' is not a number"},
+        {{"--velocity", "3000", "--zero", "100yd", "--coefficient", ".3"}, "--zero '100yd' is not a number"},
+        {{"--velocity", "3000", "--zero", "100", "--coefficient", ""}, "--coefficient '' is not a number"},
+        {{"--velocity", "3000", "--zero", "100", "--coefficient", "nan"}, "--coefficient 'nan' is not a number"},
+        {{"--velocity", "3000", "--zero", "1e39", "--coefficient", ".3"}, "--zero '1e39' is not a number"},
+        {{"--velocity", "3000", "--zero", "100", "--wind", "inf", "--coefficient", ".3"},
+         "--wind 'inf' is not a number"},
+        {{"--velocity", "3000", "--zero", "100"},
+         "a coefficient is needed: --coefficient C, or --diameter D --weight GR --type N"},
+        {{"--velocity", "3000", "--zero", "100", "--coefficient", ".3", "--diameter", ".308"},
+         "give --coefficient, or --diameter with --weight and --type, not both"},
+        {{"--velocity", "3000", "--zero", "100", "--diameter", ".308", "--weight", "150"},
+         "--diameter needs --weight and --type, as the catalogue's menu does"},
+        {{"--velocity", "3000", "--zero", "100", "--type", "1"}, "--type needs --diameter and --weight"},
+        {{"--velocity", "3000", "--zero", "100", "--coefficient", ".3", "--format", "xml"},
+         "--format 'xml': the formats are text, csv and json"},
+        {{"--velocity", "3000", "--zero", "100", "--coefficient", ".3", "--zero", "200"}, "--zero is given twice"},
+        {{"--velocity", "3000", "--zero", "100", "--coefficient", ".3", "--colour", "red"},
+         "unknown option '--colour' (see quorvan card --help)"},
+        {{"--velocity", "3000", "--zero", "100", "--coefficient", ".3", "extra"},
+         "unknown option 'extra' (see quorvan card --help)"},
+        {{"--velocity", "3000", "--zero", "100", "--coefficient"}, "--coefficient needs a value"},
+        {{"--velocity", "3000", "--zero", "100", "--coefficient", ".3", "--to", "25025", "--step", "25"},
+         "--to 25025 at --step 25 makes more than 1000 rows"},
+        {{"--velocity", "3000", "--zero", "100", "--coefficient", ".3", "--to", "1e30", "--step", "1e-30"},
+         "--to 1E+30 at --step 1E-30 makes more than 1000 rows"},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = run(c.args);
+        EXPECT_EQ(r.status, card_status::bad_input) << c.message;
+        EXPECT_EQ(r.out, "") << c.message;
+        EXPECT_EQ(r.err, "quorvan card: " + std::string(c.message) + "\n");
+    }
+    // 1000 rows are still a card.
+    EXPECT_EQ(run({"--velocity", "3000", "--zero", "25", "--coefficient", ".9", "--to", "25000", "--step", "25",
+                   "--format", "csv"})
+                  .status,
+              card_status::cut_short);
+    const Outcome thousand = run(
+        {"--velocity", "3000", "--zero", "1", "--coefficient", ".9", "--to", "1000", "--step", "1", "--format", "csv"});
+    EXPECT_EQ(thousand.status, card_status::done) << thousand.err;
+    EXPECT_EQ(split(thousand.out, '\n').size(), 1 + 1000 + 1u);
+}
+
+// V0 3200 and C 0.25: the time of flight has its pole at about 1638.0 yards.
+TEST(CardCommand, TheTableStopsBeforeTheFirstRangeBeyondTheModelsReachWithStatus1) {
+    const Outcome r = run({"--velocity", "3200", "--zero", "200", "--coefficient", ".25", "--to", "2000", "--step",
+                           "50", "--format", "csv"});
+    EXPECT_EQ(r.status, card_status::cut_short);
+    EXPECT_EQ(r.err,
+              "quorvan card: the table stops before 1650 yards, beyond the model's reach: the model's time of flight "
+              "has its pole at 1638.0 yards\n");
+    const std::vector<std::string> lines = split(r.out, '\n');
+    EXPECT_EQ(split(lines.rbegin()[1], ',')[0], "1600");
+    // Every figure is beyond single precision: an empty table, still well formed.
+    const Outcome tiny = run({"--velocity", "3200", "--zero", "200", "--coefficient", "1e-30", "--format", "json"});
+    EXPECT_EQ(tiny.status, card_status::cut_short);
+    EXPECT_EQ(nlohmann::json::parse(tiny.out)["rows"].size(), 0u);
+    EXPECT_EQ(tiny.err,
+              "quorvan card: the table stops before 50 yards, beyond the model's reach: the model's figures there are "
+              "too large to hold\n");
+}
+
+TEST(CardCommand, HelpListsEveryOption) {
+    const Outcome r = run({"--velocity", "x", "--help"});
+    EXPECT_EQ(r.status, card_status::done);
+    EXPECT_EQ(r.err, "");
+    for (const char* option :
+         {"--velocity FPS", "--zero YARDS", "--coefficient C", "--diameter IN", "--weight GR", "--type N", "--sight IN",
+          "--to YARDS", "--step YARDS", "--wind MPH", "--format text|csv|json"}) {
+        EXPECT_NE(r.out.find(option), std::string::npos) << option;
+    }
+    EXPECT_TRUE(r.out.starts_with("Usage: quorvan card "));
+}
+
+}  // namespace
+}  // namespace quorvan
