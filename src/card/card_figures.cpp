@@ -82,12 +82,14 @@ std::string reach_reason(const LoadData& load, const CardRow& row) {
     case Reach::not_ahead:
         return "the model starts at the muzzle";
     case Reach::past_the_pole:
-        return "the model's time of flight has its pole at " + rounded(pole_of_time_of_flight(load), 1) + " yards";
+        return "the time of flight has its pole at " + rounded(pole_of_time_of_flight(load), 1) + " yards";
     case Reach::not_finite:
         break;
     }
-    return "the model's figures there are too large to hold";
+    return "the figures there are too large to hold";
 }
+
+float nth_multiple(int n, float step) { return stored(static_cast<Wide>(n) * wide(step)); }
 
 double multiples_up_to(float step, float last) {
     if (!(step > 0) || !(last >= step)) return 0;
@@ -98,7 +100,7 @@ std::vector<float> card_ranges(float step, float last, const std::vector<float>&
     std::vector<float> ranges;
     const double count = std::min(multiples_up_to(step, last), static_cast<double>(most_card_rows) + 1);
     for (int i = 1; i <= static_cast<int>(count) + 1; ++i) {
-        const float x = stored(static_cast<Wide>(i) * wide(step));
+        const float x = nth_multiple(i, step);
         if (x > last) break;
         ranges.push_back(x);
     }
@@ -137,12 +139,14 @@ std::vector<std::string> row_figures(const CardRow& row) {
     };
 }
 
+int aligned_start(int edge, std::size_t length, int used) {
+    return std::max(edge - static_cast<int>(length) + 1, used + (used == 0 ? 1 : 2));
+}
+
 std::string right_aligned(const std::vector<std::pair<int, std::string>>& items) {
     std::string line;
     for (const auto& [edge, text] : items) {
-        // A text too wide for its place keeps one blank after the one before it.
-        const int after = static_cast<int>(line.size()) + (line.empty() ? 1 : 2);
-        const int start = std::max(edge - static_cast<int>(text.size()) + 1, after);
+        const int start = aligned_start(edge, text.size(), static_cast<int>(line.size()));
         line.resize(static_cast<std::size_t>(start - 1), ' ');
         line += text;
     }

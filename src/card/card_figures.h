@@ -41,13 +41,16 @@ struct CardRow {
 // the bullet weight for the energy: 0 for an unknown weight) in a wind of `wind_mph`.
 CardRow card_row(const LoadData& load, float range, float wind_mph);
 
-// Why a row has no figures, as a clause for the user ("the model's time of flight has
+// Why the model does not reach a row, as a clause for the user ("the time of flight has
 // its pole at 1638.0 yards"); empty for a row within reach.
 std::string reach_reason(const LoadData& load, const CardRow& row);
 
 // The ranges of a table: `step`, 2 x `step`, ... up to `last` (each the float nearest
 // the multiple), with every one of `extra` put in order among them, once.
 std::vector<float> card_ranges(float step, float last, const std::vector<float>& extra);
+
+// The float nearest n x `step`.
+float nth_multiple(int n, float step);
 
 // How many multiples of `step` there are from `step` to `last`, without making them.
 double multiples_up_to(float step, float last);
@@ -87,13 +90,13 @@ inline constexpr CardColumn card_columns[] = {
     {"range_yd", "Range", "yd", 6},
     {"velocity_fps", "Velocity", "ft/s", 15},
     {"energy_ftlb", "Energy", "ft-lb", 23},
-    {"path_in", "Path", "in", 31},
-    {"moa", "Come-up", "MOA", 39},
-    {"mil", "Come-up", "MIL", 47},
-    {"time_s", "Time", "s", 55},
-    {"drift_in", "Drift", "in", 63},
+    {"path_in", "Path", "in", 33},
+    {"moa", "Come-up", "MOA", 42},
+    {"mil", "Come-up", "MIL", 51},
+    {"time_s", "Time", "s", 59},
+    {"drift_in", "Drift", "in", 68},
 };
-inline constexpr int card_mark_column = 66;  // "zero", "target" after the figures
+inline constexpr int card_mark_column = 71;  // "zero", "target" after the figures
 
 // The shown figures of a row in the order of card_columns: the range in free format,
 // the others rounded; an unknown energy is empty. Only for a row within reach.
@@ -101,5 +104,9 @@ std::vector<std::string> row_figures(const CardRow& row);
 
 // A line of texts, each ending at its right edge (1-based), blanks between them.
 std::string right_aligned(const std::vector<std::pair<int, std::string>>& items);
+
+// Where a text ending at `edge` begins (1-based) when the line so far is `used` columns
+// long: a text too wide for its place keeps one blank after the one before it.
+int aligned_start(int edge, std::size_t length, int used);
 
 }  // namespace quorvan

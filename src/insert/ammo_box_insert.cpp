@@ -107,10 +107,14 @@ void run_ammo_box_insert(Console& console, Printer& printer, const LoadData& loa
     console.set_status(note_text("Insert ", printer.port.note(), status_room));
 }
 
+bool ask_for_insert(Console& console) {
+    console.locate(23, 10);
+    return upper_case(console.input_text("Print ammo box insert (y/N)  ", true)) == "Y";
+}
+
 bool offer_insert(Console& console, Printer& printer, const LoadData& load, const TrajectoryResult& result,
                   InsertDetails& details, std::chrono::microseconds pause_pass) {
-    console.locate(23, 10);
-    if (upper_case(console.input_text("Print ammo box insert (y/N)  ", true)) != "Y") return false;
+    if (!ask_for_insert(console)) return false;
     run_ammo_box_insert(console, printer, load, result, details, pause_pass);
     return true;
 }

@@ -48,8 +48,11 @@ std::optional<PrinterError> print_insert(Printer& printer, const LoadData& load,
 void run_ammo_box_insert(Console& console, Printer& printer, const LoadData& load, const TrajectoryResult& result,
                          InsertDetails& details, std::chrono::microseconds pause_pass = recovery_pause_pass);
 
-// The offer at row 23, column 10: "Print ammo box insert (y/N)  ? "; a lone y or Y runs
-// the insert, any other answer declines it. Returns whether the insert was run.
+// The question at row 23, column 10: "Print ammo box insert (y/N)  ? "; true for a lone
+// y or Y, which takes the offer.
+bool ask_for_insert(Console& console);
+
+// The offer: the question, then the insert when it is taken. Returns whether it was run.
 bool offer_insert(Console& console, Printer& printer, const LoadData& load, const TrajectoryResult& result,
                   InsertDetails& details, std::chrono::microseconds pause_pass = recovery_pause_pass);
 

@@ -2,6 +2,7 @@
 #include "session/session.h"
 
 #include "ballistics/results_screen.h"
+#include "card/range_card_key.h"
 #include "catalogue/type_selection.h"
 #include "insert/fault_recovery.h"
 #include "session/instructions.h"
@@ -13,9 +14,13 @@ namespace quorvan {
 namespace {
 
 // One load, from the form to the point where the closing question follows. A refusal
-// or a message ends it early, leaving the message on the screen.
-void run_load(Console& console, Printer& printer, SessionState& state, std::chrono::microseconds pause_pass) {
+// or a message ends it early, leaving the message on the screen. F2 opens the load's
+// range card while its results stand: at the offer of the insert, and at the closing
+// question when the insert was declined.
+void run_load(Console& console, Printer& printer, SessionState& state, RangeCardKeys& card,
+              std::chrono::microseconds pause_pass) {
     begin_load(state.answers);
+    card.withdraw(console);
     prepare_form_screen(console);
     read_load_form(console, state.load);
     if (const auto refusal = check_load(state.load)) {
@@ -39,7 +44,10 @@ void run_load(Console& console, Printer& printer, SessionState& state, std::chro
         return;
     }
     show_results(console, state.load, state.result);
-    offer_insert(console, printer, state.load, state.result, state.details, pause_pass);
+    card.offer(console, state.load);
+    if (!ask_for_insert(console)) return;
+    card.withdraw(console);
+    run_ammo_box_insert(console, printer, state.load, state.result, state.details, pause_pass);
 }
 
 }  // namespace
@@ -52,8 +60,10 @@ int run_session(Console& console, PrinterPort& printer_port, std::chrono::micros
     if (ask_instructions(console, state.answer)) show_instructions(console);
     EntryRecall recall(state.answers, console.entry_keys());
     ScopedEntryKeys recall_keys(console, recall);
+    RangeCardKeys card(printer, console.entry_keys(), pause_pass);
+    const ScopedEntryKeys card_key(console, card);
     do {
-        run_load(console, printer, state, pause_pass);
+        run_load(console, printer, state, card, pause_pass);
     } while (ask_another_bullet(console, state.answer));
     return end_session(console, state);
 }

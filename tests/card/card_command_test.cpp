@@ -96,10 +96,10 @@ TEST(CardCommand, TextIsAnAlignedTableWithAHeading) {
     EXPECT_EQ(lines[0], "Range card");
     EXPECT_EQ(lines[1],
               "Muzzle velocity 2600 ft/s, coefficient .365, sight 2.5 in, zero 100 yd, bullet 65 gr, wind 10 mph");
-    EXPECT_EQ(lines[3], " Range Velocity  Energy    Path Come-up Come-up    Time   Drift");
-    EXPECT_EQ(lines[4], "    yd     ft/s   ft-lb      in     MOA     MIL       s      in");
-    EXPECT_EQ(lines[5], "    50     2481     889    -0.5     1.0    0.30   0.059     0.2");
-    EXPECT_EQ(lines[6], "   100     2364     807     0.0     0.0    0.00   0.121     1.0  zero");
+    EXPECT_EQ(lines[3], " Range Velocity  Energy      Path  Come-up  Come-up    Time    Drift");
+    EXPECT_EQ(lines[4], "    yd     ft/s   ft-lb        in      MOA      MIL       s       in");
+    EXPECT_EQ(lines[5], "    50     2481     889      -0.5      1.0     0.30   0.059      0.2");
+    EXPECT_EQ(lines[6], "   100     2364     807       0.0      0.0     0.00   0.121      1.0  zero");
     for (std::size_t i = 0; i < g1_ranges.size(); ++i) {
         SCOPED_TRACE(lines[5 + i]);
         std::vector<double> got;
@@ -300,17 +300,18 @@ TEST(CardCommand, TheTableStopsBeforeTheFirstRangeBeyondTheModelsReachWithStatus
                            "50", "--format", "csv"});
     EXPECT_EQ(r.status, card_status::cut_short);
     EXPECT_EQ(r.err,
-              "quorvan card: the table stops before 1650 yards, beyond the model's reach: the model's time of flight "
-              "has its pole at 1638.0 yards\n");
+              "quorvan card: the table stops before 1650 yards, beyond the model's reach: the time of flight has its "
+              "pole at 1638.0 yards\n");
     const std::vector<std::string> lines = split(r.out, '\n');
     EXPECT_EQ(split(lines.rbegin()[1], ',')[0], "1600");
     // Every figure is beyond single precision: an empty table, still well formed.
     const Outcome tiny = run({"--velocity", "3200", "--zero", "200", "--coefficient", "1e-30", "--format", "json"});
     EXPECT_EQ(tiny.status, card_status::cut_short);
     EXPECT_EQ(nlohmann::json::parse(tiny.out)["rows"].size(), 0u);
-    EXPECT_EQ(tiny.err,
-              "quorvan card: the table stops before 50 yards, beyond the model's reach: the model's figures there are "
-              "too large to hold\n");
+    EXPECT_EQ(
+        tiny.err,
+        "quorvan card: the table stops before 50 yards, beyond the model's reach: the figures there are too large "
+        "to hold\n");
 }
 
 TEST(CardCommand, HelpListsEveryOption) {

@@ -164,14 +164,14 @@ TEST(CardFigures, RowsTheModelDoesNotReachHaveAReason) {
     const CardRow past = card_row(example, 1650, 10);
     EXPECT_EQ(past.reach, Reach::past_the_pole);
     EXPECT_LT(past.time, 0.0f);
-    EXPECT_EQ(reach_reason(example, past), "the model's time of flight has its pole at 1638.0 yards");
+    EXPECT_EQ(reach_reason(example, past), "the time of flight has its pole at 1638.0 yards");
     EXPECT_EQ(reach_reason(example, card_row(example, 1637, 10)), "");
     // A range so far that the velocity overflows; a coefficient so small that every figure does.
     EXPECT_EQ(card_row(example, 1e30f, 10).reach, Reach::not_finite);
     const CardRow tiny = card_row(load_of(3200, 1.5f, 200, 300, 1e-30f, 55), 100, 10);
     EXPECT_EQ(tiny.reach, Reach::not_finite);
     EXPECT_FALSE(std::isfinite(tiny.velocity));
-    EXPECT_EQ(reach_reason(example, tiny), "the model's figures there are too large to hold");
+    EXPECT_EQ(reach_reason(example, tiny), "the figures there are too large to hold");
     // Nothing at or before the muzzle: the model's slopes divide by the range.
     EXPECT_EQ(card_row(example, 0, 10).reach, Reach::not_ahead);
     EXPECT_EQ(card_row(example, -100, 10).reach, Reach::not_ahead);

@@ -1,0 +1,341 @@
+// The range card on the screen and on paper: its lines, its drawing and its keys.
+#include "card/card_screen.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <iterator>
+
+#include "console/keys.h"
+
+namespace quorvan {
+
+namespace {
+
+// ---------------------------------------------------------------- colours and places
+
+constexpr Colour paper = Colour::light_grey;  // every item stands on white
+constexpr Colour ink = Colour::black;         // the ranges, the rule, the keys, the messages
+constexpr Colour label = Colour::red;         // the title, the labels and headings, the marks
+constexpr Colour figure = Colour::blue;       // the figures
+constexpr Colour warning = Colour::green;     // what has no figures, and why
+
+constexpr std::uint8_t rule_glyph = 196;  // ─, a hyphen on paper
+constexpr int rule_row = 7;
+constexpr int message_row = 23;
+constexpr int keys_row = 24;
+constexpr int left_margin = 2;
+constexpr int last_card_column = 79;  // nothing is drawn in column 80
+constexpr int no_figures_column = 10;
+
+// Where the load's labels and values stand on rows 2 to 4.
+constexpr int label_columns[] = {2, 28, 54};
+constexpr int value_offset = 12;  // a value begins this many columns after its label's column
+
+const Key page_up = scan_key(scan::page_up);
+const Key page_down = scan_key(scan::page_down);
+
+// ---------------------------------------------------------------- the lines
+
+CardLine load_row(std::initializer_list<std::pair<std::string, std::string>> items) {
+    CardLine line;
+    int i = 0;
+    for (const auto& [name, value] : items) {
+        line.push_back({label_columns[i], label, name});
+        line.push_back({label_columns[i] + value_offset, figure, value});
+        ++i;
+    }
+    return line;
+}
+
+CardPiece right_at(int edge, Colour colour, std::string text) {
+    const int column = std::max(edge - static_cast<int>(text.size()) + 1, 1);
+    return {column, colour, std::move(text)};
+}
+
+std::string mark_of(const LoadData& load, float range) {
+    const bool zero = range == load.zero_range;
+    const bool target = range == load.target_range;
+    if (zero && target) return "zero, target";
+    if (zero) return "zero";
+    if (target) return "target";
+    return {};
+}
+
+CardLine table_line(const LoadData& load, const CardRow& row) {
+    CardLine line;
+    int used = 0;  // columns taken so far
+    const auto add = [&](int edge, Colour colour, std::string text) {
+        const int column = aligned_start(edge, text.size(), used);
+        used = column + static_cast<int>(text.size()) - 1;
+        line.push_back({column, colour, std::move(text)});
+    };
+    add(card_columns[0].right_edge, ink, free_text(row.range));
+    if (row.reach != Reach::within) {
+        line.push_back({no_figures_column, warning, "no figures: beyond the model's reach"});
+        used = no_figures_column + 35;
+    } else {
+        const std::vector<std::string> figures = row_figures(row);
+        for (std::size_t i = 1; i < figures.size(); ++i) {
+            add(card_columns[i].right_edge, figure, figures[i].empty() ? "-" : figures[i]);
+        }
+    }
+    if (const std::string mark = mark_of(load, row.range); !mark.empty()) {
+        line.push_back({std::max(card_mark_column, used + 3), label, mark});
+    }
+    return line;
+}
+
+// Why the first row shown without figures has none, or nothing.
+std::string reason_shown(const LoadData& load, const std::vector<CardRow>& rows) {
+    for (const CardRow& row : rows) {
+        if (row.reach != Reach::within) {
+            return "No figures at " + free_text(row.range) + " yd: " + reach_reason(load, row) + ".";
+        }
+    }
+    return {};
+}
+
+// The rows shown for the view.
+std::vector<CardRow> shown_rows(const LoadData& load, const CardView& view) {
+    const std::vector<float> ranges = card_screen_ranges(load, view.step, view.wind);
+    std::vector<CardRow> rows;
+    for (int i = view.first; i < static_cast<int>(ranges.size()) && i < view.first + card_table_rows; ++i) {
+        rows.push_back(card_row(load, ranges[static_cast<std::size_t>(i)], view.wind));
+    }
+    return rows;
+}
+
+// Rows 1 to 7: the title, the load, the headings and the rule.
+std::vector<CardLine> head_lines(const LoadData& load, const CardView& view) {
+    std::vector<CardLine> lines;
+    lines.push_back({{left_margin, label, "RANGE CARD"}, {label_columns[0] + value_offset, figure, load.cartridge}});
+    lines.push_back(load_row({{"Bullet", free_text(load.bullet_weight) + " gr"},
+                              {"Coefficient", free_text(load.ballistic_coefficient)},
+                              {"Velocity", free_text(load.muzzle_velocity) + " ft/s"}}));
+    lines.push_back(load_row({{"Sight", free_text(load.sight_height) + " in"},
+                              {"Zero", free_text(load.zero_range) + " yd"},
+                              {"Target", free_text(load.target_range) + " yd"}}));
+    lines.push_back(load_row({{"Crosswind", free_text(view.wind) + " mph"},
+                              {"Step", free_text(view.step) + " yd"}}));
+    CardLine headings;
+    CardLine units;
+    for (const CardColumn& column : card_columns) {
+        headings.push_back(right_at(column.right_edge, label, std::string(column.heading)));
+        units.push_back(right_at(column.right_edge, label, std::string(column.unit)));
+    }
+    lines.push_back(headings);
+    lines.push_back(units);
+    lines.push_back({{left_margin, ink, repeat_char(last_card_column - left_margin + 1, rule_glyph)}});
+    return lines;
+}
+
+const std::string_view keys_text = "Up Down PgUp PgDn: ranges   + -: step   W: wind   P: print   Esc Enter: back";
+
+// ---------------------------------------------------------------- the keys
+
+int clamped_first(int first, std::size_t ranges) {
+    const int last_first = std::max(static_cast<int>(ranges) - card_table_rows, 0);
+    return std::clamp(first, 0, last_first);
+}
+
+// The step after `step` in the direction `by` (+1 longer, -1 shorter), or none at the end.
+std::optional<float> next_step(float step, int by) {
+    const auto at = std::find(std::begin(card_steps), std::end(card_steps), step);
+    const auto index = static_cast<int>(at - std::begin(card_steps)) + by;
+    if (at == std::end(card_steps) || index < 0 || index >= static_cast<int>(std::size(card_steps))) {
+        return std::nullopt;
+    }
+    return card_steps[index];
+}
+
+// Moves the table by `rows`; false when it cannot move that way.
+bool scroll(const LoadData& load, CardView& view, int rows) {
+    const std::size_t count = card_screen_ranges(load, view.step, view.wind).size();
+    const int first = clamped_first(view.first + rows, count);
+    if (first == view.first) return false;
+    view.first = first;
+    return true;
+}
+
+// A new step, the table starting at the first range not shorter than the one on top.
+bool change_step(const LoadData& load, CardView& view, int by) {
+    const std::optional<float> step = next_step(view.step, by);
+    if (!step) return false;
+    const std::vector<float> before = card_screen_ranges(load, view.step, view.wind);
+    const float top = before.empty() ? 0 : before[static_cast<std::size_t>(clamped_first(view.first, before.size()))];
+    const std::vector<float> after = card_screen_ranges(load, *step, view.wind);
+    const auto at = std::lower_bound(after.begin(), after.end(), top);
+    view.step = *step;
+    view.first = clamped_first(static_cast<int>(at - after.begin()), after.size());
+    return true;
+}
+
+void ask_wind(Console& console, CardView& view) {
+    console.set_colours(ink, paper);
+    console.locate(message_row, 1);
+    console.print_spaces(last_card_column);
+    console.locate(message_row, left_margin);
+    view.wind = console.input_number("Wind speed in mph, full value  >  ", false);
+}
+
+void print_card(Console& console, Printer& printer, const LoadData& load, CardView& view,
+                std::chrono::microseconds pause_pass) {
+    view.message = "Printing the card";
+    draw_range_card(console, load, view);
+    console.present();
+    while (const auto fault = print_range_card(printer, load, view)) {
+        console.set_colours(ink, paper);
+        if (recover_from_printer_fault(console, *fault, pause_pass) == RecoveryChoice::give_up_insert) {
+            view.message = "The card was not printed.";
+            return;
+        }
+    }
+    view.message = "The card went to the printer.";
+}
+
+// No keys are offered to the card's own entry: F2 there must not open a second card.
+class EntryKeysWithheld {
+public:
+    explicit EntryKeysWithheld(Console& console) : console_(console), offered_(console.entry_keys()) {
+        console_.set_entry_keys(nullptr);
+    }
+    ~EntryKeysWithheld() { console_.set_entry_keys(offered_); }
+    EntryKeysWithheld(const EntryKeysWithheld&) = delete;
+    EntryKeysWithheld& operator=(const EntryKeysWithheld&) = delete;
+
+private:
+    Console& console_;
+    EntryKeys* offered_;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------- the ranges and the view
+
+std::vector<float> card_screen_ranges(const LoadData& load, float step, float wind) {
+    std::vector<float> multiples;
+    for (int i = 1; i <= most_card_rows; ++i) {
+        const float x = nth_multiple(i, step);
+        multiples.push_back(x);
+        if (card_row(load, x, wind).reach != Reach::within) break;
+    }
+    return card_ranges(step, multiples.back(), {load.zero_range, load.target_range});
+}
+
+CardView opening_view(const LoadData& load) {
+    CardView view;
+    for (float step : card_steps) {
+        const std::vector<float> ranges = card_screen_ranges(load, step, view.wind);
+        const auto target = std::find(ranges.begin(), ranges.end(), load.target_range);
+        const int index = static_cast<int>(target - ranges.begin());
+        view.step = step;
+        view.first = clamped_first(index - card_table_rows + 1, ranges.size());
+        if (index < card_table_rows) break;
+    }
+    return view;
+}
+
+// ---------------------------------------------------------------- lines, screen, paper
+
+std::vector<CardLine> card_lines(const LoadData& load, const CardView& view) {
+    std::vector<CardLine> lines = head_lines(load, view);
+    const std::vector<CardRow> rows = shown_rows(load, view);
+    for (const CardRow& row : rows) lines.push_back(table_line(load, row));
+    lines.resize(message_row - 1);
+    if (!view.message.empty()) {
+        lines.push_back({{left_margin, ink, view.message}});
+    } else if (const std::string reason = reason_shown(load, rows); !reason.empty()) {
+        lines.push_back({{left_margin, warning, reason}});
+    } else {
+        lines.emplace_back();
+    }
+    lines.push_back({{left_margin, ink, std::string(keys_text)}});
+    return lines;
+}
+
+std::string plain_text(const CardLine& line) {
+    std::string text;
+    for (const CardPiece& piece : line) {
+        if (static_cast<int>(text.size()) < piece.column - 1) text.resize(static_cast<std::size_t>(piece.column - 1), ' ');
+        text.replace(static_cast<std::size_t>(piece.column - 1), piece.text.size(), piece.text);
+    }
+    for (char& c : text) {
+        if (static_cast<std::uint8_t>(c) == rule_glyph) c = '-';
+    }
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+void draw_range_card(Console& console, const LoadData& load, const CardView& view) {
+    console.set_colours(ink, paper);
+    console.clear_screen();
+    const std::vector<CardLine> lines = card_lines(load, view);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        for (const CardPiece& piece : lines[i]) {
+            // A piece runs to column 79 at most (a long cartridge is cut there).
+            const int room = last_card_column - piece.column + 1;
+            if (room <= 0 || piece.text.empty()) continue;
+            console.locate(static_cast<int>(i) + 1, piece.column);
+            console.set_colours(piece.colour, paper);
+            console.print_text(std::string_view(piece.text).substr(0, static_cast<std::size_t>(room)), false);
+        }
+    }
+    console.set_colours(ink, paper);
+    console.locate(keys_row, last_card_column);
+}
+
+void run_range_card(Console& console, Printer& printer, const LoadData& load, CardView& view,
+                    std::chrono::microseconds pause_pass) {
+    const EntryKeysWithheld withheld(console);
+    for (;;) {
+        draw_range_card(console, load, view);
+        const Key key = console.wait_key();
+        view.message.clear();
+        bool done = true;
+        if (key == keys::escape || key == keys::enter) return;
+        if (key == keys::down) {
+            done = scroll(load, view, 1);
+        } else if (key == keys::up) {
+            done = scroll(load, view, -1);
+        } else if (key == page_down) {
+            done = scroll(load, view, card_table_rows);
+        } else if (key == page_up) {
+            done = scroll(load, view, -card_table_rows);
+        } else if (key == "+") {
+            done = change_step(load, view, 1);
+        } else if (key == "-") {
+            done = change_step(load, view, -1);
+        } else if (key == "w" || key == "W") {
+            ask_wind(console, view);
+        } else if (key == "p" || key == "P") {
+            print_card(console, printer, load, view, pause_pass);
+        } else {
+            done = false;
+        }
+        if (!done) console.bell();
+    }
+}
+
+std::optional<PrinterError> print_range_card(Printer& printer, const LoadData& load, const CardView& view) {
+    CardView on_paper = view;
+    on_paper.message.clear();
+    std::vector<CardLine> lines = card_lines(load, on_paper);
+    lines.pop_back();  // the keys are the screen's
+    std::vector<std::string> texts;
+    for (const CardLine& line : lines) texts.push_back(plain_text(line));
+    // The empty rows below a short table go; the reason, if any, follows after one.
+    const std::string reason = texts.back();
+    texts.resize(card_table_row - 1 + shown_rows(load, view).size());
+    if (!reason.empty()) {
+        texts.emplace_back();
+        texts.push_back(reason);
+    }
+    texts.emplace_back();
+
+    begin_printer_job(printer);
+    for (const std::string& text : texts) {
+        if (auto fault = print_line_to_printer(printer, {text_item(text)}, true)) return fault;
+    }
+    return end_printer_job(printer);
+}
+
+}  // namespace quorvan

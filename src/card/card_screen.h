@@ -1,0 +1,65 @@
+// The range card on the screen: an 80 x 25 screen of its own with the load on top, a
+// table of ranges, and keys to scroll, change the step, set the wind and print it.
+#pragma once
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "card/card_figures.h"
+#include "console/console.h"
+#include "insert/fault_recovery.h"
+#include "load/load_data.h"
+#include "printer/printer.h"
+
+namespace quorvan {
+
+inline constexpr float card_steps[] = {25, 50, 100};  // yards between rows, + and - go through them
+inline constexpr int card_table_row = 8;              // the first row of ranges
+inline constexpr int card_table_rows = 15;            // rows 8 to 22
+
+// What the card's keys change; kept while the results of its load stand.
+struct CardView {
+    float step = card_steps[0];       // yards between rows
+    float wind = default_wind_speed;  // mph, full value
+    int first = 0;                    // index of the first range shown
+    std::string message;              // for row 23 in place of the reach reason, until the next key
+};
+
+// The ranges the card holds at a step: the multiples of the step up to the first that
+// the model does not reach (that one included, to say so), and the zero and target ranges.
+std::vector<float> card_screen_ranges(const LoadData& load, float step, float wind);
+
+// The view the card opens with: the smallest step that puts the target range among the
+// rows of the first page, or 100 yards scrolled to show it.
+CardView opening_view(const LoadData& load);
+
+// One piece of a card line: where it begins, its colour on the card, its text.
+struct CardPiece {
+    int column;       // 1-based
+    Colour colour;    // foreground on the light grey paper
+    std::string text; //
+};
+using CardLine = std::vector<CardPiece>;
+
+// The card's lines as they stand on the screen, rows 1 to 24, for the load and view;
+// the paper prints the same lines as text.
+std::vector<CardLine> card_lines(const LoadData& load, const CardView& view);
+
+// A card line as plain text, the pieces at their columns, no trailing blanks.
+std::string plain_text(const CardLine& line);
+
+// Draws the card on a cleared screen (0 on 7, row 25 blank).
+void draw_range_card(Console& console, const LoadData& load, const CardView& view);
+
+// The card, from its drawing to Escape or Enter: Up/Down and PgUp/PgDn scroll, + and -
+// change the step, W asks the wind, P prints it (a printer fault is recovered from as
+// the insert's are). Leaves the screen as the card; the caller gives its own back.
+void run_range_card(Console& console, Printer& printer, const LoadData& load, CardView& view,
+                    std::chrono::microseconds pause_pass = recovery_pause_pass);
+
+// The card's lines on paper, as one job; the first fault stops it.
+std::optional<PrinterError> print_range_card(Printer& printer, const LoadData& load, const CardView& view);
+
+}  // namespace quorvan

@@ -1,0 +1,324 @@
+// The range card on the screen: whole screens for a far and a near load, the step and
+// scroll keys, the wind, the rows the model does not reach, and the printed card with
+// its fault recovery.
+#include "card/card_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "printer/printer_port.h"
+#include "session/session_fixture.h"
+#include "support/temp_folder.h"
+
+namespace quorvan {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::colour_rows;
+using testing::glyph_rows;
+using testing::read_file;
+using testing::ScriptedConsole;
+using testing::TempFolder;
+
+// An expected screen or paper written as a raw string: the first line break is the
+// literal's own.
+std::string text(std::string_view raw) { return std::string(raw.substr(raw.front() == '\n' ? 1 : 0)); }
+
+// The example load of the program: V0 3200, H 1.5, Z 200, C 0.25, 55 grains.
+LoadData example_load(float target) { return {"223 Rem", 55, 0.224f, 3200, 1.5f, 200, target, 0.25f, 8}; }
+
+const Key page_up = scan_key(scan::page_up);
+const Key page_down = scan_key(scan::page_down);
+
+// A card run on scripted keys, Escape added at the end; the screens are those of its waits.
+struct CardRun : ScriptedConsole {
+    explicit CardRun(const LoadData& card_load, std::string printer_path = "/dev/null")
+        : load(card_load), port(std::move(printer_path)), view(opening_view(card_load)) {}
+    LoadData load;
+    DevicePort port;
+    Printer printer{port};
+    CardView view;
+
+    const Screen& run(std::initializer_list<Key> keys = {}) {
+        for (const Key& key : keys) terminal.press(key);
+        terminal.press(keys::escape);
+        run_range_card(console, printer, load, view, 0us);
+        return terminal.waits.back();
+    }
+};
+
+const std::string keys_row = " Up Down PgUp PgDn: ranges   + -: step   W: wind   P: print   Esc Enter: back\n";
+const std::string head_far = text(R"(
+ RANGE CARD  223 Rem
+ Bullet      55 gr         Coefficient .25           Velocity    3200 ft/s
+ Sight       1.5 in        Zero        200 yd        Target      1000 yd
+ Crosswind   10 mph        Step        100 yd
+ Range Velocity  Energy      Path  Come-up  Come-up    Time    Drift
+    yd     ft/s   ft-lb        in      MOA      MIL       s       in
+ ──────────────────────────────────────────────────────────────────────────────
+)");
+
+// A target at 1000 yards does not fit the rows of 25 or 50 yards: 100-yard steps.
+TEST(CardScreen, AFarLoadOpensAt100YardStepsWithTheZeroAndTargetRowsMarked) {
+    CardRun card(example_load(1000));
+    const Screen& s = card.run();
+    EXPECT_EQ(glyph_rows(s), head_far + text(R"(
+   100     2821     972       1.4     -1.4    -0.40   0.100      1.1
+   200     2467     743       0.0      0.0     0.00   0.214      4.6  zero
+   300     2136     557      -7.2      2.3     0.67   0.344     11.1
+   400     1828     408     -22.4      5.3     1.55   0.496     21.3
+   500     1545     292     -48.7      9.3     2.70   0.675     36.2
+   600     1286     202     -91.2     14.5     4.22   0.888     57.2
+   700     1050     135    -158.5     21.6     6.29   1.146     86.2
+   800      838      86    -264.8     31.6     9.19   1.466    126.0
+   900      650      52    -435.8     46.3    13.45   1.873    181.1
+  1000      486      29    -721.0     68.9    20.03   2.407    258.6  target
+  1100      346      15   -1223.8    106.3    30.90   3.140    371.1
+  1200      229       6   -2187.3    174.1    50.63   4.207    542.5
+  1300      137       2   -4288.2    315.1    91.63   5.907    825.1
+  1400       68       1   -9982.6    681.0   198.07   9.034   1359.1
+  1500       23       0  -33967.1   2162.8   629.02  16.696   2691.0
+
+)") + keys_row + "\n");
+    // Red title, labels, headings and marks; blue figures; black ranges, rule and keys.
+    EXPECT_EQ(colour_rows(s, '.'), text(R"(
+.rrrrrrrrrr..bbbbbbb
+.rrrrrr......bbbbb.........rrrrrrrrrrr.bbb...........rrrrrrrr....bbbbbbbbb
+.rrrrr.......bbbbbb........rrrr........bbbbbb........rrrrrr......bbbbbbb
+.rrrrrrrrr...bbbbbb........rrrr........bbbbbb
+.rrrrr.rrrrrrrr..rrrrrr......rrrr..rrrrrrr..rrrrrrr....rrrr....rrrrr
+....rr.....rrrr...rrrrr........rr......rrr......rrr.......r.......rr
+
+...........bbbb.....bbb.......bbb.....bbbb....bbbbb...bbbbb......bbb
+...........bbbb.....bbb.......bbb......bbb.....bbbb...bbbbb......bbb..rrrr
+...........bbbb.....bbb......bbbb......bbb.....bbbb...bbbbb.....bbbb
+...........bbbb.....bbb.....bbbbb......bbb.....bbbb...bbbbb.....bbbb
+...........bbbb.....bbb.....bbbbb......bbb.....bbbb...bbbbb.....bbbb
+...........bbbb.....bbb.....bbbbb.....bbbb.....bbbb...bbbbb.....bbbb
+...........bbbb.....bbb....bbbbbb.....bbbb.....bbbb...bbbbb.....bbbb
+............bbb......bb....bbbbbb.....bbbb.....bbbb...bbbbb....bbbbb
+............bbb......bb....bbbbbb.....bbbb....bbbbb...bbbbb....bbbbb
+............bbb......bb....bbbbbb.....bbbb....bbbbb...bbbbb....bbbbb..rrrrrr
+............bbb......bb...bbbbbbb....bbbbb....bbbbb...bbbbb....bbbbb
+............bbb.......b...bbbbbbb....bbbbb....bbbbb...bbbbb....bbbbb
+............bbb.......b...bbbbbbb....bbbbb....bbbbb...bbbbb....bbbbb
+.............bb.......b...bbbbbbb....bbbbb...bbbbbb...bbbbb...bbbbbb
+.............bb.......b..bbbbbbbb...bbbbbb...bbbbbb..bbbbbb...bbbbbb
+
+
+
+)"));
+    EXPECT_EQ(colour_rows(s, 'x', 7, 7), std::string(80, '.') + "\n") << "the rule in black on white";
+    EXPECT_EQ(colour_rows(s, 'x', 25, 25), std::string(80, '.') + "\n") << "row 25 blank on white";
+}
+
+// A target at 50 yards short of a 200-yard zero: 25-yard steps show both.
+TEST(CardScreen, ANearLoadOpensAt25YardSteps) {
+    CardRun card(example_load(50));
+    EXPECT_EQ(glyph_rows(card.run()), text(R"(
+ RANGE CARD  223 Rem
+ Bullet      55 gr         Coefficient .25           Velocity    3200 ft/s
+ Sight       1.5 in        Zero        200 yd        Target      50 yd
+ Crosswind   10 mph        Step        25 yd
+ Range Velocity  Energy      Path  Come-up  Come-up    Time    Drift
+    yd     ft/s   ft-lb        in      MOA      MIL       s       in
+ ──────────────────────────────────────────────────────────────────────────────
+    25     3103    1176      -0.4      1.6     0.46   0.024      0.1
+    50     3008    1105       0.4     -0.9    -0.25   0.048      0.3  target
+    75     2914    1037       1.1     -1.4    -0.40   0.074      0.6
+   100     2821     972       1.4     -1.4    -0.40   0.100      1.1
+   125     2730     911       1.5     -1.2    -0.34   0.127      1.7
+   150     2641     852       1.3     -0.9    -0.25   0.155      2.5
+   175     2553     796       0.8     -0.5    -0.13   0.184      3.5
+   200     2467     743       0.0      0.0     0.00   0.214      4.6  zero
+   225     2382     693      -1.2      0.5     0.15   0.245      5.9
+   250     2298     645      -2.8      1.1     0.31   0.277      7.4
+   275     2216     600      -4.8      1.7     0.48   0.310      9.2
+   300     2136     557      -7.2      2.3     0.67   0.344     11.1
+   325     2057     517     -10.2      3.0     0.87   0.380     13.3
+   350     1979     478     -13.6      3.7     1.08   0.417     15.7
+   375     1903     442     -17.7      4.5     1.31   0.456     18.4
+
+)") + keys_row + "\n");
+}
+
+// The ranges on top and at the foot of the table, and the step, after each key.
+TEST(CardScreen, StepAndScrollKeys) {
+    struct Case {
+        const char* name;
+        std::initializer_list<Key> keys;
+        const char* first;  // the first range shown
+        const char* last;   // the last range shown
+        const char* step;
+        int bells;  // keys that could not move the table
+    } const cases[] = {
+        {"opening", {}, "100", "1500", "100 yd", 0},
+        {"down", {keys::down}, "200", "1600", "100 yd", 0},
+        {"down to the end, and once more", {keys::down, keys::down, keys::down}, "300", "1700", "100 yd", 1},
+        {"up at the top", {keys::up}, "100", "1500", "100 yd", 1},
+        {"page down, page up", {page_down, page_up}, "100", "1500", "100 yd", 0},
+        {"page down stops at the end", {page_down}, "300", "1700", "100 yd", 0},
+        {"minus keeps the top range", {keys::down, keys::down, char_key('-')}, "300", "1000", "50 yd", 0},
+        {"minus twice, the third refused", {char_key('-'), char_key('-'), char_key('-')}, "100", "450", "25 yd", 1},
+        {"plus at 100 refused", {char_key('+')}, "100", "1500", "100 yd", 1},
+        {"minus, plus", {char_key('-'), char_key('+')}, "100", "1500", "100 yd", 0},
+        {"other keys refused", {char_key('x'), keys::f1, keys::home}, "100", "1500", "100 yd", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CardRun card(example_load(1000));
+        const Screen& s = card.run(c.keys);
+        const auto range_at = [&](int row) {
+            const std::string line = glyph_rows(s, row, row);
+            return line.substr(0, 6).substr(line.find_first_not_of(' '));
+        };
+        EXPECT_EQ(range_at(8), c.first);
+        EXPECT_EQ(range_at(22), c.last);
+        EXPECT_EQ(glyph_rows(s, 4, 4).substr(39), std::string(c.step) + "\n");
+        EXPECT_EQ(card.terminal.bells, c.bells);
+    }
+}
+
+// V0 3200 and C 0.25: the time of flight has its pole at about 1638.0 yards; 1700 yards
+// has no figures, and the card says why.
+TEST(CardScreen, ARangeBeyondTheModelsReachShowsNoFiguresAndWhy) {
+    CardRun card(example_load(1000));
+    const Screen& s = card.run({page_down});
+    EXPECT_EQ(glyph_rows(s, 20, 24), text(R"(
+  1500       23       0  -33967.1   2162.8   629.02  16.696   2691.0
+  1600        2       0 -509498.4  30414.2  8845.46  64.727  11127.9
+  1700   no figures: beyond the model's reach
+ No figures at 1700 yd: the time of flight has its pole at 1638.0 yards.
+)") + keys_row);
+    EXPECT_EQ(colour_rows(s, '.', 22, 23), "...." + std::string(5, '.') + std::string(36, 'g') + "\n." +
+                                               std::string(71, 'g') + "\n");
+    // A target beyond the reach still has its row, after the one that says so.
+    CardRun beyond(example_load(2000));
+    const Screen& b = beyond.run({page_down});
+    EXPECT_EQ(glyph_rows(b, 21, 23), text(R"(
+  1700   no figures: beyond the model's reach
+  2000   no figures: beyond the model's reach                         target
+ No figures at 1700 yd: the time of flight has its pole at 1638.0 yards.
+)"));
+}
+
+TEST(CardScreen, TheWindIsAskedOnRow23AndChangesTheDrift) {
+    CardRun card(example_load(300));
+    card.terminal.press(char_key('w'));
+    card.terminal.type("0\r");
+    card.terminal.press(char_key('W'));
+    card.terminal.type("5.5\r");
+    const Screen& s = card.run();
+    // The entry as it was typed, at the wait before Enter.
+    const Screen& typing = card.terminal.waits[card.terminal.waits.size() - 2];
+    EXPECT_EQ(glyph_rows(typing, 23, 23), " Wind speed in mph, full value  >  5.5\n");
+    EXPECT_EQ(glyph_rows(s, 4, 4), " Crosswind   5.5 mph       Step        25 yd\n");
+    EXPECT_EQ(glyph_rows(s, 19, 19), "   300     2136     557      -7.2      2.3     0.67   0.344      6.1  target\n");
+    EXPECT_EQ(glyph_rows(s, 23, 23), "\n");
+    // Waits: the card, the entry before "0" and before Enter, the card in no wind.
+    const Screen& calm = card.terminal.waits[3];
+    EXPECT_EQ(glyph_rows(calm, 4, 4), " Crosswind   0 mph         Step        25 yd\n");
+    for (int row = 8; row <= 22; ++row) EXPECT_EQ(glyph_rows(calm, row, row).substr(62, 6), "   0.0") << row;
+}
+
+// ---------------------------------------------------------------- on paper
+
+const std::string near_paper = text(R"(
+ RANGE CARD  223 Rem
+ Bullet      55 gr         Coefficient .25           Velocity    3200 ft/s
+ Sight       1.5 in        Zero        200 yd        Target      50 yd
+ Crosswind   10 mph        Step        25 yd
+ Range Velocity  Energy      Path  Come-up  Come-up    Time    Drift
+    yd     ft/s   ft-lb        in      MOA      MIL       s       in
+ ------------------------------------------------------------------------------
+    25     3103    1176      -0.4      1.6     0.46   0.024      0.1
+    50     3008    1105       0.4     -0.9    -0.25   0.048      0.3  target
+    75     2914    1037       1.1     -1.4    -0.40   0.074      0.6
+   100     2821     972       1.4     -1.4    -0.40   0.100      1.1
+   125     2730     911       1.5     -1.2    -0.34   0.127      1.7
+   150     2641     852       1.3     -0.9    -0.25   0.155      2.5
+   175     2553     796       0.8     -0.5    -0.13   0.184      3.5
+   200     2467     743       0.0      0.0     0.00   0.214      4.6  zero
+   225     2382     693      -1.2      0.5     0.15   0.245      5.9
+   250     2298     645      -2.8      1.1     0.31   0.277      7.4
+   275     2216     600      -4.8      1.7     0.48   0.310      9.2
+   300     2136     557      -7.2      2.3     0.67   0.344     11.1
+   325     2057     517     -10.2      3.0     0.87   0.380     13.3
+   350     1979     478     -13.6      3.7     1.08   0.417     15.7
+   375     1903     442     -17.7      4.5     1.31   0.456     18.4
+
+)");
+
+// Plain lines ended by CR LF, the rows the screen shows, no keys.
+std::string crlf(const std::string& lines) {
+    std::string out;
+    for (char c : lines) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    return out;
+}
+
+TEST(CardPaper, TheCardPrintsAsItIsShownWithoutTheKeys) {
+    TempFolder folder;
+    const std::string path = folder.path("card.txt");
+    DevicePort port(path);
+    Printer printer{port};
+    const LoadData load = example_load(50);
+    EXPECT_EQ(print_range_card(printer, load, opening_view(load)), std::nullopt);
+    EXPECT_EQ(read_file(path), crlf(near_paper));
+}
+
+TEST(CardPaper, AShortTableAndTheReasonForARowWithoutFigures) {
+    TempFolder folder;
+    const std::string path = folder.path("card.txt");
+    DevicePort port(path);
+    Printer printer{port};
+    LoadData load = example_load(1000);
+    load.cartridge = std::string(70, 'C');  // longer than its place: the printer channel wraps it
+    CardView view = opening_view(load);
+    view.first = 14;  // 1500, 1600 and 1700 yards
+    EXPECT_EQ(print_range_card(printer, load, view), std::nullopt);
+    const std::string paper = read_file(path);
+    EXPECT_TRUE(paper.starts_with(" RANGE CARD  " + std::string(67, 'C') + "\r\n" + std::string(3, 'C') + "\r\n"))
+        << paper;
+    EXPECT_TRUE(paper.ends_with(crlf(text(R"(
+ ------------------------------------------------------------------------------
+  1500       23       0  -33967.1   2162.8   629.02  16.696   2691.0
+  1600        2       0 -509498.4  30414.2  8845.46  64.727  11127.9
+  1700   no figures: beyond the model's reach
+
+ No figures at 1700 yd: the time of flight has its pole at 1638.0 yards.
+
+)"))))
+        << paper;
+}
+
+// P on the card: the same paper through the printer channel, the message on row 23.
+TEST(CardPaper, PPrintsTheCardAndSaysSo) {
+    TempFolder folder;
+    const std::string path = folder.path("card.txt");
+    CardRun card(example_load(50), path);
+    const Screen& s = card.run({char_key('p')});
+    EXPECT_EQ(read_file(path), crlf(near_paper));
+    EXPECT_EQ(glyph_rows(s, 23, 23), " The card went to the printer.\n");
+    // The next key forgets the message.
+    CardRun again(example_load(50), path);
+    EXPECT_EQ(glyph_rows(again.run({char_key('p'), keys::down, keys::up}), 23, 23), "\n");
+}
+
+// A printer out of paper: the fault recovery's notice over the card, a key prints it
+// again from its first line, Escape gives it up.
+TEST(CardPaper, APrinterFaultIsRecoveredFromAsTheInsertsAre) {
+    CardRun card(example_load(50), "/dev/full");
+    card.terminal.press(char_key('p')).type(" ").press(keys::escape);
+    const Screen& s = card.run();
+    const auto& waits = card.terminal.waits;
+    ASSERT_EQ(waits.size(), 4u);  // the card, the request, the request again, the card
+    EXPECT_EQ(glyph_rows(waits[1], 16, 16).substr(21, 35), "PRESS ANY KEY WHEN PRINTER IS READY");
+    EXPECT_EQ(glyph_rows(waits[1], 23, 23), " Printing the card\n");
+    EXPECT_EQ(glyph_rows(s, 23, 23), " The card was not printed.\n");
+    EXPECT_EQ(glyph_rows(s, 16, 16), "   225     2382     693      -1.2      0.5     0.15   0.245      5.9\n")
+        << "the card drawn again";
+}
+
+}  // namespace
+}  // namespace quorvan

@@ -1,0 +1,138 @@
+// F2 in the session: the range card at the two questions that follow a load's results,
+// the results screen given back cell for cell with what was typed, and F2 refused
+// everywhere else.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "card/range_card_key.h"
+#include "printer/printer_port.h"
+#include "session/session.h"
+#include "session/session_fixture.h"
+#include "support/temp_folder.h"
+
+namespace quorvan {
+namespace {
+
+using testing::glyph_rows;
+using testing::placed;
+using testing::ScriptedConsole;
+using testing::shows;
+
+const std::string example_road = "223 Rem\r55\r.224\r3200\r1.5\r200\r300\r8\r.25\r";
+const std::string below_1400 = "30-06\r150\r.308\r900\r1.5\r200\r300\r";
+const std::string offer_row = "         Print ammo box insert (y/N)  ?";
+const std::string question_row = "         Another bullet (y/N)  ?";
+const std::string card_keys_row = placed({{67, "F2 range card"}}) + "\n";
+
+struct CardSession : ScriptedConsole {
+    explicit CardSession(std::string printer = "/dev/null") : port(std::move(printer)) {}
+    DevicePort port;  // /dev/null takes every byte
+    // Runs the session on the keys typed so far; -1 when the input ran out first.
+    int run() {
+        try {
+            return run_session(console, port);
+        } catch (const ProgramEnd&) {
+            return -1;
+        }
+    }
+    CardSession& type(const std::string& keys) {
+        terminal.type(keys);
+        return *this;
+    }
+    CardSession& press(const Key& key) {
+        terminal.press(key);
+        return *this;
+    }
+    // The index of the first wait that shows the card, from `from` on.
+    std::size_t card_wait(std::size_t from = 0) const {
+        for (std::size_t i = from; i < terminal.waits.size(); ++i) {
+            if (shows(terminal.waits[i], 1, " RANGE CARD")) return i;
+        }
+        return terminal.waits.size();
+    }
+};
+
+bool same_screen(const Screen& a, const Screen& b) {
+    return a.cells == b.cells && a.row == b.row && a.col == b.col && a.wrap_pending == b.wrap_pending &&
+           a.fg == b.fg && a.bg == b.bg;
+}
+
+TEST(RangeCardKey, AtBothQuestionsF2OpensTheCardAndGivesTheScreenBackWithWhatWasTyped) {
+    CardSession r;
+    r.type("n\r" + example_road + "ab").press(range_card_key).press(keys::down).press(keys::escape);
+    r.type("\b\bn\r");  // the entry goes on: "ab" erased, the insert declined
+    r.type("y").press(range_card_key).type("\r");
+    r.type("\b\r");  // "y" erased: no other bullet
+    EXPECT_EQ(r.run(), 0);
+    EXPECT_EQ(r.terminal.bells, 0);
+    const auto& waits = r.terminal.waits;
+
+    // At the offer of the insert: before F2 the results, "ab" typed and row 25's key.
+    const std::size_t first_card = r.card_wait();
+    ASSERT_LT(first_card + 2, waits.size());
+    const Screen& before = waits[first_card - 1];
+    EXPECT_TRUE(shows(before, 23, offer_row + " ab"));
+    EXPECT_EQ(glyph_rows(before, 25, 25), card_keys_row);
+    // The card, opened at its own first range, then one row down.
+    EXPECT_TRUE(shows(waits[first_card], 8, "    25     3103"));
+    EXPECT_EQ(glyph_rows(waits[first_card], 25, 25), "\n") << "the card is a screen of its own";
+    EXPECT_TRUE(shows(waits[first_card + 1], 8, "    50     3008"));
+    // Escape: the screen as it was before F2, cell for cell, cursor and colours.
+    EXPECT_TRUE(same_screen(waits[first_card + 2], before));
+
+    // At the closing question after the insert was declined: the same.
+    const std::size_t second_card = r.card_wait(first_card + 2);
+    ASSERT_LT(second_card + 1, waits.size());
+    const Screen& asked = waits[second_card - 1];
+    EXPECT_TRUE(shows(asked, 24, question_row + " y"));
+    EXPECT_TRUE(shows(asked, 23, offer_row + " n"));
+    EXPECT_EQ(glyph_rows(asked, 25, 25), card_keys_row);
+    EXPECT_TRUE(shows(waits[second_card], 8, "    50     3008")) << "the card keeps its place for the load";
+    EXPECT_TRUE(same_screen(waits[second_card + 1], asked));
+}
+
+TEST(RangeCardKey, ElsewhereF2IsRefusedWithTheBellAndRow25DoesNotOfferIt) {
+    struct Case {
+        const char* name;
+        std::string keys_before;  // typed up to the entry where F2 is pressed
+        std::string keys_after;   // the rest of the run
+        int row;                  // the entry's row
+    } const cases[] = {
+        {"at the form", "n\r223", "\r55\r.224\r3200\r1.5\r200\r300\r8\r.25\rn\rn\r", 1},
+        {"after a refused load", "n\r" + below_1400, "n\r", 24},
+        {"after the insert", "n\r" + example_road + "y\rNo. 210\rFederal\rH335\r26.7\rFMJ\rSierra\r ", "n\r", 24},
+        {"at the insert's details", "n\r" + example_road + "y\rNo. 210", "\rFederal\rH335\r26.7\rFMJ\rSierra\r n\r",
+         5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CardSession r;
+        r.type(c.keys_before).press(range_card_key).type(c.keys_after);
+        EXPECT_EQ(r.run(), 0);
+        EXPECT_EQ(r.terminal.bells, 1);
+        EXPECT_EQ(r.card_wait(), r.terminal.waits.size()) << "no card";
+        // Every key is read at a wait of its own: the screen when F2 came.
+        ASSERT_GT(r.terminal.waits.size(), c.keys_before.size());
+        const Screen& at_f2 = r.terminal.waits[c.keys_before.size()];
+        EXPECT_EQ(at_f2.row, c.row);
+        EXPECT_EQ(glyph_rows(at_f2, 25, 25), "\n");
+    }
+}
+
+// The card's printing goes through the session's one printer channel.
+TEST(RangeCardKey, PPrintsTheCardOnTheSessionsPrinter) {
+    testing::TempFolder folder;
+    const std::string paper = folder.path("paper");
+    CardSession r(paper);
+    r.type("n\r" + example_road).press(range_card_key).type("p").press(keys::enter).type("n\rn\r");
+    EXPECT_EQ(r.run(), 0);
+    const std::string printed = testing::read_file(paper);
+    EXPECT_TRUE(printed.starts_with(" RANGE CARD  223 Rem\r\n")) << printed;
+    EXPECT_NE(printed.find("   300     2136     557      -7.2      2.3     0.67   0.344     11.1  target\r\n"),
+              std::string::npos)
+        << printed;
+}
+
+}  // namespace
+}  // namespace quorvan
