@@ -31,6 +31,8 @@ constexpr int no_figures_column = 10;
 constexpr int label_columns[] = {2, 28, 54};
 constexpr int value_offset = 12;  // a value begins this many columns after its label's column
 
+constexpr std::string_view card_give_up_hint = "Esc gives the card up";
+
 const Key page_up = scan_key(scan::page_up);
 const Key page_down = scan_key(scan::page_down);
 
@@ -115,8 +117,7 @@ std::vector<CardLine> head_lines(const LoadData& load, const CardView& view) {
     lines.push_back(load_row({{"Sight", free_text(load.sight_height) + " in"},
                               {"Zero", free_text(load.zero_range) + " yd"},
                               {"Target", free_text(load.target_range) + " yd"}}));
-    lines.push_back(load_row({{"Crosswind", free_text(view.wind) + " mph"},
-                              {"Step", free_text(view.step) + " yd"}}));
+    lines.push_back(load_row({{"Crosswind", free_text(view.wind) + " mph"}, {"Step", free_text(view.step) + " yd"}}));
     CardLine headings;
     CardLine units;
     for (const CardColumn& column : card_columns) {
@@ -184,13 +185,15 @@ void print_card(Console& console, Printer& printer, const LoadData& load, CardVi
     draw_range_card(console, load, view);
     console.present();
     while (const auto fault = print_range_card(printer, load, view)) {
+        const PortNote reason = printer.port.note();
         console.set_colours(ink, paper);
-        if (recover_from_printer_fault(console, *fault, pause_pass) == RecoveryChoice::give_up_insert) {
-            view.message = "The card was not printed.";
+        if (recover_from_printer_fault(console, *fault, reason, pause_pass, card_give_up_hint) ==
+            RecoveryChoice::give_up_insert) {
+            view.message = note_text("The card was not printed: ", reason, status_room);
             return;
         }
     }
-    view.message = "The card went to the printer.";
+    view.message = note_text("The card was ", printer.port.note(), status_room);
 }
 
 // No keys are offered to the card's own entry: F2 there must not open a second card.
@@ -256,7 +259,8 @@ std::vector<CardLine> card_lines(const LoadData& load, const CardView& view) {
 std::string plain_text(const CardLine& line) {
     std::string text;
     for (const CardPiece& piece : line) {
-        if (static_cast<int>(text.size()) < piece.column - 1) text.resize(static_cast<std::size_t>(piece.column - 1), ' ');
+        if (static_cast<int>(text.size()) < piece.column - 1)
+            text.resize(static_cast<std::size_t>(piece.column - 1), ' ');
         text.replace(static_cast<std::size_t>(piece.column - 1), piece.text.size(), piece.text);
     }
     for (char& c : text) {

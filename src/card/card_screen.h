@@ -37,9 +37,9 @@ CardView opening_view(const LoadData& load);
 
 // One piece of a card line: where it begins, its colour on the card, its text.
 struct CardPiece {
-    int column;       // 1-based
-    Colour colour;    // foreground on the light grey paper
-    std::string text; //
+    int column;        // 1-based
+    Colour colour;     // foreground on the light grey paper
+    std::string text;  //
 };
 using CardLine = std::vector<CardPiece>;
 

@@ -37,11 +37,11 @@ public:
     void accepted(Console& console, std::string_view prompt, const std::string& line) override;
 
 private:
-    Printer& printer_;                     // where P prints the card
-    EntryKeys* others_;                    // the keys offered before, or none
+    Printer& printer_;                      // where P prints the card
+    EntryKeys* others_;                     // the keys offered before, or none
     std::chrono::microseconds pause_pass_;  // of the printer fault recovery
-    std::optional<LoadData> load_;         // the load whose results stand, or none
-    CardView view_;                        // the card's step, wind and scroll, kept for the load
+    std::optional<LoadData> load_;          // the load whose results stand, or none
+    CardView view_;                         // the card's step, wind and scroll, kept for the load
 };
 
 }  // namespace quorvan

@@ -26,9 +26,9 @@ void install_fault_recovery() {
 }
 
 RecoveryChoice recover_from_printer_fault(Console& console, PrinterError /*fault*/, const PortNote& reason,
-                                          std::chrono::microseconds pause_pass) {
-    console.set_status_keys(give_up_hint);
-    console.set_status(note_text("", reason, status_room - give_up_hint.size() - status_gap));
+                                          std::chrono::microseconds pause_pass, std::string_view way_out) {
+    console.set_status_keys(way_out);
+    console.set_status(note_text("", reason, status_room - way_out.size() - status_gap));
     console.locate(notice_row, notice_column);
     console.print_text(notice, true);
     console.present();

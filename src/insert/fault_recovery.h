@@ -35,8 +35,9 @@ inline constexpr std::string_view give_up_hint = "Esc gives the insert up";
 // "PRESS ANY KEY WHEN PRINTER IS READY" over it, and the wait for a key. Both texts
 // come in the colours in force. Every fault number is handled alike. From the notice to
 // the key the status line shows `reason` (the port's note, shortened to fit) and the
-// way out; after the key it is blank again.
+// way out (`way_out`, for what is being printed); after the key it is blank again.
 RecoveryChoice recover_from_printer_fault(Console& console, PrinterError fault, const PortNote& reason,
-                                          std::chrono::microseconds pause_pass = recovery_pause_pass);
+                                          std::chrono::microseconds pause_pass = recovery_pause_pass,
+                                          std::string_view way_out = give_up_hint);
 
 }  // namespace quorvan

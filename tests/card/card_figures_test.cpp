@@ -1,5 +1,5 @@
-// The card's figures against a computation of their own, written from the formulas:
-// the model's steps for a target at X, then the energy, the come-up and the drift;
+// The card's figures against a computation of their own: the reference model of the
+// tests for a target at X, then the formulas of the energy, the come-up and the drift;
 // the zero and target rows against the results screen; the rows the model does not
 // reach; wind 0 and an unknown weight; and the rounding of the shown forms.
 #include "card/card_figures.h"
@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "ballistics/reference_model.h"
 #include "ballistics/trajectory.h"
 #include "console/number_format.h"
 
@@ -21,26 +22,16 @@ using L = long double;
 // A float stored from an extended-precision value (the loads here stay in range).
 float single(L value) { return static_cast<float>(value); }
 
-// The model for a target at X, step by step from the formulas, each step stored.
+// The model for a target at X by the reference of the tests (MPFR at a 64-bit
+// significand), the path before the greatest height may take its place at half the
+// zero range: the last expression of the model on the reference's stored slopes.
 struct Reference {
     float velocity, time, path;
 };
 
 Reference reference_model(float v0, float h, float z, float c, float x) {
-    const L root = std::sqrt(L{v0});
-    const float k = single(L{2.878f} / (root * L{c}));
-    const auto velocity = [&](float r) {
-        const L s = root - (L{0.00863f} * L{r}) / L{c};
-        return single(s * s);
-    };
-    const auto time = [&](float r) { return single((L{3} / ((1 - (L{0.003f} * L{r}) * L{k}) * L{v0})) * L{r}); };
-    const auto slope = [&](float r) {
-        const float t = time(r);
-        const float g = single((1 - ((L{v0} - L{velocity(r)}) * L{0.37f}) / L{v0}) * L{193});
-        const float drop = single(L{t} * L{t} * L{g});
-        return single(((L{drop} + L{h}) * 100) / L{r});
-    };
-    return {velocity(x), time(x), single(((L{slope(z)} - L{slope(x)}) * L{x}) / 100)};
+    const reference::Figures f = reference::trajectory({v0, h, z, x, c});
+    return {f.target_velocity, f.target_time, single((L{f.zero_bore_slope} - L{f.target_bore_slope}) * L{x} / 100)};
 }
 
 bool same_bits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }

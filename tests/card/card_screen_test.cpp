@@ -191,8 +191,8 @@ TEST(CardScreen, ARangeBeyondTheModelsReachShowsNoFiguresAndWhy) {
   1700   no figures: beyond the model's reach
  No figures at 1700 yd: the time of flight has its pole at 1638.0 yards.
 )") + keys_row);
-    EXPECT_EQ(colour_rows(s, '.', 22, 23), "...." + std::string(5, '.') + std::string(36, 'g') + "\n." +
-                                               std::string(71, 'g') + "\n");
+    EXPECT_EQ(colour_rows(s, '.', 22, 23),
+              "...." + std::string(5, '.') + std::string(36, 'g') + "\n." + std::string(71, 'g') + "\n");
     // A target beyond the reach still has its row, after the one that says so.
     CardRun beyond(example_load(2000));
     const Screen& b = beyond.run({page_down});
@@ -288,18 +288,17 @@ TEST(CardPaper, AShortTableAndTheReasonForARowWithoutFigures) {
 
  No figures at 1700 yd: the time of flight has its pole at 1638.0 yards.
 
-)"))))
-        << paper;
+)")))) << paper;
 }
 
-// P on the card: the same paper through the printer channel, the message on row 23.
+// P on the card: the same paper through the printer channel, where it went on row 23.
 TEST(CardPaper, PPrintsTheCardAndSaysSo) {
     TempFolder folder;
     const std::string path = folder.path("card.txt");
     CardRun card(example_load(50), path);
     const Screen& s = card.run({char_key('p')});
     EXPECT_EQ(read_file(path), crlf(near_paper));
-    EXPECT_EQ(glyph_rows(s, 23, 23), " The card went to the printer.\n");
+    EXPECT_EQ(glyph_rows(s, 23, 23), " The card was appended to " + path + "\n");
     // The next key forgets the message.
     CardRun again(example_load(50), path);
     EXPECT_EQ(glyph_rows(again.run({char_key('p'), keys::down, keys::up}), 23, 23), "\n");
@@ -315,7 +314,10 @@ TEST(CardPaper, APrinterFaultIsRecoveredFromAsTheInsertsAre) {
     ASSERT_EQ(waits.size(), 4u);  // the card, the request, the request again, the card
     EXPECT_EQ(glyph_rows(waits[1], 16, 16).substr(21, 35), "PRESS ANY KEY WHEN PRINTER IS READY");
     EXPECT_EQ(glyph_rows(waits[1], 23, 23), " Printing the card\n");
-    EXPECT_EQ(glyph_rows(s, 23, 23), " The card was not printed.\n");
+    EXPECT_EQ(glyph_rows(waits[1], 25, 25),
+              testing::placed({{2, "/dev/full: No space left on device"}, {59, "Esc gives the card up"}}) + "\n");
+    EXPECT_EQ(glyph_rows(s, 23, 23), " The card was not printed: /dev/full: No space left on device\n");
+    EXPECT_EQ(glyph_rows(s, 25, 25), "\n");
     EXPECT_EQ(glyph_rows(s, 16, 16), "   225     2382     693      -1.2      0.5     0.15   0.245      5.9\n")
         << "the card drawn again";
 }

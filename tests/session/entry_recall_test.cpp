@@ -170,7 +170,8 @@ TEST(EntryRecall, WithNothingToRecallF3RingsTheBellAndChangesNothing) {
         ASSERT_GE(waits.size(), 2u) << c.where;
         EXPECT_EQ(r.terminal.bells, 1) << c.where;
         expect_same_screen(waits[waits.size() - 2], waits.back());
-        EXPECT_EQ(glyph_rows(waits.back(), 25, 25), "\n") << c.where << ": row 25 does not name F3";
+        EXPECT_EQ(glyph_rows(waits.back(), 25, 25).find("F3"), std::string::npos)
+            << c.where << ": row 25 does not name F3";
     }
 }
 

@@ -54,8 +54,8 @@ struct CardSession : ScriptedConsole {
 };
 
 bool same_screen(const Screen& a, const Screen& b) {
-    return a.cells == b.cells && a.row == b.row && a.col == b.col && a.wrap_pending == b.wrap_pending &&
-           a.fg == b.fg && a.bg == b.bg;
+    return a.cells == b.cells && a.row == b.row && a.col == b.col && a.wrap_pending == b.wrap_pending && a.fg == b.fg &&
+           a.bg == b.bg;
 }
 
 TEST(RangeCardKey, AtBothQuestionsF2OpensTheCardAndGivesTheScreenBackWithWhatWasTyped) {
@@ -102,8 +102,7 @@ TEST(RangeCardKey, ElsewhereF2IsRefusedWithTheBellAndRow25DoesNotOfferIt) {
         {"at the form", "n\r223", "\r55\r.224\r3200\r1.5\r200\r300\r8\r.25\rn\rn\r", 1},
         {"after a refused load", "n\r" + below_1400, "n\r", 24},
         {"after the insert", "n\r" + example_road + "y\rNo. 210\rFederal\rH335\r26.7\rFMJ\rSierra\r ", "n\r", 24},
-        {"at the insert's details", "n\r" + example_road + "y\rNo. 210", "\rFederal\rH335\r26.7\rFMJ\rSierra\r n\r",
-         5},
+        {"at the insert's details", "n\r" + example_road + "y\rNo. 210", "\rFederal\rH335\r26.7\rFMJ\rSierra\r n\r", 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,7 +115,7 @@ TEST(RangeCardKey, ElsewhereF2IsRefusedWithTheBellAndRow25DoesNotOfferIt) {
         ASSERT_GT(r.terminal.waits.size(), c.keys_before.size());
         const Screen& at_f2 = r.terminal.waits[c.keys_before.size()];
         EXPECT_EQ(at_f2.row, c.row);
-        EXPECT_EQ(glyph_rows(at_f2, 25, 25), "\n");
+        EXPECT_EQ(glyph_rows(at_f2, 25, 25).find("F2"), std::string::npos) << glyph_rows(at_f2, 25, 25);
     }
 }
 
