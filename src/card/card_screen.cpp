@@ -20,7 +20,6 @@ constexpr Colour figure = Colour::blue;       // the figures
 constexpr Colour warning = Colour::green;     // what has no figures, and why
 
 constexpr std::uint8_t rule_glyph = 196;  // ─, a hyphen on paper
-constexpr int rule_row = 7;
 constexpr int message_row = 23;
 constexpr int keys_row = 24;
 constexpr int left_margin = 2;

@@ -1,0 +1,75 @@
+// Fuzzes `quorvan card` with whole command lines, one argument per line of the input.
+//
+// Checked beyond "no crash":
+// - the status is 0, 1 or 2;
+// - status 2 writes nothing to standard output and one message, "quorvan card: ...",
+//   to standard error; status 0 writes nothing to standard error; status 1 names the
+//   range the table stops before;
+// - CSV is its header and lines of eight fields, at most 1000 of them, the ranges in
+//   increasing order.
+#include <cstddef>
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "card/card_command.h"
+#include "fuzz_check.h"
+
+namespace {
+
+using quorvan::fuzz::require;
+
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+void check_csv(const std::string& out) {
+    const std::vector<std::string> lines = lines_of(out);
+    require(!lines.empty() && lines[0] == "range_yd,velocity_fps,energy_ftlb,path_in,moa,mil,time_s,drift_in",
+            "CSV begins with its header");
+    require(lines.size() <= 1001, "at most 1000 rows");
+    double previous = -1;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        std::size_t commas = 0;
+        for (char c : lines[i]) commas += c == ',' ? 1 : 0;
+        require(commas == 7, "eight fields a row");
+        const double range = std::stod(lines[i].substr(0, lines[i].find(',')));
+        require(range > previous, "the ranges increase");
+        previous = range;
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    const std::vector<std::string> words = lines_of(input);
+    std::vector<std::string_view> args(words.begin(), words.end());
+    bool csv = false;
+    bool help = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--help" || args[i] == "-h") help = true;
+        if (args[i] == "--format=csv" || (args[i] == "--format" && i + 1 < args.size() && args[i + 1] == "csv")) {
+            csv = true;
+        }
+    }
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = quorvan::run_card_command(args, out, err);
+    require(status == 0 || status == 1 || status == 2, "the status is 0, 1 or 2");
+    if (status == 2) {
+        require(out.str().empty(), "bad input writes nothing to standard output");
+        require(err.str().starts_with("quorvan card: ") && err.str().ends_with("\n"), "one message for bad input");
+    } else if (status == 1) {
+        require(err.str().starts_with("quorvan card: the table stops before "), "the range it stops before");
+    } else {
+        require(err.str().empty(), "a whole table has no message");
+    }
+    if (csv && !help && status != 2) check_csv(out.str());
+    return 0;
+}
