@@ -416,8 +416,4 @@ int run_card_command(std::span<const std::string_view> args, std::ostream& out, 
     return card_status::done;
 }
 
-std::string_view card_command_summary() {
-    return "  card OPTIONS      the range card of one load on standard output (quorvan card --help)\n";
-}
-
 }  // namespace quorvan

@@ -20,7 +20,4 @@ inline constexpr int bad_input = 2;  // nothing written to standard output; the 
 // Writes the table to `out` and messages to `err`; returns the exit status.
 int run_card_command(std::span<const std::string_view> args, std::ostream& out, std::ostream& err);
 
-// The lines that `quorvan --help` shows for the subcommand.
-std::string_view card_command_summary();
-
 }  // namespace quorvan

@@ -51,5 +51,14 @@ TEST(CardProgram, WritesTheCardAndExitsWithItsStatus) {
               "quorvan card: --velocity 900: SORRY, THIS PROGRAM WILL NOT FUNCTION ON VELOCITIES BELOW 1400 fps.\n");
 }
 
+TEST(CardProgram, HelpListsTheSubcommand) {
+    const Outcome help = run_program("--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("\n  card OPTIONS "), std::string::npos) << help.out;
+    const Outcome card_help = run_program("card --help");
+    EXPECT_EQ(card_help.status, 0);
+    EXPECT_TRUE(card_help.out.starts_with("Usage: quorvan card --velocity FPS --zero YARDS")) << card_help.out;
+}
+
 }  // namespace
 }  // namespace quorvan
