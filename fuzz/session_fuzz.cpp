@@ -62,6 +62,7 @@
 #include <string_view>
 #include <vector>
 
+#include "card/card_screen.h"
 #include "catalogue/bullet_catalogue.h"
 #include "catalogue/type_selection.h"
 #include "console/console.h"
@@ -249,6 +250,7 @@ std::vector<Prompt> build_prompts() {
         {"Bullet configuration  (ie. FMJ)         >  ", {9, 10}},
         {"Bullet Manufacturer   (ie. Sierra)      >  ", {10, 10}},
         {"Another bullet (y/N)  ? ", {24, 10}},
+        {std::string(quorvan::card_wind_prompt), {23, 2}},
     };
     for (const auto& diameter : quorvan::bullet_catalogue().diameters) {
         for (const auto& weight : diameter.weights) prompts.push_back({std::string(weight.menu_prompt), {6, 5}});
@@ -468,15 +470,31 @@ void check_paper(const std::vector<std::uint8_t>& paper) {
     }
 }
 
+// A job without the line end it may begin with: a fresh line, or the line feed a fault kept.
+std::string_view without_lead(std::string_view job) {
+    for (std::string_view lead : {"\r\n", "\n"}) {
+        if (job.starts_with(lead)) return job.substr(lead.size());
+    }
+    return job;
+}
+
+// The range card of one job: its title, the load's three lines, the headings and the
+// rule, then its rows, ended by an empty line.
+void check_card(std::string_view job) {
+    job = without_lead(job);
+    require(job.starts_with(" " + std::string(own_screen_title)), "a card begins with its title");
+    const std::string heading =
+        "\r\n Range Velocity  Energy      Path  Come-up  Come-up    Time    Drift\r\n"
+        "    yd     ft/s   ft-lb        in      MOA      MIL       s       in\r\n " +
+        std::string(78, '-') + "\r\n";
+    require(job.find(heading) != std::string_view::npos, "a card has its headings and rule");
+    require(job.ends_with("\r\n\r\n"), "a card ends with an empty line");
+}
+
 // The insert of one job, from the job's first byte to its end.
 void check_insert(std::string_view job) {
     const std::string underline(80, '_');
-    for (std::string_view lead : {"\r\n", "\n"}) {  // a fresh line, or the line feed a fault kept
-        if (job.starts_with(lead)) {
-            job.remove_prefix(lead.size());
-            break;
-        }
-    }
+    job = without_lead(job);
     const std::string head = underline + "\r\n\r\n\r\n                    CARTRIDGE ";
     require(job.starts_with(head), "an insert begins with its underline row, two empty lines and the cartridge");
     const std::string tail = "\r\n\r\n\r\n\r\n\r\n\r\n\r\n" + underline + "\r\n\r\n";
@@ -546,7 +564,8 @@ public:
         const std::string_view job(reinterpret_cast<const char*>(paper.data()) + job_start_, paper.size() - job_start_);
         const std::string_view text = job.substr(std::min(job.find_first_not_of("\r\n"), job.size()));
         if (text.substr(0, text.find('\r')).find(own_screen_title) != std::string_view::npos) {
-            ++cards;  // a screen of its own printed: the rules of all paper only
+            check_card(job);
+            ++cards;  // a screen of its own printed
         } else {
             check_insert(job);
             ++inserts;

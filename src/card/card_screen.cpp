@@ -175,7 +175,7 @@ void ask_wind(Console& console, CardView& view) {
     console.locate(message_row, 1);
     console.print_spaces(last_card_column);
     console.locate(message_row, left_margin);
-    view.wind = console.input_number("Wind speed in mph, full value  >  ", false);
+    view.wind = console.input_number(card_wind_prompt, false);
 }
 
 void print_card(Console& console, Printer& printer, const LoadData& load, CardView& view,
@@ -335,6 +335,10 @@ std::optional<PrinterError> print_range_card(Printer& printer, const LoadData& l
     texts.emplace_back();
 
     begin_printer_job(printer);
+    // A card printed again after a fault begins on a fresh line, whatever the fault left.
+    if (printer.column != 0) {
+        if (auto fault = print_line_to_printer(printer, {text_item("")}, true)) return fault;
+    }
     for (const std::string& text : texts) {
         if (auto fault = print_line_to_printer(printer, {text_item(text)}, true)) return fault;
     }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "card/card_figures.h"
@@ -18,6 +19,7 @@ namespace quorvan {
 inline constexpr float card_steps[] = {25, 50, 100};  // yards between rows, + and - go through them
 inline constexpr int card_table_row = 8;              // the first row of ranges
 inline constexpr int card_table_rows = 15;            // rows 8 to 22
+inline constexpr std::string_view card_wind_prompt = "Wind speed in mph, full value  >  ";  // at row 23, column 2
 
 // What the card's keys change; kept while the results of its load stand.
 struct CardView {

@@ -291,6 +291,18 @@ TEST(CardPaper, AShortTableAndTheReasonForARowWithoutFigures) {
 )")))) << paper;
 }
 
+// A card printed again after a fault left a line part-printed starts on a fresh line.
+TEST(CardPaper, AfterALinePartPrintedTheCardStartsOnAFreshLine) {
+    TempFolder folder;
+    const std::string path = folder.path("card.txt");
+    DevicePort port(path);
+    Printer printer{port};
+    printer.column = 12;  // what a fault in the middle of a line leaves
+    const LoadData load = example_load(50);
+    EXPECT_EQ(print_range_card(printer, load, opening_view(load)), std::nullopt);
+    EXPECT_EQ(read_file(path), "\r\n" + crlf(near_paper));
+}
+
 // P on the card: the same paper through the printer channel, where it went on row 23.
 TEST(CardPaper, PPrintsTheCardAndSaysSo) {
     TempFolder folder;
