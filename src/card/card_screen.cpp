@@ -32,8 +32,8 @@ constexpr int value_offset = 12;  // a value begins this many columns after its 
 
 constexpr std::string_view card_give_up_hint = "Esc gives the card up";
 
-const Key page_up = scan_key(scan::page_up);
-const Key page_down = scan_key(scan::page_down);
+constexpr Key page_up = scan_key(scan::page_up);
+constexpr Key page_down = scan_key(scan::page_down);
 
 // ---------------------------------------------------------------- the lines
 
@@ -303,13 +303,13 @@ void run_range_card(Console& console, Printer& printer, const LoadData& load, Ca
             done = scroll(load, view, card_table_rows);
         } else if (key == page_up) {
             done = scroll(load, view, -card_table_rows);
-        } else if (key == "+") {
+        } else if (key == char_key('+')) {
             done = change_step(load, view, 1);
-        } else if (key == "-") {
+        } else if (key == char_key('-')) {
             done = change_step(load, view, -1);
-        } else if (key == "w" || key == "W") {
+        } else if (key == char_key('w') || key == char_key('W')) {
             ask_wind(console, view);
-        } else if (key == "p" || key == "P") {
+        } else if (key == char_key('p') || key == char_key('P')) {
             print_card(console, printer, load, view, pause_pass);
         } else {
             done = false;

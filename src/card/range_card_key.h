@@ -14,7 +14,7 @@
 
 namespace quorvan {
 
-inline const Key range_card_key = scan_key(scan::f1 + 1);  // F2
+inline constexpr Key range_card_key = scan_key(scan::f1 + 1);  // F2
 inline constexpr std::string_view range_card_status_keys = "F2 range card";
 
 // Offered to the entries of the session; F2 opens the card only while a load's results
