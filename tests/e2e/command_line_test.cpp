@@ -35,7 +35,7 @@ ProgramRun run_with(const std::vector<std::string>& arguments) {
     return run;
 }
 
-constexpr const char* usage = "Usage: quorvan [--help | --version]\n";
+constexpr const char* usage = "Usage: quorvan [--help | --version]\n       quorvan card OPTIONS\n";
 
 TEST(CommandLine, HelpSaysWhatTheProgramIsHowToLeaveItItsSettingAndStatuses) {
     for (const char* option : {"--help", "-h"}) {
