@@ -434,6 +434,30 @@ TEST(Program, EscapeAbandonsTheInsert) {
 }
 
 // ---------------------------------------------------------------------------
+// The range card
+// ---------------------------------------------------------------------------
+
+// F2 at the offer of the insert: the card as the model draws it, a row down and at 50
+// yards a row, then the results given back with what was typed at the question.
+TEST(Program, F2ShowsTheRangeCardAndGivesTheResultsBack) {
+    RealProgram real;
+    real.step({}, "the title screen");
+    real.step({typed(example_results + "ab")}, "the results, ab typed at the offer");
+    EXPECT_TRUE(row_has(real.tmux().capture(), 25, "F2 range card")) << real.tmux().capture().text();
+    real.step({pressed("F2", scan_key(scan::f1 + 1))}, "the range card");
+    const PaneScreen pane = real.tmux().capture();
+    EXPECT_TRUE(pane.row_starts_with(1, " RANGE CARD  223 Rem")) << pane.text();
+    EXPECT_EQ(colours_at(pane, 1, "RANGE CARD"), "4/7");
+    EXPECT_EQ(colours_at(pane, 19, "2136"), "1/7");
+    real.step({pressed("Down", keys::down), typed("+")}, "the card a row down, then at 50 yards a row");
+    real.step({pressed("Escape", keys::escape)}, "the results again, ab still typed");
+    EXPECT_TRUE(real.tmux().capture().row_starts_with(23, "         Print ammo box insert (y/N)  ? ab"));
+    real.type({pressed("BSpace", keys::backspace), pressed("BSpace", keys::backspace), typed("n\rn\r")});
+    EXPECT_EQ(real.exit_status(), 0);
+    EXPECT_TRUE(real.modes_restored());
+}
+
+// ---------------------------------------------------------------------------
 // Type-ahead, size changes
 // ---------------------------------------------------------------------------
 
