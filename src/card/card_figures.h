@@ -30,7 +30,7 @@ struct CardRow {
     Reach reach = Reach::within;  // the figures below mean something only within reach
     float velocity = 0;           // ft/s, the model's
     std::optional<float> energy;  // ft-lb, weight x velocity^2 / 450240; none without a weight
-    float path = 0;               // in, + above the line of sight, the model's (step 13)
+    float path = 0;               // in, + above the line of sight, the model's own at the range
     float moa = 0;                // come-up to hit at the range, minutes of angle, + to dial up
     float mil = 0;                // the same in milliradians
     float time = 0;               // s, the model's time of flight
