@@ -189,6 +189,15 @@ std::optional<PrinterError> DevicePort::lock_file() {
     return std::nullopt;
 }
 
+// Whether the path still leads to the open file: false once the file was removed or
+// renamed, and another made in its place or none.
+bool DevicePort::path_names_open_file() const {
+    struct stat open_file {};
+    struct stat named {};
+    return ::fstat(fd_, &open_file) == 0 && ::stat(path_.c_str(), &named) == 0 && open_file.st_dev == named.st_dev &&
+           open_file.st_ino == named.st_ino;
+}
+
 void DevicePort::unlock_file() {
     if (locked_) ::flock(fd_, LOCK_UN);
     locked_ = false;
@@ -247,6 +256,8 @@ PrinterError DevicePort::write_fault(int error) {
 PortWrite DevicePort::write(std::span<const std::uint8_t> bytes) {
     PortWrite result;
     if (bytes.empty()) return result;
+    // A job's first write to a file: the file must still be the one its path names.
+    if (fd_ >= 0 && is_file_ && in_job_ && !locked_ && !path_names_open_file()) close_device();
     if (fd_ < 0) {
         if (auto fault = open_device()) {
             result.fault = fault;

@@ -70,7 +70,9 @@ inline constexpr std::chrono::milliseconds printer_deadline{5000};  // no byte t
 // refused. A missing path is created (0644) as a new file in the folder it names, but
 // never through a symbolic link and never in /dev or a folder under it, however the path
 // reaches there (/dev/../dev/x). Opens on the first write and stays open; a fault that
-// closed the way to the device (device_unavailable) makes the next write open it again.
+// closed the way to the device (device_unavailable) makes the next write open it again,
+// and so does a job that finds the file gone from its path (removed, or renamed away):
+// the insert goes where the path now leads, not into a file no one can find.
 // During a job a file is held under an advisory lock (flock), taken by the job's first
 // write and let go at its end or at a fault, so that the inserts of two programs
 // printing to one file never mix. SIGPIPE must be ignored by the process (a reader that
@@ -94,6 +96,7 @@ public:
 private:
     std::optional<PrinterError> open_device();
     std::optional<PrinterError> lock_file();
+    bool path_names_open_file() const;
     PrinterError write_fault(int error);
     void unlock_file();
     void end_job_at_fault();

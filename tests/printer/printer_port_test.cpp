@@ -101,6 +101,30 @@ TEST_F(PortTest, EndOfAJobSaysWhereItWent) {
     }
 }
 
+// A file removed or renamed between two inserts of one run: the next insert goes to the
+// path again (made anew), not into the file that is gone from it, and says so truly.
+TEST_F(PortTest, FileGoneFromItsPathBetweenJobsIsOpenedAgain) {
+    const std::string path = folder.path("inserts.txt");
+    const std::string moved = folder.path("printed.txt");
+    DevicePort port(path);
+    const auto job = [&port](const std::string& text) {
+        port.begin_job();
+        EXPECT_EQ(port.write(bytes_of(text)).fault, std::nullopt);
+        EXPECT_EQ(port.end_job(), std::nullopt);
+    };
+    job("one\r\n");
+    ASSERT_EQ(::unlink(path.c_str()), 0);
+    job("two\r\n");
+    EXPECT_EQ(read_file(path), "two\r\n");
+    EXPECT_EQ(text_of(port.note()), "appended to " + path);
+
+    ASSERT_EQ(::rename(path.c_str(), moved.c_str()), 0);
+    job("three\r\n");
+    job("four\r\n");  // the same file again: kept open
+    EXPECT_EQ(read_file(moved), "two\r\n");
+    EXPECT_EQ(read_file(path), "three\r\nfour\r\n");
+}
+
 // ---------------------------------------------------------------------------
 // A path is what it is once opened
 // ---------------------------------------------------------------------------
