@@ -39,6 +39,7 @@ inline PtyProgram start(const std::string& path, const std::string& printer = "/
         setenv("TERM", "xterm-256color", 1);
         setenv("LC_ALL", "C.UTF-8", 1);
         setenv("QUORVAN_PRINTER", printer.c_str(), 1);
+        unsetenv("TMUX");  // the terminal is this pty, not a tmux pane around the run
         execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }

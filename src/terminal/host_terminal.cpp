@@ -53,6 +53,14 @@ std::string terminal_name() {
 ProgramEnd end_of_input() { return ProgramEnd{1, "quorvan: end of input", false}; }
 ProgramEnd terminal_gone() { return ProgramEnd{128 + SIGHUP, "", false}; }
 
+// Whether the program runs in a tmux pane. tmux repeats no character beyond ASCII, whatever
+// description its panes are given: TERM=xterm-256color, which many set for tmux, names a
+// terminal that does.
+bool inside_tmux() {
+    const char* tmux = std::getenv("TMUX");
+    return tmux != nullptr && tmux[0] != '\0';
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -80,7 +88,10 @@ HostTerminal::HostTerminal(TerminalOptions options) {
     try {
         s.modes.raw();
         const char* term = std::getenv("TERM");
-        s.screen.emplace(name, utf8, options.monochrome, term == nullptr || name != term);
+        // The description stands in for the terminal's own where TERM is not used, and in
+        // tmux, whose panes may be given any terminal's description.
+        const bool stand_in = term == nullptr || name != term || inside_tmux();
+        s.screen.emplace(name, utf8, options.monochrome, stand_in);
         s.signals.set_fatal_restore(s.modes, s.screen->restore_bytes());
         const std::vector<DescribedKey> described =
             described_keys([&](const char* capability) { return s.screen->capability(capability); });

@@ -19,7 +19,8 @@ struct EncoderOptions {
     bool utf8 = true;            // the locale's codeset is UTF-8: glyphs go out as Unicode
     bool monochrome = false;     // no colours even where the terminal has them (reverse, bold)
     bool repeat_unicode = true;  // the repeat sequence may repeat a glyph beyond ASCII (false
-                                 // for a stand-in description: tmux repeats only ASCII)
+                                 // for a stand-in description and in tmux, which repeats
+                                 // only ASCII)
 };
 
 // How the terminal shows a PC colour. ANSI numbers swap bits 0 and 2 of the PC's (PC 1

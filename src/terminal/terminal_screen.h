@@ -19,7 +19,8 @@ public:
     // Takes over standard output with the description `term_name` (checked already),
     // drawing Unicode glyphs when `utf8`, and no colours when `monochrome` (light
     // backgrounds in reverse video). `stand_in` says that the description is not the
-    // terminal's own (TERM unset or unknown). Throws ProgramEnd (2) when it cannot start.
+    // terminal's own, or may not be (TERM unset or unknown, or any TERM in a tmux pane):
+    // then only ASCII goes out repeated. Throws ProgramEnd (2) when it cannot start.
     TerminalScreen(const std::string& term_name, bool utf8, bool monochrome, bool stand_in);
     // Leaves the terminal as it found it (alternate screen, colours, cursor, keypad).
     ~TerminalScreen();

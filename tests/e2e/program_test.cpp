@@ -19,6 +19,7 @@
 #include "printer/printer_port.h"
 #include "session/session.h"
 #include "support/private_spooler.h"
+#include "support/screen_text.h"
 #include "support/script_terminal.h"
 #include "support/temp_folder.h"
 #include "support/tmux_session.h"
@@ -321,11 +322,28 @@ TEST(Program, TheLayoutsAndTheSubsonicWarning) {
     });
 }
 
+const std::string example_results = "n\r" + example_form + "8\r.25\r";
+
+// A pane whose TERM names another terminal, as many set tmux's default terminal to
+// xterm-256color: that description can repeat a character, but tmux repeats none beyond
+// ASCII, so the results' lines must reach it glyph by glyph. (A blank that tmux erased
+// keeps the default foreground: the glyphs are compared.)
+TEST(Program, ResultsWholeInTmuxUnderAnotherTerminalsDescription) {
+    RealProgram real("", "", "TERM=xterm-256color");
+    ASSERT_TRUE(real.tmux().wait_for_text("instructions"));
+    real.type({typed(example_results)});
+    const std::string expected = glyph_rows(model_of(real.typed_so_far()).screen);
+    ASSERT_NE(expected.find("Velocity at 200 yards is 2467 fps"), std::string::npos) << expected;
+    PaneScreen pane;
+    const bool same =
+        real.tmux().wait_until([&](const PaneScreen& p) { return glyph_rows(to_screen(p)) == expected; }, 15s, &pane);
+    EXPECT_TRUE(same) << "expected:\n" << expected << "shown:\n" << pane.text();
+}
+
 // ---------------------------------------------------------------------------
 // The insert and the printer
 // ---------------------------------------------------------------------------
 
-const std::string example_results = "n\r" + example_form + "8\r.25\r";
 const std::string insert_details = "y\rNo. 210\rFederal\rH335\r26.7\rFMJ\rSierra\r";
 
 TEST(Program, TheInsertPrintedToAFile) {
