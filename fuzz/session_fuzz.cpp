@@ -293,8 +293,8 @@ constexpr Colour frame_colour = Colour::black;
 constexpr Colour foot_colour = Colour::red;
 constexpr Colour paper_colour = Colour::light_grey;
 
-// The colours of the specified screens: black, blue, green, red, light grey and yellow
-// letters on black or light grey.
+// The colours of the form, results, insert and title screens: black, blue, green, red,
+// light grey and yellow letters on black or light grey.
 constexpr Colour program_foregrounds[] = {Colour::black, Colour::blue,       Colour::green,
                                           Colour::red,   Colour::light_grey, Colour::yellow};
 constexpr Colour program_backgrounds[] = {Colour::black, Colour::light_grey};
@@ -384,7 +384,7 @@ void check_frame(const Screen& screen, const std::string& codes) {
     }
 }
 
-// A screen of its own, opened from a specified one and giving it back (the range card,
+// A screen of its own, opened from one of the load's screens and giving it back (the range card,
 // its title at row 1, column 2): it keeps the general rules only.
 bool own_screen(const std::string& codes) { return codes.compare(1, own_screen_title.size(), own_screen_title) == 0; }
 
