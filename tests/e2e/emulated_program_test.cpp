@@ -18,11 +18,8 @@
 #include <ostream>
 #include <string>
 
-#include "console/console.h"
-#include "printer/printer_port.h"
-#include "session/session.h"
 #include "support/emulated_terminal.h"
-#include "support/script_terminal.h"
+#include "support/session_model.h"
 
 namespace quorvan::testing {
 namespace {
@@ -104,21 +101,6 @@ private:
 
 // ---------------------------------------------------------------- the screens the console shows
 
-// The screen the console shows after `keys`, the printer at /dev/null as the program's.
-Screen console_screen(const std::string& keys) {
-    ScriptTerminal terminal;
-    terminal.keep_waits = false;
-    terminal.type(keys);
-    Console console(terminal);
-    DevicePort printer("/dev/null");
-    try {
-        run_session(console, printer);
-    } catch (const ProgramEnd&) {
-        // the keys ran out
-    }
-    return terminal.shown;
-}
-
 struct Description {
     const char* term;
     const char* locale;
@@ -142,7 +124,7 @@ TEST_P(EmulatedProgram, ScreensOfARunReadBackCellForCell) {
         keys += more;
         program.type(more);
         emulator.feed(program.take());
-        const std::string wrong = read_back_differences(emulator, console_screen(keys), how);
+        const std::string wrong = read_back_differences(emulator, session_screen(keys), how);
         EXPECT_EQ(wrong, "") << where;
         return wrong.empty();
     };
@@ -154,7 +136,7 @@ TEST_P(EmulatedProgram, ScreensOfARunReadBackCellForCell) {
     if (!step("y\rNo. 210\rFederal\rH335\r26.7\rFMJ\r", "the insert's screen")) return;
 
     // A resize: rows 1 to 24 at 80 x 24, the notice below it, all of it at 80 x 25.
-    const Screen shown = console_screen(keys);
+    const Screen shown = session_screen(keys);
     emulator.resize(24, 80);
     program.resize(24, 80);
     emulator.feed(program.take());

@@ -7,11 +7,8 @@
 #include <ostream>
 #include <string>
 
-#include "console/console.h"
-#include "printer/printer_port.h"
-#include "session/session.h"
 #include "support/screen_text.h"
-#include "support/script_terminal.h"
+#include "support/session_model.h"
 #include "support/tmux_session.h"
 #include "terminal/cp437.h"
 #include "terminal/narrow_glyphs.h"
@@ -26,21 +23,6 @@ const std::string road = "n\r223 Rem\r55\r.224\r3200\r1.5\r200\r300\r8\r.25\r";
 
 std::string command_for(const std::string& term) {
     return "env TERM=" + term + " LC_ALL=C QUORVAN_PRINTER=/dev/null " + shell_quote(quorvan_path);
-}
-
-// The screen the same keys give on a scripted console.
-Screen model_screen() {
-    ScriptTerminal terminal;
-    terminal.keep_waits = false;
-    terminal.type(road);
-    Console console(terminal);
-    DevicePort printer("/dev/null");
-    try {
-        run_session(console, printer);
-    } catch (const ProgramEnd&) {
-        // the keys ran out at the offer of the insert
-    }
-    return terminal.shown;
 }
 
 // The code page 437 code of a VT100 line piece.
@@ -84,7 +66,7 @@ class WithoutUtf8 : public ::testing::TestWithParam<NarrowCase> {};
 
 TEST_P(WithoutUtf8, ResultsReadBackEveryCellInItsColumn) {
     const NarrowCase& c = GetParam();
-    Screen expected = model_screen();
+    Screen expected = session_screen(road);  // at the offer of the insert
     ASSERT_NE(glyph_rows(expected, 21, 21).find("Velocity at 200 yards is 2467 fps"), std::string::npos);
     for (Cell& cell : expected.cells) {
         if (cell.code >= 32 && cell.code < 127) continue;

@@ -15,10 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "console/console.h"
-#include "printer/printer_port.h"
-#include "session/session.h"
-#include "support/script_terminal.h"
+#include "support/session_model.h"
 #include "support/temp_folder.h"
 #include "support/tmux_session.h"
 
@@ -180,19 +177,6 @@ TEST(Install, PutsTheProgramItsManualAndItsDocumentsUnderThePrefix) {
 // The program unpacked from the package
 // ---------------------------------------------------------------------------
 
-// The screen the session shows for `keys` on a scripted terminal, once the keys run out.
-Screen model_screen(const std::string& keys) {
-    ScriptTerminal terminal;
-    terminal.keep_waits = false;
-    terminal.type(keys);
-    Console console(terminal);
-    DevicePort port("/dev/null");
-    try {
-        run_session(console, port);
-    } catch (const ProgramEnd&) {}
-    return terminal.shown;
-}
-
 class UnpackedProgram : public Package {
 protected:
     void SetUp() override {
@@ -220,13 +204,13 @@ TEST_F(UnpackedProgram, ShowsTheTitleScreenInARealTerminal) {
     TmuxSession tmux(recorded_command(
         records, "env TERM=tmux-256color LC_ALL=C.UTF-8 QUORVAN_PRINTER=/dev/null " + shell_quote(program_)));
     PaneScreen pane;
-    const Screen title = model_screen("");
+    const Screen title = session_screen("");
     EXPECT_TRUE(tmux.wait_until([&](const PaneScreen& p) { return screen_differences(title, to_screen(p)).empty(); },
                                 15s, &pane))
         << screen_differences(title, to_screen(pane)) << pane.text();
 
     tmux.send_text("n\r");
-    const Screen form = model_screen("n\r");
+    const Screen form = session_screen("n\r");
     EXPECT_TRUE(tmux.wait_until([&](const PaneScreen& p) { return screen_differences(form, to_screen(p)).empty(); },
                                 15s, &pane))
         << screen_differences(form, to_screen(pane)) << pane.text();
