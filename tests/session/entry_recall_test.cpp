@@ -33,29 +33,12 @@ const std::string cartridge_row = "                             CARTRIDGE";
 const std::string example_road = "223 Rem\r55\r.224\r3200\r1.5\r200\r300\r8\r.25\r";
 const std::string below_1400 = "30-06\r150\r.308\r900\r1.5\r200\r300\r";
 
-struct RecallRun : ScriptedConsole {
-    explicit RecallRun(std::string printer = "/dev/null") : printer_port(std::move(printer)) {}
-    DevicePort printer_port;
-    // Runs the session on the keys typed so far; -1 when the input ran out first.
-    int run() {
-        try {
-            return run_session(console, printer_port);
-        } catch (const ProgramEnd&) {
-            return -1;
-        }
-    }
+struct RecallRun : testing::SessionRun {
+    using SessionRun::SessionRun;
     // F3 and Enter at each of `count` entries.
     RecallRun& recall(int count) {
         for (int i = 0; i < count; ++i) terminal.press(recall_key).type("\r");
         return *this;
-    }
-    // The screens of the waits whose row `row` is exactly `text`, in order.
-    std::vector<Screen> waits_where(int row, const std::string& text) const {
-        std::vector<Screen> found;
-        for (const Screen& s : terminal.waits) {
-            if (glyph_rows(s, row, row) == text + "\n") found.push_back(s);
-        }
-        return found;
     }
 };
 

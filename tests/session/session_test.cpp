@@ -21,6 +21,7 @@ using testing::glyph_rows;
 using testing::placed;
 using testing::screen_of;
 using testing::ScriptedConsole;
+using testing::SessionRun;
 using testing::shows;
 
 // Loads as typed on the form, seven entries each.
@@ -35,27 +36,6 @@ const std::string offer_row = "         Print ammo box insert (y/N)  ?";
 
 const std::string page_1_top = "The bonus of reloading";
 const std::string title_top = "         QUORVAN  V 1.0";
-
-struct SessionRun : ScriptedConsole {
-    explicit SessionRun(std::string printer = "/dev/null") : printer_port(std::move(printer)) {}
-    DevicePort printer_port;  // /dev/null takes every byte
-    // Runs the session on the keys typed so far; -1 when the input ran out first.
-    int run() {
-        try {
-            return run_session(console, printer_port);
-        } catch (const ProgramEnd&) {
-            return -1;
-        }
-    }
-    // The screen at the last wait for a key.
-    const Screen& last_wait() const { return terminal.waits.back(); }
-    // How many waits showed `text` at the start of `row`.
-    int waits_showing(int row, const std::string& text) const {
-        int n = 0;
-        for (const Screen& s : terminal.waits) n += shows(s, row, text) ? 1 : 0;
-        return n;
-    }
-};
 
 // ---------------------------------------------------------------- the start
 
