@@ -11,7 +11,10 @@
 #   make format lays the sources out as .clang-format says
 JOBS   ?= $(shell nproc)
 CMAKE  := cmake
-CONFIG := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVAN_WERROR=ON
+# Optimised, with line tables (-g1) for backtraces, profilers and the sanitizers'
+# reports: the full debug information of -g made building the program half as long
+# again. A debugging session wants its own build directory with -g.
+CONFIG := -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUORVAN_WERROR=ON "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
 
 .PHONY: all setup setup-run program deb build build-asan build-fuzz run test test-plain test-asan test-fuzz fuzz install soak bench clean format format-check
 
