@@ -16,7 +16,6 @@ namespace {
 
 using testing::glyph_rows;
 using testing::placed;
-using testing::ScriptedConsole;
 using testing::shows;
 
 const std::string example_road = "223 Rem\r55\r.224\r3200\r1.5\r200\r300\r8\r.25\r";
@@ -25,17 +24,8 @@ const std::string offer_row = "         Print ammo box insert (y/N)  ?";
 const std::string question_row = "         Another bullet (y/N)  ?";
 const std::string card_keys_row = placed({{67, "F2 range card"}}) + "\n";
 
-struct CardSession : ScriptedConsole {
-    explicit CardSession(std::string printer = "/dev/null") : port(std::move(printer)) {}
-    DevicePort port;  // /dev/null takes every byte
-    // Runs the session on the keys typed so far; -1 when the input ran out first.
-    int run() {
-        try {
-            return run_session(console, port);
-        } catch (const ProgramEnd&) {
-            return -1;
-        }
-    }
+struct CardSession : testing::SessionRun {
+    using SessionRun::SessionRun;
     CardSession& type(const std::string& keys) {
         terminal.type(keys);
         return *this;
