@@ -14,6 +14,10 @@ public:
     // Non-zero from the moment a signal that ends the program came in, for library calls
     // that take a flag to give up on.
     virtual int* ending_flag() const = 0;
+    // While `socket` is not -1, a signal that ends the program also shuts that socket
+    // down the moment it comes in, so that a library call blocked on it (the spooler's
+    // request) returns at once instead of at its next look at `ending_flag()`.
+    virtual void shut_on_ending(int /*socket*/) {}
     // Acts on the signals that came in: a stop or a continue puts the terminal back or
     // takes it again and redraws the screen, a size change redraws it, and a signal that
     // ends the program throws ProgramEnd (console/terminal.h).

@@ -27,6 +27,7 @@ namespace quorvan {
     F(httpAssembleURIf) \
     F(httpClose) \
     F(httpConnect2) \
+    F(httpGetFd) \
     F(httpSetTimeout) \
     F(ippAddString) \
     F(ippAddStrings) \

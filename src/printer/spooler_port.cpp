@@ -127,10 +127,20 @@ int keep_waiting(http_t* /*http*/, void* data) {
 
 }  // namespace
 
+// The connection's socket is shut down by a signal that ends the program for as long as
+// this lives, so that a request blocked on it returns at once.
+struct ShutOnEnding {
+    SignalWatch* watch = nullptr;  // the program's signal watch, or none
+    ~ShutOnEnding() {
+        if (watch != nullptr) watch->shut_on_ending(-1);
+    }
+};
+
 // A connection to the spooler and the queue it is for.
 struct SpoolerPort::Connected {
     SilenceWatch silence;  // outlives the connection that asks it
     Connection http{nullptr, HttpClose{nullptr}};
+    ShutOnEnding shut;  // given up before the connection is closed
     std::string queue;  // the queue's name, the default destination's too
 };
 
@@ -166,9 +176,14 @@ std::optional<PrinterError> SpoolerPort::connect(Connected& connected) {
         Connection(cups.httpConnect2(server.c_str(), cups.ippPort(), nullptr, AF_UNSPEC, cups.cupsEncryption(), 1,
                                      connect_timeout_ms, connected.silence.ending),
                    HttpClose{&cups});
-    take_signals();
-    if (connected.http)
+    if (connected.http) {
         cups.httpSetTimeout(connected.http.get(), silence_check_seconds, keep_waiting, &connected.silence);
+        if (watch_ != nullptr) {
+            watch_->shut_on_ending(cups.httpGetFd(connected.http.get()));
+            connected.shut.watch = watch_;
+        }
+    }
+    take_signals();
     if (!connected.http) {
         note_ = {"", server, ": " + why_no_connection(server)};
         return PrinterError::device_unavailable;
@@ -177,6 +192,7 @@ std::optional<PrinterError> SpoolerPort::connect(Connected& connected) {
     if (connected.queue.empty()) {
         cups_dest_t* dest = cups.cupsGetNamedDest(connected.http.get(), nullptr, nullptr);
         if (!dest) {
+            take_signals();
             note_ = {"", who, ": " + std::string(cups.cupsLastErrorString())};
             return PrinterError::device_unavailable;
         }
@@ -211,6 +227,7 @@ std::optional<PrinterError> SpoolerPort::end_job() {
     // a printer's own language); a raw queue hands it over as it is.
     const int job_id = cups.cupsCreateJob(http, queue, job_title, 0, nullptr);
     if (job_id == 0) {
+        take_signals();
         note_ = {"", connected.queue, ": " + std::string(cups.cupsLastErrorString())};
         return PrinterError::device_io_error;
     }

@@ -165,6 +165,8 @@ int HostTerminal::fd() const { return state_->signals.fd(); }
 
 int* HostTerminal::ending_flag() const { return SignalPipe::ending_flag(); }
 
+void HostTerminal::shut_on_ending(int socket) { SignalPipe::shut_on_ending(socket); }
+
 void HostTerminal::take() {
     const PendingSignals pending = state_->signals.take();
     if (pending.ending != 0) throw ProgramEnd{128 + pending.ending, "", false};

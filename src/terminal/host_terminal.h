@@ -41,6 +41,7 @@ public:
     // SignalWatch
     int fd() const override;
     int* ending_flag() const override;
+    void shut_on_ending(int socket) override;
     void take() override;
 
 private:

@@ -1,6 +1,7 @@
 #include "terminal/tty.h"
 
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <array>
@@ -58,6 +59,7 @@ struct SignalState {
     int pipe_read = -1;                           // the waits poll this end
     volatile sig_atomic_t pipe_write = -1;        // the handlers write here
     volatile sig_atomic_t ending = 0;             // a signal that ends the program came in
+    volatile sig_atomic_t shut_socket = -1;       // shut down when one does, or -1
     std::array<struct sigaction, 65> previous{};  // the actions to put back, by signal
     // For a fatal fault: the modes and the bytes that leave the terminal usable.
     struct termios saved_modes {};          // the terminal's modes before the program
@@ -70,7 +72,10 @@ SignalState signal_state;
 
 extern "C" void on_watched_signal(int sig) {
     const int saved_errno = errno;
-    if (ends_the_program(sig)) signal_state.ending = 1;
+    if (ends_the_program(sig)) {
+        signal_state.ending = 1;
+        if (signal_state.shut_socket >= 0) ::shutdown(signal_state.shut_socket, SHUT_RDWR);
+    }
     const unsigned char byte = static_cast<unsigned char>(sig);
     if (signal_state.pipe_write >= 0) {
         [[maybe_unused]] const ssize_t n = write(signal_state.pipe_write, &byte, 1);
@@ -138,6 +143,8 @@ SignalPipe::~SignalPipe() {
 }
 
 int SignalPipe::fd() const { return signal_state.pipe_read; }
+
+void SignalPipe::shut_on_ending(int socket) { signal_state.shut_socket = socket; }
 
 int* SignalPipe::ending_flag() {
     static_assert(sizeof(sig_atomic_t) == sizeof(int));

@@ -59,6 +59,8 @@ public:
     // Set from the moment a signal that ends the program comes in, for library calls that
     // take a flag to give up on.
     static int* ending_flag();
+    // While `socket` is not -1, a signal that ends the program shuts it down at once.
+    static void shut_on_ending(int socket);
     // Reads what came in and clears it.
     PendingSignals take() const;
 

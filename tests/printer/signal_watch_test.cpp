@@ -40,22 +40,27 @@ public:
     // A signal comes in: one that ends the program, or one that does not (a size change).
     void arrive(bool ends) {
         ending_ = ends ? 1 : 0;
+        if (ends && socket_ >= 0) ::shutdown(socket_, SHUT_RDWR);  // as the program's handler does
         EXPECT_EQ(::write(fds_[1], "s", 1), 1);
     }
 
     int fd() const override { return fds_[0]; }
     int* ending_flag() const override { return const_cast<int*>(&ending_); }
+    void shut_on_ending(int socket) override { socket_ = socket; }
     void take() override {
         char byte = 0;
         while (::read(fds_[0], &byte, 1) > 0) ++taken;
         if (ending_ != 0) throw ProgramEnd{128 + SIGTERM, "", false};
     }
 
+    int shut_socket() const { return socket_; }
+
     int taken = 0;  // signals acted on
 
 private:
     int fds_[2] = {-1, -1};
     mutable volatile sig_atomic_t ending_ = 0;  // set by arrive, perhaps from another thread
+    volatile sig_atomic_t socket_ = -1;         // shut down when a signal that ends comes
 };
 
 std::span<const std::uint8_t> bytes_of(const std::string& text) {
@@ -119,8 +124,9 @@ TEST(PrinterWaits, ASignalThatEndsTheProgramEndsTheWaitForAnotherProgramsLock) {
     ::close(other);
 }
 
-// A spooler that takes the connection and never answers: the request's wait ends once a
-// signal that ends the program comes in, not after the library's ten seconds.
+// A spooler that takes the connection and never answers: the request's wait ends the
+// moment a signal that ends the program comes in (its socket is shut down), not at the
+// library's next look at the flag, nor after its ten seconds.
 TEST(PrinterWaits, ASignalThatEndsTheProgramEndsTheWaitForASpoolerThatDoesNotAnswer) {
     TempFolder folder;
     const std::string socket_path = folder.path("spooler.sock");
@@ -145,7 +151,8 @@ TEST(PrinterWaits, ASignalThatEndsTheProgramEndsTheWaitForASpoolerThatDoesNotAns
     EXPECT_THROW(port.end_job(), ProgramEnd);
     const auto waited = Clock::now() - start;
     signal_later.join();
-    EXPECT_LT(waited, 3s);  // the library asks within about a second, not after its ten
+    EXPECT_LT(waited - 300ms, 250ms) << "after the signal";
+    EXPECT_EQ(watch.shut_socket(), -1) << "given up with the connection";
     ::close(listener);
 }
 
