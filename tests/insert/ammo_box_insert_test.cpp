@@ -229,6 +229,8 @@ TEST_F(InsertScreens, PrinterThatStopsTwiceEndsWithOneWholeInsertAfterThePartial
     EXPECT_TRUE(terminal.queue.empty());
     EXPECT_EQ(row16_history(terminal.presented),
               (std::vector<std::string>{notice_row, request_row, notice_row + " IS READY", request_row}));
+    EXPECT_EQ(glyph_rows(terminal.shown, 1, 24), details_screen(request_row));
+    EXPECT_EQ(colour_rows(terminal.shown, '.', 1, 24), details_colours);
     expect_insert_screen(console.screen(), request_row, " Insert sent to " + fifo.path);
     EXPECT_EQ(insert.details.powder_weight, 26.7f);
 
@@ -383,6 +385,7 @@ TEST_F(SpoolerInsertScreens, RejectingQueueRecoversWithOneJob) {
     run(port);
 
     EXPECT_EQ(row16_history(terminal.presented), (std::vector<std::string>{notice_row, request_row}));
+    EXPECT_EQ(glyph_rows(terminal.shown, 1, 24), details_screen(request_row));
     expect_insert_screen(first_with_row16(terminal.presented, request_row), request_row,
                          request_status("Paper: the queue does not accept jobs"));
     expect_insert_screen(console.screen(), request_row, " Insert printed on Paper (job 1)");

@@ -97,18 +97,24 @@ TEST(Session, ADiameterOutsideTheCatalogueIsRefusedInRedUnderTheFormWithoutAMenu
                                                {11, placed({{6, second}})},
                                                {24, placed({{10, "Another bullet (y/N)  ?"}})}},
                                               5, 25));
-    EXPECT_EQ(colour_rows(s, '.', 10, 11), cells(5, '.', static_cast<int>(first.size()), 'r') + "\n" +
-                                               cells(5, '.', static_cast<int>(second.size()), 'r') + "\n");
+    EXPECT_EQ(colour_rows(s, '.', 5, 25), screen_of({{10, cells(5, '.', static_cast<int>(first.size()), 'r')},
+                                                     {11, cells(5, '.', static_cast<int>(second.size()), 'r')}},
+                                                    5, 25));
+    EXPECT_TRUE(shows(s, 2, placed({{10, "BULLET WEIGHT    30"}, {31, "Gr"}, {45, "BULLET DIAMETER  .22"}})))
+        << "the form stays above it";
+    EXPECT_EQ(s.fg, Colour::black) << "the colours are back to 0 on 7";
+    EXPECT_EQ(s.bg, Colour::light_grey);
 }
 
 TEST(Session, YesStartsANewLoadOnAClearedGreyScreenAskingAllSevenAgain) {
     SessionRun r;
     r.terminal.type("n\r" + below_1400 + "y\r");
     EXPECT_EQ(r.run(), -1);  // input ends at the new form's cartridge prompt
+    EXPECT_EQ(glyph_rows(r.last_wait(), 1, 24), screen_of({{1, placed({{30, "CARTRIDGE"}})}}, 1, 24));
+    EXPECT_EQ(colour_rows(r.last_wait(), '.', 1, 24), screen_of({}, 1, 24));
     // Row 25 names F3, which brings back the last load's cartridge.
-    EXPECT_EQ(glyph_rows(r.last_wait()),
-              screen_of({{1, placed({{30, "CARTRIDGE"}})}, {25, placed({{60, "F3 last load's value"}})}}));
-    EXPECT_EQ(colour_rows(r.last_wait(), '.'), screen_of({{25, std::string(80, 's')}}));
+    EXPECT_EQ(glyph_rows(r.last_wait(), 25, 25), placed({{60, "F3 last load's value"}}) + "\n");
+    EXPECT_EQ(colour_rows(r.last_wait(), '.', 25, 25), std::string(80, 's') + "\n");
 
     // The second load is read whole: all its entries empty gives the blank values message.
     SessionRun again;
