@@ -323,9 +323,8 @@ std::string screen_differences(const Screen& expected, const Screen& actual, int
         }
     }
     if (count > limit) out << "... " << count << " cells differ\n";
-    const int expected_col = expected.col;
-    if (check_cursor && (expected.row != actual.row || expected_col != actual.col)) {
-        out << "cursor: expected " << expected.row << "," << expected_col << ", got " << actual.row << "," << actual.col
+    if (check_cursor && (expected.row != actual.row || expected.col != actual.col)) {
+        out << "cursor: expected " << expected.row << "," << expected.col << ", got " << actual.row << "," << actual.col
             << "\n";
     }
     return out.str();
