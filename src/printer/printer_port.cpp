@@ -70,6 +70,15 @@ std::pair<std::string, std::string> split_path(const std::string& path) {
     return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
 }
 
+// open(2), tried again while a signal interrupts it.
+int open_retrying(const char* path, int flags, mode_t mode = 0) {
+    int fd = -1;
+    do {
+        fd = ::open(path, flags, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
 bool is_under_dev(std::string_view folder) { return folder == "/dev" || folder.starts_with("/dev/"); }
 
 // Creates the missing file `path` as a new regular file, in the folder it names once
@@ -89,16 +98,9 @@ int create_file(const std::string& path, int flags) {
         return -1;
     }
     const std::string where = std::string(resolved) + (std::string_view(resolved) == "/" ? "" : "/") + name;
-    int fd = -1;
-    do {
-        fd = ::open(where.c_str(), flags | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0 && errno == EEXIST) {
-        // Made meanwhile by another program, or a link: opened as it is, never created through.
-        do {
-            fd = ::open(path.c_str(), flags);
-        } while (fd < 0 && errno == EINTR);
-    }
+    const int fd = open_retrying(where.c_str(), flags | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
+    // Made meanwhile by another program, or a link: opened as it is, never created through.
+    if (fd < 0 && errno == EEXIST) return open_retrying(path.c_str(), flags);
     return fd;
 }
 
@@ -136,10 +138,7 @@ void DevicePort::note_fault(std::string reason) { note_ = {"", path_, ": " + std
 
 std::optional<PrinterError> DevicePort::open_device() {
     const int flags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    int fd = -1;
-    do {
-        fd = ::open(path_.c_str(), flags);
-    } while (fd < 0 && errno == EINTR);
+    int fd = open_retrying(path_.c_str(), flags);
     if (fd < 0 && errno == ENOENT) fd = create_file(path_, flags);
     if (fd < 0) {
         note_fault(error_text(errno));
