@@ -126,17 +126,38 @@ std::string free_text(float value) {
     return (item[0] == '-' ? "-" : "") + item.substr(1, item.size() - 2);
 }
 
-std::vector<std::string> row_figures(const CardRow& row) {
-    return {
-        free_text(row.range),
-        rounded(row.velocity, shown::velocity),
-        row.energy ? rounded(*row.energy, shown::energy) : std::string(),
-        rounded(row.path, shown::path),
-        rounded(row.moa, shown::moa),
-        rounded(row.mil, shown::mil),
-        rounded(row.time, shown::time),
-        rounded(row.drift, shown::drift),
-    };
+std::optional<float> figure_of(const CardRow& row, CardFigure figure) {
+    switch (figure) {
+    case CardFigure::range:
+        return row.range;
+    case CardFigure::velocity:
+        return row.velocity;
+    case CardFigure::energy:
+        return row.energy;
+    case CardFigure::path:
+        return row.path;
+    case CardFigure::moa:
+        return row.moa;
+    case CardFigure::mil:
+        return row.mil;
+    case CardFigure::time:
+        return row.time;
+    case CardFigure::drift:
+        break;
+    }
+    return row.drift;
+}
+
+std::string figure_text(const CardRow& row, const CardColumn& column) {
+    const std::optional<float> value = figure_of(row, column.figure);
+    if (!value) return {};
+    return column.figure == CardFigure::range ? free_text(*value) : rounded(*value, column.decimals);
+}
+
+std::vector<std::string> row_figures(const CardRow& row, const CardColumns& columns) {
+    std::vector<std::string> figures;
+    for (const CardColumn& column : columns) figures.push_back(figure_text(row, column));
+    return figures;
 }
 
 int aligned_start(int edge, std::size_t length, int used) {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "card/card_columns.h"
 #include "load/load_data.h"
 
 namespace quorvan {
@@ -65,48 +66,14 @@ std::string rounded(float value, int decimals);
 // (".365", "175.5", "1E+30").
 std::string free_text(float value);
 
-// The decimals each figure is shown with.
-namespace shown {
-inline constexpr int velocity = 0;
-inline constexpr int energy = 0;
-inline constexpr int path = 1;
-inline constexpr int moa = 1;
-inline constexpr int mil = 2;
-inline constexpr int time = 3;
-inline constexpr int drift = 1;
-}  // namespace shown
+// The figure of a row that a column shows; none for an unknown energy.
+std::optional<float> figure_of(const CardRow& row, CardFigure figure);
 
-// The columns of a card's table, in the order of the CSV header: the key of each in
-// CSV and JSON, its heading and unit on the screen and on paper, and the column of its
-// last character on an 80-column line.
-struct CardColumn {
-    std::string_view key;      // "velocity_fps"
-    std::string_view heading;  // "Velocity"
-    std::string_view unit;     // "ft/s"
-    int right_edge;            // 1-based column where the figure ends
-};
+// A row's figure as a column shows it: the range in free format, the others rounded to
+// the column's decimals; an unknown energy is empty. Only for a row within reach.
+std::string figure_text(const CardRow& row, const CardColumn& column);
 
-inline constexpr CardColumn card_columns[] = {
-    {"range_yd", "Range", "yd", 6},
-    {"velocity_fps", "Velocity", "ft/s", 15},
-    {"energy_ftlb", "Energy", "ft-lb", 23},
-    {"path_in", "Path", "in", 33},
-    {"moa", "Come-up", "MOA", 42},
-    {"mil", "Come-up", "MIL", 51},
-    {"time_s", "Time", "s", 59},
-    {"drift_in", "Drift", "in", 68},
-};
-inline constexpr int card_mark_column = 71;  // "zero", "target" after the figures
-
-// The shown figures of a row in the order of card_columns: the range in free format,
-// the others rounded; an unknown energy is empty. Only for a row within reach.
-std::vector<std::string> row_figures(const CardRow& row);
-
-// A line of texts, each ending at its right edge (1-based), blanks between them.
-std::string right_aligned(const std::vector<std::pair<int, std::string>>& items);
-
-// Where a text ending at `edge` begins (1-based) when the line so far is `used` columns
-// long: a text too wide for its place keeps one blank after the one before it.
-int aligned_start(int edge, std::size_t length, int used);
+// The shown figures of a row in the order of `columns`.
+std::vector<std::string> row_figures(const CardRow& row, const CardColumns& columns = card_columns);
 
 }  // namespace quorvan

@@ -1,0 +1,79 @@
+// The columns of a range card's table, described once for the screen, the paper, the
+// text table, CSV and JSON: which figure of a row each shows, its heading and unit, its
+// key in CSV and JSON, the decimals it is shown with, and where it ends on an 80-column
+// line. A new column, or a new unit of one, is a line in card_column_specs.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace quorvan {
+
+// The figures a card row holds, each shown by one column.
+enum class CardFigure { range, velocity, energy, path, moa, mil, time, drift };
+
+// How one column reads in one system of units.
+struct ColumnUnit {
+    std::string_view key;   // in the CSV header and as the JSON key: "velocity_fps"
+    std::string_view unit;  // under the heading: "ft/s"
+    int decimals;           // shown rounded to these places (the range: as it is)
+};
+
+// One column as written down, for every system of units.
+struct CardColumnSpec {
+    CardFigure figure;
+    std::string_view heading;  // "Velocity"
+    int right_edge;            // 1-based column where the figure ends
+    ColumnUnit imperial;       // yards, ft/s, ft-lb, inches
+};
+
+inline constexpr CardColumnSpec card_column_specs[] = {
+    {CardFigure::range, "Range", 6, {"range_yd", "yd", 0}},
+    {CardFigure::velocity, "Velocity", 15, {"velocity_fps", "ft/s", 0}},
+    {CardFigure::energy, "Energy", 23, {"energy_ftlb", "ft-lb", 0}},
+    {CardFigure::path, "Path", 33, {"path_in", "in", 1}},
+    {CardFigure::moa, "Come-up", 42, {"moa", "MOA", 1}},
+    {CardFigure::mil, "Come-up", 51, {"mil", "MIL", 2}},
+    {CardFigure::time, "Time", 59, {"time_s", "s", 3}},
+    {CardFigure::drift, "Drift", 68, {"drift_in", "in", 1}},
+};
+inline constexpr std::size_t card_column_count = std::size(card_column_specs);
+inline constexpr int card_mark_column = 71;  // "zero", "target" after the figures
+
+// A column as one system of units shows it.
+struct CardColumn {
+    CardFigure figure;
+    std::string_view key;      // "velocity_fps"
+    std::string_view heading;  // "Velocity"
+    std::string_view unit;     // "ft/s"
+    int right_edge;            // 1-based column where the figure ends
+    int decimals;              // places shown
+};
+
+using CardColumns = std::array<CardColumn, card_column_count>;
+
+constexpr CardColumns imperial_columns() {
+    CardColumns columns{};
+    for (std::size_t i = 0; i < card_column_count; ++i) {
+        const CardColumnSpec& spec = card_column_specs[i];
+        columns[i] = {spec.figure,          spec.imperial.key,    spec.heading,
+                      spec.imperial.unit,   spec.right_edge,      spec.imperial.decimals};
+    }
+    return columns;
+}
+
+// The columns in the order of the CSV header.
+inline constexpr CardColumns card_columns = imperial_columns();
+
+// A line of texts, each ending at its right edge (1-based), blanks between them.
+std::string right_aligned(const std::vector<std::pair<int, std::string>>& items);
+
+// Where a text ending at `edge` begins (1-based) when the line so far is `used` columns
+// long: a text too wide for its place keeps one blank after the one before it.
+int aligned_start(int edge, std::size_t length, int used);
+
+}  // namespace quorvan

@@ -1,0 +1,127 @@
+// `quorvan card`'s options and their help.
+#include "card/card_options.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace quorvan {
+
+namespace {
+
+struct CardOption {
+    std::string_view name;                      // "--velocity"
+    std::string_view placeholder;               // "FPS", shown in the help
+    std::string_view help;                      // one line
+    std::optional<float> CardRequest::*number;  // where its number goes; null for --format
+};
+
+constexpr CardOption card_options[] = {
+    {"--velocity", "FPS", "muzzle velocity, 1400 to 4000 ft/s (needed)", &CardRequest::velocity},
+    {"--zero", "YARDS", "zero range, above 0 (needed)", &CardRequest::zero},
+    {"--coefficient", "C", "ballistic coefficient, above 0 and below 1", &CardRequest::coefficient},
+    {"--diameter", "IN", "bullet diameter: with --weight and --type, the catalogue's coefficient",
+     &CardRequest::diameter},
+    {"--weight", "GR", "bullet weight in grains, above 0 (the energy needs it)", &CardRequest::weight},
+    {"--type", "N", "the number of the bullet type in the catalogue's menu for that weight", &CardRequest::type},
+    {"--sight", "IN", "height of the sight above the bore (default 1.5)", &CardRequest::sight},
+    {"--to", "YARDS", "last range (default 500 or the zero range, whichever is more)", &CardRequest::to},
+    {"--step", "YARDS", "step of range, above 0 (default 50)", &CardRequest::step},
+    {"--wind", "MPH", "full-value crosswind for the drift (default 10)", &CardRequest::wind},
+    {"--format", "text|csv|json", "the output (default text, an aligned table)", nullptr},
+};
+
+struct FormatName {
+    std::string_view name;
+    CardFormat format;
+};
+
+constexpr FormatName format_names[] = {
+    {"text", CardFormat::text},
+    {"csv", CardFormat::csv},
+    {"json", CardFormat::json},
+};
+
+constexpr std::string_view usage_line =
+    "Usage: quorvan card --velocity FPS --zero YARDS (--coefficient C | --diameter IN --weight GR --type N)\n"
+    "                    [--sight IN] [--weight GR] [--to YARDS] [--step YARDS] [--wind MPH]\n"
+    "                    [--format text|csv|json]\n";
+
+constexpr std::size_t help_left_width = 24;  // the option and its placeholder, then the help
+
+const CardOption* find_option(std::string_view name) {
+    for (const CardOption& option : card_options) {
+        if (option.name == name) return &option;
+    }
+    return nullptr;
+}
+
+std::optional<CardFormat> format_named(std::string_view name) {
+    for (const FormatName& format : format_names) {
+        if (format.name == name) return format.format;
+    }
+    return std::nullopt;
+}
+
+// A number as typed, to the nearest single-precision value; a text that is not wholly a
+// finite number is refused.
+std::optional<float> parse_number(std::string_view text) {
+    if (!text.empty() && text.front() == '+') text.remove_prefix(1);
+    float value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+}  // namespace
+
+bool asks_for_help(std::span<const std::string_view> args) {
+    return std::any_of(args.begin(), args.end(), [](std::string_view arg) { return arg == "--help" || arg == "-h"; });
+}
+
+void write_card_help(std::ostream& out) {
+    out << usage_line
+        << "The range card of one load: velocity, energy, path, come-up, time of flight and wind drift\n"
+           "at every step of range, from the program's trajectory model. Status 0 for the whole table,\n"
+           "1 when it stops before a range beyond the model's reach, 2 for bad input.\n\n";
+    for (const CardOption& option : card_options) {
+        std::string left = "  " + std::string(option.name) + " " + std::string(option.placeholder);
+        left.resize(std::max(left.size() + 1, help_left_width), ' ');
+        out << left << option.help << "\n";
+    }
+}
+
+std::optional<Refusal> parse_card_args(std::span<const std::string_view> args, CardRequest& request) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string_view name = args[i];
+        std::optional<std::string_view> value;
+        if (const auto equals = name.find('='); name.starts_with("--") && equals != std::string_view::npos) {
+            value = name.substr(equals + 1);
+            name = name.substr(0, equals);
+        }
+        const CardOption* option = find_option(name);
+        if (!option) return Refusal{"unknown option '" + std::string(args[i]) + "' (see quorvan card --help)"};
+        if (!value) {
+            if (i + 1 == args.size()) return Refusal{std::string(name) + " needs a value"};
+            value = args[++i];
+        }
+        if (option->number == nullptr) {
+            if (request.format) return Refusal{std::string(name) + " is given twice"};
+            request.format = format_named(*value);
+            if (!request.format) {
+                return Refusal{std::string(name) + " '" + std::string(*value) +
+                               "': the formats are text, csv and json"};
+            }
+            continue;
+        }
+        std::optional<float>& field = request.*option->number;
+        if (field) return Refusal{std::string(name) + " is given twice"};
+        field = parse_number(*value);
+        if (!field) return Refusal{std::string(name) + " '" + std::string(*value) + "' is not a number"};
+    }
+    return std::nullopt;
+}
+
+}  // namespace quorvan

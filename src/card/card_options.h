@@ -1,0 +1,47 @@
+// `quorvan card`'s options: what the command line asks for, read and checked one option
+// at a time, and the help that lists them.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace quorvan {
+
+// What the table is written as.
+enum class CardFormat { text, csv, json };
+
+// What the command line asked for; an option not given is empty.
+struct CardRequest {
+    std::optional<float> velocity;       // ft/s
+    std::optional<float> zero;           // yards
+    std::optional<float> coefficient;    // typed
+    std::optional<float> diameter;       // inches, with --type: the catalogue's coefficient
+    std::optional<float> weight;         // grains: the catalogue's weight entry and the energy
+    std::optional<float> type;           // the number the type menu would be answered with
+    std::optional<float> sight;          // inches
+    std::optional<float> to;             // yards, the last range
+    std::optional<float> step;           // yards
+    std::optional<float> wind;           // mph
+    std::optional<CardFormat> format;    // text, csv or json
+};
+
+// Why the command line was refused; written to standard error with status 2.
+struct Refusal {
+    std::string message;
+};
+
+// Reads the options after "card" (e.g. {"--velocity", "2600", "--zero=100"}) into
+// `request`; the first that is unknown, repeated, without a value or not a number
+// refuses the whole line.
+std::optional<Refusal> parse_card_args(std::span<const std::string_view> args, CardRequest& request);
+
+// Whether the options ask for the help (which wins over any fault in the others).
+bool asks_for_help(std::span<const std::string_view> args);
+
+// The usage lines and a line for each option.
+void write_card_help(std::ostream& out);
+
+}  // namespace quorvan

@@ -1,0 +1,87 @@
+// `quorvan card`'s checks: a request made into the whole card, or refused.
+#include "card/card_plan.h"
+
+#include <algorithm>
+#include <string>
+
+#include "catalogue/type_selection.h"
+
+namespace quorvan {
+
+std::variant<CardPlan, Refusal> plan_card(const CardRequest& request) {
+    CardPlan plan;
+    if (!request.velocity) return Refusal{"--velocity is needed"};
+    if (!request.zero) return Refusal{"--zero is needed"};
+    const float velocity = *request.velocity;
+    if (velocity < lowest_muzzle_velocity) {
+        return Refusal{"--velocity " + free_text(velocity) + ": " + std::string(velocity_below_minimum_reason)};
+    }
+    if (velocity > highest_muzzle_velocity) {
+        return Refusal{"--velocity " + free_text(velocity) + ": " + std::string(velocity_above_maximum_reason)};
+    }
+    if (!(*request.zero > 0)) return Refusal{"--zero " + free_text(*request.zero) + ": the zero range must be above 0"};
+    if (request.weight && !(*request.weight > 0)) {
+        return Refusal{"--weight " + free_text(*request.weight) + ": the bullet weight must be above 0"};
+    }
+
+    if (request.coefficient && (request.diameter || request.type)) {
+        return Refusal{"give --coefficient, or --diameter with --weight and --type, not both"};
+    }
+    if (request.coefficient) {
+        const float c = *request.coefficient;
+        if (c >= 1)
+            return Refusal{"--coefficient " + free_text(c) + ": " + std::string(coefficient_not_below_one_message)};
+        if (!(c > 0)) return Refusal{"--coefficient " + free_text(c) + ": the coefficient must be above 0 and below 1"};
+        plan.load.ballistic_coefficient = c;
+    } else if (request.diameter) {
+        const auto chosen = catalogue_coefficient(*request.diameter, request.weight, request.type);
+        if (const Refusal* refusal = std::get_if<Refusal>(&chosen)) return *refusal;
+        plan.load.ballistic_coefficient = std::get<float>(chosen);
+        plan.load.bullet_diameter = *request.diameter;
+        plan.load.bullet_type_choice = *request.type;
+    } else if (request.type) {
+        return Refusal{"--type needs --diameter and --weight"};
+    } else {
+        return Refusal{"a coefficient is needed: --coefficient C, or --diameter D --weight GR --type N"};
+    }
+
+    plan.load.muzzle_velocity = velocity;
+    plan.load.zero_range = *request.zero;
+    plan.load.target_range = *request.zero;
+    plan.load.sight_height = request.sight.value_or(default_sight_height);
+    plan.load.bullet_weight = request.weight.value_or(0);
+    plan.wind = request.wind.value_or(default_wind_speed);
+    plan.step = request.step.value_or(default_step);
+    plan.to = request.to.value_or(std::max(default_last_range, *request.zero));
+    plan.format = request.format.value_or(CardFormat::text);
+    if (!(plan.step > 0)) return Refusal{"--step " + free_text(plan.step) + ": the step must be above 0"};
+    if (!(plan.to > 0)) return Refusal{"--to " + free_text(plan.to) + ": the last range must be above 0"};
+
+    // Every multiple of the step up to the last range, the zero range and the last range.
+    if (multiples_up_to(plan.step, plan.to) > most_card_rows) {
+        return Refusal{"--to " + free_text(plan.to) + " at --step " + free_text(plan.step) + " makes more than " +
+                       std::to_string(most_card_rows) + " rows"};
+    }
+    std::vector<float> extra{plan.to};
+    if (plan.load.zero_range <= plan.to) extra.push_back(plan.load.zero_range);
+    plan.ranges = card_ranges(plan.step, plan.to, extra);
+    if (plan.ranges.size() > static_cast<std::size_t>(most_card_rows)) {
+        return Refusal{"the table would have more than " + std::to_string(most_card_rows) + " rows"};
+    }
+    return plan;
+}
+
+CardTable card_table(const CardPlan& plan) {
+    CardTable table;
+    for (float range : plan.ranges) {
+        CardRow row = card_row(plan.load, range, plan.wind);
+        if (row.reach != Reach::within) {
+            table.unreached = row;
+            break;
+        }
+        table.rows.push_back(row);
+    }
+    return table;
+}
+
+}  // namespace quorvan

@@ -1,0 +1,29 @@
+// The writers of `quorvan card`: the plan's table as an aligned text table, as CSV and
+// as JSON, each column as card_columns describes it.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "card/card_plan.h"
+
+namespace quorvan {
+
+// "Range card", the load on one line, the headings and units, a line for each row.
+void write_card_text(std::ostream& out, const CardPlan& plan, const std::vector<CardRow>& rows);
+
+// The header of column keys, then a line for each row; an unknown energy is empty.
+void write_card_csv(std::ostream& out, const CardPlan& plan, const std::vector<CardRow>& rows);
+
+// {"load": {...}, "rows": [{key: figure, ...}, ...]}; an unknown energy is null.
+void write_card_json(std::ostream& out, const CardPlan& plan, const std::vector<CardRow>& rows);
+
+// A number as CSV and JSON take it: the shortest text that reads back as the same float.
+std::string exact_number(float value);
+
+// A row's figure as CSV and JSON give it: the range exactly, the others as shown;
+// an unknown energy is empty.
+std::string machine_figure(const CardRow& row, const CardColumn& column);
+
+}  // namespace quorvan
