@@ -17,7 +17,7 @@
 #include "ballistics/trajectory.h"
 #include "catalogue/type_selection.h"
 #include "console/console.h"
-#include "printer/printer_port.h"
+#include "printer/device_port.h"
 #include "pty_program.h"
 #include "session/session.h"
 #include "support/script_terminal.h"

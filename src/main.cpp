@@ -12,7 +12,8 @@
 
 #include "card/card_command.h"
 #include "console/console.h"
-#include "printer/printer_port.h"
+#include "console/printable.h"
+#include "printer/printer_setting.h"
 #include "session/session.h"
 #include "terminal/host_terminal.h"
 #include "version.h"
@@ -123,14 +124,6 @@ int run_program() {
         terminal_options);
 }
 
-// An argument as it can be shown in a message: bytes that are not printable ASCII
-// (an escape sequence in a hostile argument) are shown as "?".
-std::string printable(std::string_view argument) {
-    std::string shown;
-    for (char c : argument) shown += (c >= 32 && c < 127) ? c : '?';
-    return shown;
-}
-
 int wrong_usage(const std::string& message) {
     std::fprintf(stderr, "quorvan: %s\n%s", message.c_str(), usage_line.data());
     return status_wrong_usage;
@@ -145,10 +138,12 @@ int main(int argc, char** argv) {
         if (arguments[0] != entry.name) continue;
         const Arguments rest = Arguments(arguments).subspan(1);
         if (!rest.empty() && takes_no_arguments(entry.name)) {
-            return wrong_usage(std::string(entry.name) + " takes no arguments, not '" + printable(rest[0]) + "'");
+            return wrong_usage(std::string(entry.name) + " takes no arguments, not '" + quorvan::printable(rest[0]) +
+                               "'");
         }
         return entry.action(rest);
     }
     const std::string_view first = arguments[0];
-    return wrong_usage((first.starts_with("-") ? "unknown option '" : "unknown argument '") + printable(first) + "'");
+    return wrong_usage((first.starts_with("-") ? "unknown option '" : "unknown argument '") +
+                       quorvan::printable(first) + "'");
 }

@@ -3,10 +3,12 @@
 // printed rather than at start-up.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "printer/device_port.h"
 #include "printer/printer_port.h"
 
 namespace quorvan {

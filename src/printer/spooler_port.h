@@ -37,8 +37,6 @@ public:
     std::optional<PrinterError> end_job() override;
     PortNote note() const override { return note_; }
 
-    const std::string& queue() const { return queue_; }
-
     // Whether the spooler answers and has the queue (the default destination when the
     // queue is empty); whether that queue can print now is end_job's to find.
     bool destination_reachable();

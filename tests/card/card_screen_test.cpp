@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "printer/printer_port.h"
+#include "printer/device_port.h"
 #include "session/session_fixture.h"
 #include "support/temp_folder.h"
 

@@ -18,7 +18,7 @@
 
 #include <gtest/gtest.h>
 
-#include "printer/printer_port.h"
+#include "printer/device_port.h"
 #include "printer/spooler_port.h"
 #include "support/private_spooler.h"
 #include "support/screen_text.h"

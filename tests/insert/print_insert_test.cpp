@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "insert/ammo_box_insert.h"
-#include "printer/printer_port.h"
+#include "printer/device_port.h"
 #include "support/temp_folder.h"
 
 namespace quorvan {

@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "printer/printer_port.h"
+#include "printer/device_port.h"
 #include "support/temp_folder.h"
 
 namespace quorvan {

@@ -18,7 +18,7 @@
 #include <thread>
 
 #include "console/terminal.h"
-#include "printer/printer_port.h"
+#include "printer/device_port.h"
 #include "printer/spooler_port.h"
 #include "support/temp_folder.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "printer/printer_port.h"
+#include "printer/device_port.h"
 #include "session/session.h"
 #include "support/screen_text.h"
 #include "support/script_terminal.h"

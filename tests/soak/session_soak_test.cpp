@@ -17,7 +17,7 @@
 #include <string_view>
 
 #include "console/console.h"
-#include "printer/printer_port.h"
+#include "printer/device_port.h"
 #include "session/session.h"
 #include "support/screen_text.h"
 #include "support/temp_folder.h"

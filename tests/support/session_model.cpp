@@ -1,7 +1,7 @@
 #include "support/session_model.h"
 
 #include "console/console.h"
-#include "printer/printer_port.h"
+#include "printer/device_port.h"
 #include "session/session.h"
 #include "support/script_terminal.h"
 

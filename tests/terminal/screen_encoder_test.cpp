@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "console/console.h"
-#include "printer/printer_port.h"
+#include "printer/device_port.h"
 #include "session/session.h"
 #include "support/emulated_terminal.h"
 #include "support/script_terminal.h"

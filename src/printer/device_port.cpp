@@ -1,0 +1,306 @@
+// The device and file port: open on first use and tell a file from a device by what it
+// is, lock a file for a job, write with a deadline, map the host's failures onto the
+// channel's fault numbers, and say where a job went or why it failed.
+#include "printer/device_port.h"
+
+#include <fcntl.h>
+#include <linux/lp.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+namespace quorvan {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// How long a busy device that cannot say when it is ready is left before the next try.
+constexpr std::chrono::milliseconds busy_retry{10};
+
+// Waits up to `time` for `fd` to take bytes (fd -1: only lets the time pass), acting on
+// the signals that come in meanwhile; whether the device said it is ready.
+bool wait_for_device(int fd, std::chrono::milliseconds time, SignalWatch* watch) {
+    pollfd fds[2] = {{fd, POLLOUT, 0}, {watch != nullptr ? watch->fd() : -1, POLLIN, 0}};
+    const int ready = ::poll(fds, 2, static_cast<int>(time.count()));  // EINTR, POLLERR: the write tells
+    if (ready > 0 && fds[1].revents != 0) {
+        watch->take();  // throws for a signal that ends the program
+        return false;
+    }
+    return ready > 0 && fds[0].revents != 0;
+}
+
+// How long a file locked by another program's insert is tried again before the next try.
+constexpr std::chrono::milliseconds lock_retry{10};
+
+// The system's own words for an error number, in English whatever the locale, as the
+// rest of the program's texts.
+std::string error_text(int error) {
+    const char* text = ::strerrordesc_np(error);
+    return text ? text : "Unknown error " + std::to_string(error);
+}
+
+// A deadline in words: "5 seconds", "200 ms".
+std::string duration_text(std::chrono::milliseconds span) {
+    if (span.count() % 1000 == 0) {
+        const auto seconds = span.count() / 1000;
+        return std::to_string(seconds) + (seconds == 1 ? " second" : " seconds");
+    }
+    return std::to_string(span.count()) + " ms";
+}
+
+// The folder a path names and its last part: "/tmp/x" is "/tmp" and "x", "x" is "." and "x".
+std::pair<std::string, std::string> split_path(const std::string& path) {
+    const auto slash = path.rfind('/');
+    if (slash == std::string::npos) return {".", path};
+    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+// open(2), tried again while a signal interrupts it.
+int open_retrying(const char* path, int flags, mode_t mode = 0) {
+    int fd = -1;
+    do {
+        fd = ::open(path, flags, mode);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+bool is_under_dev(std::string_view folder) { return folder == "/dev" || folder.starts_with("/dev/"); }
+
+// Creates the missing file `path` as a new regular file, in the folder it names once
+// every link and ".." in the folder's path is resolved: never in /dev or below it, and
+// never through a symbolic link (O_EXCL fails on one, even a dangling one, which is then
+// missing as before). Returns the descriptor, or -1 with errno set.
+int create_file(const std::string& path, int flags) {
+    const auto [folder, name] = split_path(path);
+    if (name.empty() || name == "." || name == "..") {
+        errno = ENOENT;
+        return -1;
+    }
+    char resolved[PATH_MAX];
+    if (!::realpath(folder.c_str(), resolved)) return -1;
+    if (is_under_dev(resolved)) {
+        errno = ENOENT;
+        return -1;
+    }
+    const std::string where = std::string(resolved) + (std::string_view(resolved) == "/" ? "" : "/") + name;
+    const int fd = open_retrying(where.c_str(), flags | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
+    // Made meanwhile by another program, or a link: opened as it is, never created through.
+    if (fd < 0 && errno == EEXIST) return open_retrying(path.c_str(), flags);
+    return fd;
+}
+
+// What the parallel port's status bits say of a printer that failed a write.
+std::string lp_status_text(int status) {
+    if (status & LP_POUTPA) return "out of paper";
+    if (!(status & LP_PSELECD)) return "off line";
+    if (!(status & LP_PERRORP)) return "printer error";
+    return "";
+}
+
+// A fault that means the way to the printer is gone; the next write opens it again.
+bool closes_the_way(PrinterError fault) { return fault == PrinterError::device_unavailable; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Device and file
+// ---------------------------------------------------------------------------
+
+DevicePort::DevicePort(std::string path, std::chrono::milliseconds deadline)
+    : path_(std::move(path)), deadline_(deadline) {}
+
+DevicePort::~DevicePort() { close_device(); }
+
+void DevicePort::close_device() {
+    if (fd_ >= 0) ::close(fd_);  // lets the lock go with it
+    fd_ = -1;
+    is_file_ = false;
+    has_lp_status_ = false;
+    locked_ = false;
+}
+
+void DevicePort::note_fault(std::string reason) { note_ = {"", path_, ": " + std::move(reason)}; }
+
+std::optional<PrinterError> DevicePort::open_device() {
+    const int flags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    int fd = open_retrying(path_.c_str(), flags);
+    if (fd < 0 && errno == ENOENT) fd = create_file(path_, flags);
+    if (fd < 0) {
+        note_fault(error_text(errno));
+        return PrinterError::device_unavailable;
+    }
+
+    // What is open decides how it is written: a file is appended to, a device or a FIFO
+    // takes the bytes as they come, and a disk is never written over.
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !(S_ISREG(info.st_mode) || S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode))) {
+        ::close(fd);
+        note_fault(S_ISBLK(info.st_mode) ? "a disk, not a printer or a file" : "not a printer or a file");
+        return PrinterError::device_unavailable;
+    }
+    fd_ = fd;
+    is_file_ = S_ISREG(info.st_mode);
+    if (is_file_) {
+        ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) | O_APPEND);
+        return std::nullopt;
+    }
+
+    // A parallel printer answers LPGETSTATUS; LPABORT makes the driver report its faults
+    // instead of retrying them for ever. FIFOs and other devices answer neither.
+    int status = 0;
+    has_lp_status_ = ::ioctl(fd_, LPGETSTATUS, &status) == 0;
+    if (has_lp_status_) ::ioctl(fd_, LPABORT, 1);
+    return std::nullopt;
+}
+
+// Another program's insert holds the lock only while it prints; one that holds it for
+// longer than the deadline is a timeout, as a printer that takes nothing.
+std::optional<PrinterError> DevicePort::lock_file() {
+    const auto deadline = Clock::now() + deadline_;
+    while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) {
+            note_fault(error_text(errno));
+            return PrinterError::device_io_error;
+        }
+        if (Clock::now() >= deadline) {
+            note_fault("locked by another program for " + duration_text(deadline_));
+            return PrinterError::device_timeout;
+        }
+        wait_for_device(-1, lock_retry, watch_);
+    }
+    locked_ = true;
+    return std::nullopt;
+}
+
+// Whether the path still leads to the open file: false once the file was removed or
+// renamed, and another made in its place or none.
+bool DevicePort::path_names_open_file() const {
+    struct stat open_file {};
+    struct stat named {};
+    return ::fstat(fd_, &open_file) == 0 && ::stat(path_.c_str(), &named) == 0 && open_file.st_dev == named.st_dev &&
+           open_file.st_ino == named.st_ino;
+}
+
+void DevicePort::unlock_file() {
+    if (locked_) ::flock(fd_, LOCK_UN);
+    locked_ = false;
+}
+
+void DevicePort::begin_job() { in_job_ = true; }
+
+// A fault ends the job: the lock goes, so that the user's wait at the request does not
+// hold up other programs, and the insert printed again locks anew.
+void DevicePort::end_job_at_fault() {
+    unlock_file();
+    in_job_ = false;
+}
+
+std::optional<PrinterError> DevicePort::end_job() {
+    unlock_file();
+    in_job_ = false;
+    note_ = {is_file_ ? "appended to " : "sent to ", path_, ""};
+    return std::nullopt;
+}
+
+PrinterError DevicePort::write_fault(int error) {
+    std::string reason = error_text(error);
+    PrinterError fault = PrinterError::device_io_error;
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+        fault = PrinterError::out_of_paper;
+        break;
+    case EPIPE:
+    case ENXIO:
+    case ENODEV:
+    case EBADF:
+        fault = PrinterError::device_unavailable;
+        break;
+    case EIO: {
+        int status = 0;
+        if (has_lp_status_ && ::ioctl(fd_, LPGETSTATUS, &status) == 0) {
+            const std::string state = lp_status_text(status);
+            if (!state.empty()) reason += " (" + state + ")";
+            if (status & LP_POUTPA) {
+                fault = PrinterError::out_of_paper;
+            } else if (!(status & LP_PSELECD) || !(status & LP_PERRORP)) {
+                fault = PrinterError::device_fault;
+            }
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    note_fault(std::move(reason));
+    return fault;
+}
+
+PortWrite DevicePort::write(std::span<const std::uint8_t> bytes) {
+    PortWrite result;
+    if (bytes.empty()) return result;
+    // A job's first write to a file: the file must still be the one its path names.
+    if (fd_ >= 0 && is_file_ && in_job_ && !locked_ && !path_names_open_file()) close_device();
+    if (fd_ < 0) {
+        if (auto fault = open_device()) {
+            result.fault = fault;
+            end_job_at_fault();
+            return result;
+        }
+    }
+    if (in_job_ && is_file_ && !locked_) {
+        if (auto fault = lock_file()) {
+            result.fault = fault;
+            end_job_at_fault();
+            return result;
+        }
+    }
+
+    // The clock starts again after every byte the printer takes.
+    auto deadline = Clock::now() + deadline_;
+    bool said_ready = false;  // the last poll called the device ready
+    while (result.accepted < bytes.size()) {
+        const ssize_t n = ::write(fd_, bytes.data() + result.accepted, bytes.size() - result.accepted);
+        if (n > 0) {
+            result.accepted += static_cast<std::size_t>(n);
+            deadline = Clock::now() + deadline_;
+            said_ready = false;
+            continue;
+        }
+        const int error = n < 0 ? errno : EIO;  // a write that takes nothing and says nothing
+        if (error == EINTR) continue;
+        if (error == EAGAIN || error == EWOULDBLOCK) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+            if (left.count() <= 0) {
+                note_fault("the printer took nothing for " + duration_text(deadline_));
+                result.fault = PrinterError::device_timeout;
+                end_job_at_fault();
+                return result;
+            }
+            // The parallel port driver cannot tell when the printer will take a byte: its
+            // poll says "ready" at once while the write still says EAGAIN. Retry such a
+            // device every few milliseconds instead of spinning until the deadline.
+            if (said_ready) wait_for_device(-1, std::min(left, busy_retry), watch_);
+            said_ready = wait_for_device(fd_, left, watch_);
+            continue;
+        }
+        result.fault = write_fault(error);
+        end_job_at_fault();
+        if (closes_the_way(*result.fault)) close_device();
+        return result;
+    }
+    return result;
+}
+
+}  // namespace quorvan
