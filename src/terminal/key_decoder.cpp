@@ -67,35 +67,8 @@ char32_t utf8_decode(std::string_view bytes) {
     }
 }
 
-// The PC's Alt codes of the cursor and editing keys and of the function keys.
-struct AltCode {
-    std::uint8_t plain;  // the key's own scan code
-    std::uint8_t alt;    // with Alt
-};
-constexpr std::array<AltCode, 22> alt_codes = {{
-    {scan::up, scan::alt_up},           {scan::down, scan::alt_down},
-    {scan::left, scan::alt_left},       {scan::right, scan::alt_right},
-    {scan::home, scan::alt_home},       {scan::end, scan::alt_end},
-    {scan::page_up, scan::alt_page_up}, {scan::page_down, scan::alt_page_down},
-    {scan::insert, scan::alt_insert},   {scan::del, scan::alt_del},
-    {scan::f1, scan::alt_f1},           {scan::f1 + 1, scan::alt_f1 + 1},
-    {scan::f1 + 2, scan::alt_f1 + 2},   {scan::f1 + 3, scan::alt_f1 + 3},
-    {scan::f1 + 4, scan::alt_f1 + 4},   {scan::f1 + 5, scan::alt_f1 + 5},
-    {scan::f1 + 6, scan::alt_f1 + 6},   {scan::f1 + 7, scan::alt_f1 + 7},
-    {scan::f1 + 8, scan::alt_f1 + 8},   {scan::f10, scan::alt_f1 + 9},
-    {scan::f11, scan::alt_f11},         {scan::f12, scan::alt_f11 + 1},
-}};
-
 // A key whose sequence came after an extra Escape, as rxvt sends Alt with a cursor key.
-Key with_alt(Key key) {
-    if (key.is_character()) return alt_key(key.code());
-    if (key.is_scan()) {
-        for (const AltCode& entry : alt_codes) {
-            if (entry.plain == key.code()) return scan_key(entry.alt);
-        }
-    }
-    return keys::no_code;
-}
+Key with_alt(Key key) { return key.is_character() ? alt_key(key.code()) : alt_form(key); }
 
 }  // namespace
 
@@ -118,7 +91,7 @@ Key alt_key(std::uint8_t byte) {
 }
 
 KeyDecoder::KeyDecoder(bool utf8, const std::vector<DescribedKey>& described) : utf8_(utf8) {
-    for (const SequenceKey& entry : fallback_sequences()) known_.emplace(std::string(entry.sequence), entry.key);
+    for (const SequenceKey& entry : fallback_sequences()) known_.emplace(entry.sequence, entry.key);
     for (const DescribedKey& entry : described) known_.emplace(entry.sequence, entry.key);  // never replaces
 }
 

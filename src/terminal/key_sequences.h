@@ -1,6 +1,7 @@
 // The escape sequences terminals send for keys, and the program's key for each: a table
-// written out as data for the descriptions that lack a key, and the names of the keys
-// that a terminal description gives.
+// of one row per key for the descriptions that lack a key (its modified forms written
+// once, as a template that the modifier is filled into), and the names of the keys that
+// a terminal description gives.
 #pragma once
 
 #include <functional>
@@ -15,8 +16,8 @@ namespace quorvan {
 
 // A sequence a terminal sends for a key, and the key it stands for.
 struct SequenceKey {
-    std::string_view sequence;  // the bytes, starting with Escape
-    Key key;                    // the program's key
+    std::string sequence;  // the bytes, starting with Escape
+    Key key;               // the program's key
 };
 
 // The xterm-style sequences of the cursor and editing keys, plain and with Shift, Ctrl
@@ -24,6 +25,11 @@ struct SequenceKey {
 // keypad in application mode. These win over a terminal description: the keypad's
 // "\033Oq" is 1, not the lower left key (End) nor F6 as some descriptions have it.
 std::span<const SequenceKey> fallback_sequences();
+
+// A cursor, editing or function key of the table as it is with Alt (Left gives Alt+Left),
+// for a sequence after an extra Escape, as rxvt sends Alt; a key without a code for any
+// other key.
+Key alt_form(Key key);
 
 // A terminal description's key capability (kcuu1, kf1, kLFT5, ...) and its key.
 struct CapabilityKey {

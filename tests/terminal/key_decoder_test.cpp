@@ -319,6 +319,17 @@ TEST(KeyDecoder, ExtendedKeyNamesOfTheModifiedKeys) {
     EXPECT_EQ(key_of("kf12"), scan_key(scan::f12));
 }
 
+// Shift with Up and Down as the descriptions name them: kri and kind (xterm), and the stems
+// kUP and kDN alone, which rxvt gives as "\033[a" and "\033[b". Shift gives the plain key.
+TEST(KeyDecoder, ShiftUpAndDownByTheirDescribedNames) {
+    const std::map<std::string, std::string> rxvt = {{"kUP", "\033[a"}, {"kDN", "\033[b"}, {"kri", "\033[9a"}};
+    const std::vector<DescribedKey> described = described_keys([&](const char* name) -> std::string {
+        const auto found = rxvt.find(name);
+        return found != rxvt.end() ? found->second : "";
+    });
+    EXPECT_EQ(decode({"\033[a\033[b\033[9a"}, true, described), (std::vector<Key>{keys::up, keys::down, keys::up}));
+}
+
 // ---------------------------------------------------------------------------
 // How the terminal shows colours and glyphs
 // ---------------------------------------------------------------------------
