@@ -60,8 +60,8 @@ constexpr CardColumns imperial_columns() {
     CardColumns columns{};
     for (std::size_t i = 0; i < card_column_count; ++i) {
         const CardColumnSpec& spec = card_column_specs[i];
-        columns[i] = {spec.figure,          spec.imperial.key,    spec.heading,
-                      spec.imperial.unit,   spec.right_edge,      spec.imperial.decimals};
+        columns[i] = {spec.figure,        spec.imperial.key, spec.heading,
+                      spec.imperial.unit, spec.right_edge,   spec.imperial.decimals};
     }
     return columns;
 }

@@ -15,17 +15,17 @@ enum class CardFormat { text, csv, json };
 
 // What the command line asked for; an option not given is empty.
 struct CardRequest {
-    std::optional<float> velocity;       // ft/s
-    std::optional<float> zero;           // yards
-    std::optional<float> coefficient;    // typed
-    std::optional<float> diameter;       // inches, with --type: the catalogue's coefficient
-    std::optional<float> weight;         // grains: the catalogue's weight entry and the energy
-    std::optional<float> type;           // the number the type menu would be answered with
-    std::optional<float> sight;          // inches
-    std::optional<float> to;             // yards, the last range
-    std::optional<float> step;           // yards
-    std::optional<float> wind;           // mph
-    std::optional<CardFormat> format;    // text, csv or json
+    std::optional<float> velocity;     // ft/s
+    std::optional<float> zero;         // yards
+    std::optional<float> coefficient;  // typed
+    std::optional<float> diameter;     // inches, with --type: the catalogue's coefficient
+    std::optional<float> weight;       // grains: the catalogue's weight entry and the energy
+    std::optional<float> type;         // the number the type menu would be answered with
+    std::optional<float> sight;        // inches
+    std::optional<float> to;           // yards, the last range
+    std::optional<float> step;         // yards
+    std::optional<float> wind;         // mph
+    std::optional<CardFormat> format;  // text, csv or json
 };
 
 // Why the command line was refused; written to standard error with status 2.

@@ -5,7 +5,7 @@ namespace quorvan {
 
 namespace {
 
-constexpr char unshown = '?';                  // stands for a byte not shown as it is
+constexpr char unshown = '?';                    // stands for a byte not shown as it is
 constexpr unsigned char first_printable = 32;    // the blank
 constexpr unsigned char last_printable = 126;    // '~'
 constexpr unsigned char utf8_lead_least = 0xC0;  // a byte that starts a sequence of two or more

@@ -15,11 +15,11 @@ TEST(Printable, OnlyPrintableAsciiPassesAndACharacterGivesOneMark) {
     };
     const Case cases[] = {
         {"cups:Office 2 ~", "cups:Office 2 ~"},
-        {"\x1b]0;PWNED\a", "?]0;PWNED?"},               // a title-setting sequence loses its escape and bell
-        {"a\tb\r\n\x7f", "a?b???"},                     // tab, line ends and DEL are control codes
+        {"\x1b]0;PWNED\a", "?]0;PWNED?"},  // a title-setting sequence loses its escape and bell
+        {"a\tb\r\n\x7f", "a?b???"},        // tab, line ends and DEL are control codes
         {"j\xc3\xbcrgen \xe2\x86\x92 \xf0\x9f\x94\xab", "j?rgen ? ?"},  // two, three and four bytes
-        {"\x80\xffx", "??x"},                           // a stray byte each
-        {"end \xe2\x86", "end ?"},                      // a sequence cut short at the end
+        {"\x80\xffx", "??x"},                                           // a stray byte each
+        {"end \xe2\x86", "end ?"},                                      // a sequence cut short at the end
         {std::string("a\0b", 3), "a?b"},
     };
     for (const Case& c : cases) {

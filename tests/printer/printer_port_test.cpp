@@ -8,7 +8,6 @@
 namespace quorvan {
 namespace {
 
-
 // A subject too long loses its middle, never the words around it; a byte the screen
 // cannot show becomes '?', a whole UTF-8 character one '?'.
 TEST(NoteText, FitsItsWidthKeepingTheWordsAndShowsOnlyPrintableBytes) {

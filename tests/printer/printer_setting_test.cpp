@@ -8,7 +8,6 @@
 namespace quorvan {
 namespace {
 
-
 TEST(PrinterSettingTest, ThreeForms) {
     struct Case {
         const char* value;          // QUORVAN_PRINTER, null when unset
