@@ -179,6 +179,13 @@ std::optional<PrinterError> DevicePort::lock_file() {
         }
         wait_for_device(-1, lock_retry, watch_);
     }
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0) {
+        note_fault(error_text(errno));
+        ::flock(fd_, LOCK_UN);
+        return PrinterError::device_io_error;
+    }
+    length_at_lock_ = info.st_size;
     locked_ = true;
     return std::nullopt;
 }
@@ -202,6 +209,14 @@ void DevicePort::begin_job() { in_job_ = true; }
 // A fault ends the job: the lock goes, so that the user's wait at the request does not
 // hold up other programs, and the insert printed again locks anew.
 void DevicePort::end_job_at_fault() {
+    if (locked_ && is_file_) {
+        // What the try wrote is not an insert: the file goes back to what it was. A file
+        // that cannot be cut keeps the piece, as it would without the cut.
+        int cut = -1;
+        do {
+            cut = ::ftruncate(fd_, length_at_lock_);
+        } while (cut != 0 && errno == EINTR);
+    }
     unlock_file();
     in_job_ = false;
 }

@@ -2,6 +2,8 @@
 // printed, and the mapping of the host's failures onto the five fault numbers.
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -28,7 +30,9 @@ inline constexpr std::chrono::milliseconds printer_deadline{5000};  // no byte t
 // the insert goes where the path now leads, not into a file no one can find.
 // During a job a file is held under an advisory lock (flock), taken by the job's first
 // write and let go at its end or at a fault, so that the inserts of two programs
-// printing to one file never mix. SIGPIPE must be ignored by the process (a reader that
+// printing to one file never mix; a fault cuts the file back to its length when the
+// job took the lock, so that a try that failed (a full disk) leaves no piece of an
+// insert for the next try to follow. SIGPIPE must be ignored by the process (a reader that
 // went away is EPIPE).
 class DevicePort final : public PrinterPort {
 public:
@@ -63,6 +67,7 @@ private:
     bool has_lp_status_ = false;          // LPGETSTATUS works on this device
     bool in_job_ = false;                 // between begin_job and end_job or a fault
     bool locked_ = false;                 // the file's lock is held
+    off_t length_at_lock_ = 0;            // the file's length when the job took the lock
     PortNote note_;                       // the last job's destination or the last fault's reason
 };
 

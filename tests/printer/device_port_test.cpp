@@ -4,7 +4,9 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -99,6 +101,45 @@ TEST_F(PortTest, EndOfAJobSaysWhereItWent) {
         EXPECT_EQ(port.end_job(), std::nullopt);
         EXPECT_EQ(text_of(port.note()), where);
     }
+}
+
+// A try that fails part way (here at a file size limit, as at a full disk) takes back
+// what it wrote: the file is as it was, and the try made once there is room holds the
+// whole insert after the earlier one, not after a piece of itself.
+TEST_F(PortTest, FailedTryLeavesTheFileAsItWas) {
+    const std::string path = folder.path("inserts.txt");
+    const std::string earlier = "earlier insert\r\n";
+    write_file(path, earlier);
+    const std::string head(60, 'A');
+    const std::string tail(100, 'B');  // crosses the limit: 36 bytes taken, then EFBIG
+
+    // The limit applies to the whole process: the try runs in a child of its own, which
+    // says by its status which step went wrong.
+    enum Step { fine, no_fault, not_as_before, retry_failed, not_limited };
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        const rlimit unlimited = limit;
+        limit.rlim_cur = earlier.size() + 96;
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(not_limited);
+        DevicePort port(path);
+        port.begin_job();
+        const bool faulted = port.write(bytes_of(head)).fault.has_value() || port.write(bytes_of(tail)).fault;
+        if (!faulted) ::_exit(no_fault);
+        if (read_file(path) != earlier) ::_exit(not_as_before);
+        ::setrlimit(RLIMIT_FSIZE, &unlimited);
+        port.begin_job();
+        const bool retried = !port.write(bytes_of(head)).fault && !port.write(bytes_of(tail)).fault;
+        ::_exit(retried && port.end_job() == std::nullopt ? fine : retry_failed);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), fine);
+    EXPECT_EQ(read_file(path), earlier + head + tail);
 }
 
 // A file removed or renamed between two inserts of one run: the next insert goes to the
