@@ -629,6 +629,8 @@ public:
     }
 
     void bell() override {}
+    // The printer's pause passes at once: a run tries many faults.
+    void pause(std::chrono::microseconds /*time*/) override {}
 
 private:
     std::vector<Step> steps_;
@@ -647,7 +649,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     quorvan::Console console(terminal);
     bool ended = false;
     try {
-        const int status = quorvan::run_session(console, port, std::chrono::microseconds{0});
+        const int status = quorvan::run_session(console, port);
         require(status == 0, "a session that ends returns 0");
         ended = true;
         const Screen& screen = console.screen();

@@ -178,16 +178,14 @@ void ask_wind(Console& console, CardView& view) {
     view.wind = console.input_number(card_wind_prompt, false);
 }
 
-void print_card(Console& console, Printer& printer, const LoadData& load, CardView& view,
-                std::chrono::microseconds pause_pass) {
+void print_card(Console& console, Printer& printer, const LoadData& load, CardView& view) {
     view.message = "Printing the card";
     draw_range_card(console, load, view);
     console.present();
     while (const auto fault = print_range_card(printer, load, view)) {
         const PortNote reason = printer.port.note();
         console.set_colours(ink, paper);
-        if (recover_from_printer_fault(console, *fault, reason, pause_pass, card_give_up_hint) ==
-            RecoveryChoice::give_up_insert) {
+        if (recover_from_printer_fault(console, *fault, reason, card_give_up_hint) == RecoveryChoice::give_up_insert) {
             view.message = note_text("The card was not printed: ", reason, status_room);
             return;
         }
@@ -286,8 +284,7 @@ void draw_range_card(Console& console, const LoadData& load, const CardView& vie
     console.locate(keys_row, last_card_column);
 }
 
-void run_range_card(Console& console, Printer& printer, const LoadData& load, CardView& view,
-                    std::chrono::microseconds pause_pass) {
+void run_range_card(Console& console, Printer& printer, const LoadData& load, CardView& view) {
     const EntryKeysWithheld withheld(console);
     for (;;) {
         draw_range_card(console, load, view);
@@ -310,7 +307,7 @@ void run_range_card(Console& console, Printer& printer, const LoadData& load, Ca
         } else if (key == char_key('w') || key == char_key('W')) {
             ask_wind(console, view);
         } else if (key == char_key('p') || key == char_key('P')) {
-            print_card(console, printer, load, view, pause_pass);
+            print_card(console, printer, load, view);
         } else {
             done = false;
         }

@@ -2,7 +2,6 @@
 // table of ranges, and keys to scroll, change the step, set the wind and print it.
 #pragma once
 
-#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,8 +57,7 @@ void draw_range_card(Console& console, const LoadData& load, const CardView& vie
 // The card, from its drawing to Escape or Enter: Up/Down and PgUp/PgDn scroll, + and -
 // change the step, W asks the wind, P prints it (a printer fault is recovered from as
 // the insert's are). Leaves the screen as the card; the caller gives its own back.
-void run_range_card(Console& console, Printer& printer, const LoadData& load, CardView& view,
-                    std::chrono::microseconds pause_pass = recovery_pause_pass);
+void run_range_card(Console& console, Printer& printer, const LoadData& load, CardView& view);
 
 // The card's lines on paper, as one job; the first fault stops it.
 std::optional<PrinterError> print_range_card(Printer& printer, const LoadData& load, const CardView& view);

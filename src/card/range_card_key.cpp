@@ -12,7 +12,7 @@ void RangeCardKeys::offer(Console& console, const LoadData& load) {
 void RangeCardKeys::withdraw(Console& console) {
     if (!load_) return;
     load_.reset();
-    if (console.status_keys() == range_card_status_keys) console.set_status_keys("");
+    if (console.status_line().keys() == range_card_status_keys) console.set_status_keys("");
 }
 
 bool RangeCardKeys::take(Console& console, const Key& key, LineEditor& editor) {
@@ -21,7 +21,7 @@ bool RangeCardKeys::take(Console& console, const Key& key, LineEditor& editor) {
     // into it, the cursor, the colours and row 25.
     const Console::Snapshot before = console.snapshot();
     view_.message.clear();
-    run_range_card(console, printer_, *load_, view_, pause_pass_);
+    run_range_card(console, printer_, *load_, view_);
     console.restore(before);
     return true;
 }

@@ -2,7 +2,6 @@
 // screen given back cell for cell, the question going on as if F2 had not been pressed.
 #pragma once
 
-#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,9 +20,7 @@ inline constexpr std::string_view range_card_status_keys = "F2 range card";
 // stand, and every other key goes to the keys offered before (if any).
 class RangeCardKeys final : public EntryKeys {
 public:
-    RangeCardKeys(Printer& printer, EntryKeys* others = nullptr,
-                  std::chrono::microseconds pause_pass = recovery_pause_pass)
-        : printer_(printer), others_(others), pause_pass_(pause_pass) {}
+    explicit RangeCardKeys(Printer& printer, EntryKeys* others = nullptr) : printer_(printer), others_(others) {}
 
     // From now on F2 opens the card of `load`, whose results stand; row 25 says so.
     void offer(Console& console, const LoadData& load);
@@ -37,11 +34,10 @@ public:
     void accepted(Console& console, std::string_view prompt, const std::string& line) override;
 
 private:
-    Printer& printer_;                      // where P prints the card
-    EntryKeys* others_;                     // the keys offered before, or none
-    std::chrono::microseconds pause_pass_;  // of the printer fault recovery
-    std::optional<LoadData> load_;          // the load whose results stand, or none
-    CardView view_;                         // the card's step, wind and scroll, kept for the load
+    Printer& printer_;              // where P prints the card
+    EntryKeys* others_;             // the keys offered before, or none
+    std::optional<LoadData> load_;  // the load whose results stand, or none
+    CardView view_;                 // the card's step, wind and scroll, kept for the load
 };
 
 }  // namespace quorvan

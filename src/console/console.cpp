@@ -43,9 +43,7 @@ void Console::select_text_mode() {
 
 void Console::clear_screen() {
     clear_window(screen_);
-    status_.clear();
-    status_keys_.clear();
-    status_paper_ = Cell{' ', screen_.fg, screen_.bg};
+    status_line_.clear(Cell{' ', screen_.fg, screen_.bg});
 }
 
 void Console::locate(int row, int column) {
@@ -211,40 +209,30 @@ void Console::show_line(EntryEcho& echo, const LineEditor& editor) {
 // ---------------------------------------------------------------- the status line
 
 void Console::set_status(std::string_view message) {
-    status_ = message;
+    status_line_.set_message(message);
     draw_status_line();
 }
 
 void Console::set_status_keys(std::string_view keys) {
-    status_keys_ = keys;
+    status_line_.set_keys(keys);
     draw_status_line();
 }
 
-// The message from column 2, the keys ending in column 79; the message gives way
-// where both do not fit, and nothing runs past column 80.
-void Console::draw_status_line() {
-    for (int c = 1; c <= screen_cols; ++c) screen_.at(status_row, c) = status_paper_;
-    if (status_.empty() && status_keys_.empty()) return;
-    const Cell paper{' ', status_foreground, status_background};
-    for (int c = 1; c <= screen_cols; ++c) screen_.at(status_row, c) = paper;
-    const int room = screen_cols - 2;
-    const int keys = std::min(static_cast<int>(status_keys_.size()), room);
-    const int gap = keys > 0 && !status_.empty() ? 2 : 0;
-    const int message = std::min(static_cast<int>(status_.size()), std::max(room - keys - gap, 0));
-    for (int i = 0; i < message; ++i) {
-        screen_.at(status_row, 2 + i).code = static_cast<std::uint8_t>(status_[static_cast<std::size_t>(i)]);
-    }
-    for (int i = 0; i < keys; ++i) {
-        screen_.at(status_row, screen_cols - keys + i).code =
-            static_cast<std::uint8_t>(status_keys_[static_cast<std::size_t>(i)]);
-    }
+void Console::show_fault(std::string_view reason, std::string_view way_out) {
+    status_line_.show_fault(reason, way_out);
+    draw_status_line();
 }
+
+void Console::end_fault() {
+    status_line_.end_fault();
+    draw_status_line();
+}
+
+void Console::draw_status_line() { status_line_.draw(screen_); }
 
 void Console::restore(const Snapshot& snapshot) {
     screen_ = snapshot.screen;
-    status_ = snapshot.status;
-    status_keys_ = snapshot.status_keys;
-    status_paper_ = snapshot.status_paper;
+    status_line_ = snapshot.status;
 }
 
 // ---------------------------------------------------------------- keys

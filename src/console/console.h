@@ -12,16 +12,10 @@
 #include "console/line_editor.h"
 #include "console/print_item.h"
 #include "console/screen.h"
+#include "console/status_line.h"
 #include "console/terminal.h"
 
 namespace quorvan {
-
-// Row 25 is the program's status and key line, beside the screens of rows 1 to 24: a
-// message on the left, the keys that apply on the right, in colours of their own.
-// Printing and scrolling never touch it; clearing the screen blanks it.
-inline constexpr int status_row = 25;
-inline constexpr Colour status_foreground = Colour::white;
-inline constexpr Colour status_background = Colour::blue;
 
 class Console;
 
@@ -75,12 +69,15 @@ public:
 
     const Screen& screen() const { return screen_; }
 
-    // The status line of row 25. Setting an empty message and no keys leaves row 25
-    // blank, in the colours the last cleared screen gave it.
+    // The status line of row 25, beside the screens of rows 1 to 24: printing and
+    // scrolling never touch it; clearing the screen blanks it. An empty message and no
+    // keys leave row 25 blank, in the colours the last cleared screen gave it.
     void set_status(std::string_view message);
     void set_status_keys(std::string_view keys);
-    const std::string& status() const { return status_; }
-    const std::string& status_keys() const { return status_keys_; }
+    // A printer fault's reason and way out, over the message and keys until it ends.
+    void show_fault(std::string_view reason, std::string_view way_out);
+    void end_fault();
+    const StatusLine& status_line() const { return status_line_; }
 
     // The keys offered to the caller during entries, until set back to none (nullptr).
     void set_entry_keys(EntryKeys* keys) { entry_keys_ = keys; }
@@ -89,12 +86,10 @@ public:
     // The whole console as it stands, to be given back cell for cell after a screen
     // of its own (the range card).
     struct Snapshot {
-        Screen screen;       // the 25 rows, cursor and colours
-        std::string status;  // the status line's message and keys
-        std::string status_keys;
-        Cell status_paper;  // the colours row 25 is blanked in
+        Screen screen;      // the 25 rows, cursor and colours
+        StatusLine status;  // what row 25 holds
     };
-    Snapshot snapshot() const { return {screen_, status_, status_keys_, status_paper_}; }
+    Snapshot snapshot() const { return {screen_, status_line_}; }
     void restore(const Snapshot& snapshot);
 
     // Sounds the bell, for the keys an entry offers its caller.
@@ -117,9 +112,7 @@ private:
 
     Terminal& terminal_;
     Screen screen_;
-    std::string status_;               // row 25's message, empty for none
-    std::string status_keys_;          // row 25's keys, empty for none
-    Cell status_paper_;                // a blank of row 25 as the last clear left it
+    StatusLine status_line_;           // what row 25 holds
     EntryKeys* entry_keys_ = nullptr;  // offered the keys of an entry first, or none
 };
 

@@ -10,7 +10,7 @@ namespace quorvan {
 
 inline constexpr int screen_rows = 25;
 inline constexpr int screen_cols = 80;
-inline constexpr int window_rows = 24;  // printing scrolls rows 1 to 24; row 25 is never used
+inline constexpr int window_rows = 24;  // printing scrolls rows 1 to 24; row 25 is the status line
 
 // One character cell: a code page 437 code and its colours.
 struct Cell {

@@ -94,12 +94,12 @@ std::optional<PrinterError> print_insert(Printer& printer, const LoadData& load,
 // ---------------------------------------------------------------------------
 
 void run_ammo_box_insert(Console& console, Printer& printer, const LoadData& load, const TrajectoryResult& result,
-                         InsertDetails& details, std::chrono::microseconds pause_pass) {
+                         InsertDetails& details) {
     read_insert_details(console, details);
     announce_printing(console);
     while (auto fault = print_insert(printer, load, result, details)) {
         const PortNote reason = printer.port.note();
-        if (recover_from_printer_fault(console, *fault, reason, pause_pass) == RecoveryChoice::give_up_insert) {
+        if (recover_from_printer_fault(console, *fault, reason) == RecoveryChoice::give_up_insert) {
             console.set_status(note_text("Insert not printed: ", reason, status_room));
             return;
         }
@@ -113,9 +113,9 @@ bool ask_for_insert(Console& console) {
 }
 
 bool offer_insert(Console& console, Printer& printer, const LoadData& load, const TrajectoryResult& result,
-                  InsertDetails& details, std::chrono::microseconds pause_pass) {
+                  InsertDetails& details) {
     if (!ask_for_insert(console)) return false;
-    run_ammo_box_insert(console, printer, load, result, details, pause_pass);
+    run_ammo_box_insert(console, printer, load, result, details);
     return true;
 }
 

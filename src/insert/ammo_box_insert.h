@@ -3,7 +3,6 @@
 #pragma once
 
 #include <array>
-#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,7 +45,7 @@ std::optional<PrinterError> print_insert(Printer& printer, const LoadData& load,
 // The details, the announcement, and the printing, started again from its first
 // statement after every printer fault until it is done or the user gives it up.
 void run_ammo_box_insert(Console& console, Printer& printer, const LoadData& load, const TrajectoryResult& result,
-                         InsertDetails& details, std::chrono::microseconds pause_pass = recovery_pause_pass);
+                         InsertDetails& details);
 
 // The question at row 23, column 10: "Print ammo box insert (y/N)  ? "; true for a lone
 // y or Y, which takes the offer.
@@ -54,6 +53,6 @@ bool ask_for_insert(Console& console);
 
 // The offer: the question, then the insert when it is taken. Returns whether it was run.
 bool offer_insert(Console& console, Printer& printer, const LoadData& load, const TrajectoryResult& result,
-                  InsertDetails& details, std::chrono::microseconds pause_pass = recovery_pause_pass);
+                  InsertDetails& details);
 
 }  // namespace quorvan

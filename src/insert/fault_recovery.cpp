@@ -3,6 +3,7 @@
 #include "insert/fault_recovery.h"
 
 #include <cfenv>
+#include <chrono>
 #include <csignal>
 
 #include "console/keys.h"
@@ -15,7 +16,10 @@ constexpr int notice_row = 16;
 constexpr int notice_column = 22;
 constexpr const char* notice = "      PRINTER IS NOT READY";
 constexpr const char* request = "PRESS ANY KEY WHEN PRINTER IS READY";
-constexpr std::size_t status_gap = 2;  // the status line's blanks between a message and its keys
+// The pause between the notice and the request: 2000 counted passes of half a
+// millisecond, about a second.
+constexpr int pause_count = 2000;
+constexpr std::chrono::microseconds pause_step{500};
 
 }  // namespace
 
@@ -26,22 +30,20 @@ void install_fault_recovery() {
 }
 
 RecoveryChoice recover_from_printer_fault(Console& console, PrinterError /*fault*/, const PortNote& reason,
-                                          std::chrono::microseconds pause_pass, std::string_view way_out) {
-    console.set_status_keys(way_out);
-    console.set_status(note_text("", reason, status_room - way_out.size() - status_gap));
+                                          std::string_view way_out) {
+    console.show_fault(note_text("", reason, status_message_room(way_out)), way_out);
     console.locate(notice_row, notice_column);
     console.print_text(notice, true);
     console.present();
 
     // 2000 passes, each a short pause: time to read the notice, without using the CPU; a
     // signal that comes meanwhile is acted on at once.
-    for (float counter = 1; counter <= 2000; counter += 1) console.pause(pause_pass);
+    for (int pass = 1; pass <= pause_count; ++pass) console.pause(pause_step);
 
     console.locate(notice_row, notice_column);
     console.print_text(request, true);
     const Key key = console.wait_key();
-    console.set_status_keys("");
-    console.set_status("");
+    console.end_fault();
     return key == keys::escape ? RecoveryChoice::give_up_insert : RecoveryChoice::restart_printing;
 }
 

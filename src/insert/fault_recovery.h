@@ -2,7 +2,6 @@
 // and what the user sees and does when the printer fails during the insert.
 #pragma once
 
-#include <chrono>
 #include <cstddef>
 #include <string_view>
 
@@ -11,9 +10,6 @@
 #include "printer/printer_port.h"
 
 namespace quorvan {
-
-// One pass of the pause between the notice and the request: 2000 passes last about a second.
-inline constexpr std::chrono::microseconds recovery_pause_pass{500};
 
 // The first action of the run: a printer whose reader went away becomes a fault
 // (SIGPIPE ignored) instead of ending the program, and floating-point exceptions
@@ -26,8 +22,6 @@ enum class RecoveryChoice {
     give_up_insert,    // Escape: leave the insert unprinted
 };
 
-// The room for a message on the status line of row 25 (columns 2 to 79).
-inline constexpr std::size_t status_room = screen_cols - 2;
 // The way out at the request, on the right of the status line.
 inline constexpr std::string_view give_up_hint = "Esc gives the insert up";
 
@@ -35,9 +29,9 @@ inline constexpr std::string_view give_up_hint = "Esc gives the insert up";
 // "PRESS ANY KEY WHEN PRINTER IS READY" over it, and the wait for a key. Both texts
 // come in the colours in force. Every fault number is handled alike. From the notice to
 // the key the status line shows `reason` (the port's note, shortened to fit) and the
-// way out (`way_out`, for what is being printed); after the key it is blank again.
+// way out (`way_out`, for what is being printed) over what it held, which shows again
+// after the key.
 RecoveryChoice recover_from_printer_fault(Console& console, PrinterError fault, const PortNote& reason,
-                                          std::chrono::microseconds pause_pass = recovery_pause_pass,
                                           std::string_view way_out = give_up_hint);
 
 }  // namespace quorvan

@@ -17,8 +17,7 @@ namespace {
 // or a message ends it early, leaving the message on the screen. F2 opens the load's
 // range card while its results stand: at the offer of the insert, and at the closing
 // question when the insert was declined.
-void run_load(Console& console, Printer& printer, SessionState& state, RangeCardKeys& card,
-              std::chrono::microseconds pause_pass) {
+void run_load(Console& console, Printer& printer, SessionState& state, RangeCardKeys& card) {
     begin_load(state.answers);
     card.withdraw(console);
     prepare_form_screen(console);
@@ -47,12 +46,12 @@ void run_load(Console& console, Printer& printer, SessionState& state, RangeCard
     card.offer(console, state.load);
     if (!ask_for_insert(console)) return;
     card.withdraw(console);
-    run_ammo_box_insert(console, printer, state.load, state.result, state.details, pause_pass);
+    run_ammo_box_insert(console, printer, state.load, state.result, state.details);
 }
 
 }  // namespace
 
-int run_session(Console& console, PrinterPort& printer_port, std::chrono::microseconds pause_pass) {
+int run_session(Console& console, PrinterPort& printer_port) {
     install_fault_recovery();
     SessionState state;
     Printer printer{printer_port};  // the one channel of the run
@@ -60,10 +59,10 @@ int run_session(Console& console, PrinterPort& printer_port, std::chrono::micros
     if (ask_instructions(console, state.answer)) show_instructions(console);
     EntryRecall recall(state.answers, console.entry_keys());
     ScopedEntryKeys recall_keys(console, recall);
-    RangeCardKeys card(printer, console.entry_keys(), pause_pass);
+    RangeCardKeys card(printer, console.entry_keys());
     const ScopedEntryKeys card_key(console, card);
     do {
-        run_load(console, printer, state, card, pause_pass);
+        run_load(console, printer, state, card);
     } while (ask_another_bullet(console, state.answer));
     return end_session(console, state);
 }

@@ -2,7 +2,6 @@
 // another until the user declines another bullet.
 #pragma once
 
-#include <chrono>
 #include <string>
 
 #include "ballistics/trajectory.h"
@@ -25,11 +24,9 @@ struct SessionState {
 };
 
 // The whole run, from the title screen to the cleared black screen of the end; the
-// insert is printed through `printer_port`, opened on its first use, with `pause_pass`
-// for each pass of the pause after a printer fault. Returns the exit status, 0. Ctrl+C
-// and the end of input unwind as ProgramEnd.
-int run_session(Console& console, PrinterPort& printer_port,
-                std::chrono::microseconds pause_pass = recovery_pause_pass);
+// insert is printed through `printer_port`, opened on its first use. Returns the exit
+// status, 0. Ctrl+C and the end of input unwind as ProgramEnd.
+int run_session(Console& console, PrinterPort& printer_port);
 
 // The set-up at the start of every form: width 80, colour text mode, 0 on 7, cleared.
 void prepare_form_screen(Console& console);

@@ -43,7 +43,7 @@ struct CardRun : ScriptedConsole {
     const Screen& run(std::initializer_list<Key> keys = {}) {
         for (const Key& key : keys) terminal.press(key);
         terminal.press(keys::escape);
-        run_range_card(console, printer, load, view, 0us);
+        run_range_card(console, printer, load, view);
         return terminal.waits.back();
     }
 };

@@ -18,7 +18,7 @@ using testing::placed;
 using testing::screen_of;
 using testing::ScriptTerminal;
 
-struct StatusLine : ::testing::Test {
+struct StatusRow : ::testing::Test {
     ScriptTerminal term;
     Console con{term};
 
@@ -30,7 +30,7 @@ struct StatusLine : ::testing::Test {
     }
 };
 
-TEST_F(StatusLine, MessageLeftKeysRightInItsOwnColoursLeavingCursorAndColours) {
+TEST_F(StatusRow, MessageLeftKeysRightInItsOwnColoursLeavingCursorAndColours) {
     con.set_status("Insert appended to /tmp/inserts.txt");
     con.set_status_keys("F2 range card");
     const Screen& s = con.screen();
@@ -44,14 +44,14 @@ TEST_F(StatusLine, MessageLeftKeysRightInItsOwnColoursLeavingCursorAndColours) {
     EXPECT_EQ(s.bg, Colour::light_grey);
 }
 
-TEST_F(StatusLine, ALongMessageGivesWayToTheKeysAndNothingRunsPastColumn80) {
+TEST_F(StatusRow, ALongMessageGivesWayToTheKeysAndNothingRunsPastColumn80) {
     con.set_status(std::string(100, 'm'));
     EXPECT_EQ(glyph_rows(con.screen(), 25, 25), " " + std::string(78, 'm') + "\n");
     con.set_status_keys("F3 last load's value");
     EXPECT_EQ(glyph_rows(con.screen(), 25, 25), " " + std::string(78 - 20 - 2, 'm') + "  F3 last load's value\n");
 }
 
-TEST_F(StatusLine, ScrollingLeavesItAndClearingTheScreenBlanksAndForgetsIt) {
+TEST_F(StatusRow, ScrollingLeavesItAndClearingTheScreenBlanksAndForgetsIt) {
     con.set_status("where it went");
     con.locate(24, 1);
     con.print_text("last row", true);  // scrolls rows 1 to 24
@@ -59,12 +59,73 @@ TEST_F(StatusLine, ScrollingLeavesItAndClearingTheScreenBlanksAndForgetsIt) {
 
     con.set_colours(Colour::light_grey, Colour::black);
     con.clear_screen();
-    EXPECT_EQ(con.status(), "");
+    EXPECT_EQ(con.status_line().message(), "");
     EXPECT_EQ(colour_rows(con.screen(), 'w', 25, 25), "\n") << "row 25 in the cleared screen's colours";
     con.set_status_keys("F2 range card");
     con.set_status_keys("");
     EXPECT_EQ(colour_rows(con.screen(), 'w', 25, 25), "\n") << "an emptied status line is blank again";
     EXPECT_EQ(glyph_rows(con.screen(), 25, 25), "\n");
+}
+
+// What row 25 shows, through the status line itself: one layout for a message, the keys
+// and a fault's reason, and which of them shows.
+TEST(StatusLineItself, ShowsAFaultOverTheMessageAndKeysAndOneLayoutForAll) {
+    const std::string long_text(100, 'm');
+    struct Case {
+        const char* name;
+        std::string message, keys;    // set first
+        std::string reason, way_out;  // a fault over them, when the reason is not empty
+        std::string row;              // row 25 then
+    } const cases[] = {
+        {"nothing", "", "", "", "", ""},
+        {"a message", "Insert sent to /dev/null", "", "", "", placed({{2, "Insert sent to /dev/null"}})},
+        {"keys", "", "F2 range card", "", "", placed({{67, "F2 range card"}})},
+        {"a long message alone", long_text, "", "", "", " " + std::string(78, 'm')},
+        {"a long message beside keys", long_text, "F3 last load's value", "", "",
+         " " + std::string(56, 'm') + "  F3 last load's value"},
+        {"keys longer than the line", "", std::string(90, 'k'), "", "", " " + std::string(78, 'k')},
+        {"a fault over both", "Insert sent to /dev/null", "F2 range card", "/dev/full: No space left on device",
+         "Esc gives the insert up",
+         placed({{2, "/dev/full: No space left on device"}, {57, "Esc gives the insert up"}})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StatusLine line;
+        line.set_message(c.message);
+        line.set_keys(c.keys);
+        if (!c.reason.empty()) line.show_fault(c.reason, c.way_out);
+        Screen screen;
+        line.draw(screen);
+        EXPECT_EQ(glyph_rows(screen, 25, 25), c.row + "\n");
+        const bool blank = c.message.empty() && c.keys.empty();
+        EXPECT_EQ(colour_rows(screen, 'w', 25, 25), blank ? "\n" : std::string(80, 's') + "\n");
+    }
+}
+
+TEST(StatusLineItself, WhatItHeldShowsAgainAfterAFaultAndAClearTakesTheMessageAndKeys) {
+    StatusLine line;
+    line.set_message("Insert appended to /tmp/a");
+    line.set_keys("F2 range card");
+    line.show_fault("why", "Esc gives the card up");
+    EXPECT_EQ(line.message(), "why");
+    EXPECT_EQ(line.keys(), "Esc gives the card up");
+    line.end_fault();
+    EXPECT_EQ(line.message(), "Insert appended to /tmp/a");
+    EXPECT_EQ(line.keys(), "F2 range card");
+
+    line.clear(Cell{' ', Colour::black, Colour::light_grey});
+    EXPECT_EQ(line.message(), "");
+    EXPECT_EQ(line.keys(), "");
+    Screen screen;
+    line.draw(screen);
+    EXPECT_EQ(screen.at(25, 1), (Cell{' ', Colour::black, Colour::light_grey})) << "blank in the clear's colours";
+}
+
+TEST(StatusLineItself, MessageRoomIsWhatTheKeysAndTheirGapLeave) {
+    EXPECT_EQ(status_message_room(""), 78u);
+    EXPECT_EQ(status_message_room("Esc gives the insert up"), 78u - 23u - 2u);
+    EXPECT_EQ(status_message_room(std::string(77, 'k')), 0u);
+    EXPECT_EQ(status_message_room(std::string(200, 'k')), 0u);
 }
 
 // Offers F2 to a screen of its own that gives the console back, and types "xy" on F3.
@@ -89,7 +150,7 @@ struct OfferedKeys : EntryKeys {
     }
 };
 
-TEST_F(StatusLine, AnEntryOffersItsKeysFirstAndGoesOnWhereItWasAfterAScreenOfItsOwn) {
+TEST_F(StatusRow, AnEntryOffersItsKeysFirstAndGoesOnWhereItWasAfterAScreenOfItsOwn) {
     OfferedKeys offered;
     ScopedEntryKeys scope(con, offered);
     con.set_status_keys("F2 range card");
@@ -115,7 +176,7 @@ TEST_F(StatusLine, AnEntryOffersItsKeysFirstAndGoesOnWhereItWasAfterAScreenOfIts
     EXPECT_EQ(colour_rows(con.screen(), '.', 25, 25), cells(0, '.', 80, 's') + "\n");
 }
 
-TEST_F(StatusLine, WithoutOfferedKeysAFunctionKeyRingsTheBellAsBefore) {
+TEST_F(StatusRow, WithoutOfferedKeysAFunctionKeyRingsTheBellAsBefore) {
     con.locate(24, 10);
     term.type("a").press(scan_key(scan::f1 + 1)).type("\r");
     EXPECT_EQ(con.input_text("Another bullet (y/N)  ", true), "a");

@@ -84,7 +84,7 @@ ModelRun model_of(const std::vector<Input>& inputs, const std::string& printer =
 Screen with_status(const Screen& screen, const std::string& message, const std::string& keys = "") {
     ScriptTerminal terminal;
     Console console(terminal);
-    console.restore({screen, "", "", Cell{}});
+    console.restore({screen, StatusLine{}});
     console.set_status(message);
     console.set_status_keys(keys);
     return console.screen();

@@ -181,7 +181,7 @@ void expect_given_up(PrinterPort& port, const std::string& reason, InsertRun& in
     console.set_colours(Colour::black, Colour::light_grey);
     Printer printer{port};
     terminal.type(InsertRun::answers).type("k").press(keys::escape);
-    run_ammo_box_insert(console, printer, insert.load, insert.result, insert.details, 0us);
+    run_ammo_box_insert(console, printer, insert.load, insert.result, insert.details);
 
     EXPECT_TRUE(terminal.queue.empty());
     expect_insert_screen(first_with_row16(terminal.presented, notice_row), notice_row, request_status(reason));
@@ -198,7 +198,7 @@ protected:
 
     void run(PrinterPort& port) {
         Printer printer{port};
-        run_ammo_box_insert(console, printer, insert.load, insert.result, insert.details, 0us);
+        run_ammo_box_insert(console, printer, insert.load, insert.result, insert.details);
     }
 
     TempFolder folder;
@@ -305,7 +305,7 @@ TEST_F(InsertScreens, StatusLineSaysWhereTheInsertWent) {
         DevicePort port(path);
         Printer printer{port};
         term.type(InsertRun::answers).type("k");
-        run_ammo_box_insert(screen, printer, insert.load, insert.result, insert.details, 0us);
+        run_ammo_box_insert(screen, printer, insert.load, insert.result, insert.details);
         expect_insert_screen(screen.screen(), "", " " + status);
     }
     EXPECT_EQ(read_file(file), clean_insert());
@@ -320,19 +320,36 @@ TEST_F(InsertScreens, EscapeAtTheRequestGivesUpTheInsert) {
     EXPECT_EQ(glyph_rows(terminal.shown, 1, 24), details_screen(request_row));
 }
 
-// The pause between the notice and the request lasts about a second and costs no CPU.
-TEST(FaultRecovery, PauseLastsAboutASecondWithoutUsingTheCpu) {
+// The pause between the notice and the request is 2000 passes of half a millisecond,
+// about a second (bench/recovery_bench.cpp measures it, and its CPU, in the real program).
+TEST(FaultRecovery, PausesForASecondInTwoThousandPasses) {
     ScriptTerminal terminal;
     Console console(terminal);
     terminal.type("k");
-    const std::clock_t cpu_start = std::clock();
-    const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(recover_from_printer_fault(console, PrinterError::device_timeout, {}), RecoveryChoice::restart_printing);
-    const auto took = std::chrono::steady_clock::now() - start;
-    const double cpu_seconds = double(std::clock() - cpu_start) / CLOCKS_PER_SEC;
-    EXPECT_GE(took, 900ms);
-    EXPECT_LT(took, 3s);
-    EXPECT_LT(cpu_seconds, 0.3);
+    EXPECT_EQ(terminal.pauses, 2000);
+    EXPECT_EQ(terminal.paused, 1s);
+}
+
+// From the notice to the key row 25 shows the reason and the way out over what it held;
+// after the key it holds that again.
+TEST(FaultRecovery, Row25ShowsTheReasonUntilTheKeyThenWhatItHeld) {
+    ScriptTerminal terminal;
+    Console console(terminal);
+    console.set_colours(Colour::black, Colour::light_grey);
+    console.clear_screen();
+    console.set_status("Insert appended to /tmp/a");
+    console.set_status_keys("F2 range card");
+    const std::string held = glyph_rows(console.screen(), 25, 25);
+    terminal.type("k");
+    PortNote reason;
+    reason.subject = "/dev/full";
+    reason.after = ": No space left on device";
+    recover_from_printer_fault(console, PrinterError::out_of_paper, reason);
+    ASSERT_EQ(terminal.waits.size(), 1u);
+    EXPECT_EQ(glyph_rows(terminal.waits[0], 25, 25),
+              testing::placed({{2, "/dev/full: No space left on device"}, {57, "Esc gives the insert up"}}) + "\n");
+    EXPECT_EQ(glyph_rows(console.screen(), 25, 25), held);
 }
 
 // Only Escape gives the insert up: an Alt key (Escape and R from the terminal, one key),
@@ -342,7 +359,7 @@ TEST(FaultRecovery, AnyKeyButEscapeRestartsThePrintingAndTakesOneKey) {
         ScriptTerminal terminal;
         Console console(terminal);
         terminal.press(key).type("n");
-        EXPECT_EQ(recover_from_printer_fault(console, PrinterError::device_timeout, {}, std::chrono::microseconds{0}),
+        EXPECT_EQ(recover_from_printer_fault(console, PrinterError::device_timeout, {}),
                   RecoveryChoice::restart_printing)
             << describe(key);
         EXPECT_EQ(terminal.queue, std::deque<Key>{char_key('n')}) << describe(key);
@@ -413,7 +430,7 @@ TEST_F(SpoolerInsertScreens, UnknownQueueAndStoppedSpoolerCanBeGivenUp) {
         SpoolerPort port(stop_spooler ? "Paper" : "NoSuchQueue", spooler.socket());
         Printer printer{port};
         term.type(InsertRun::answers).type("k").press(keys::escape);
-        run_ammo_box_insert(screen, printer, insert.load, insert.result, insert.details, 0us);
+        run_ammo_box_insert(screen, printer, insert.load, insert.result, insert.details);
 
         EXPECT_TRUE(term.queue.empty());
         EXPECT_EQ(row16_history(term.presented), (std::vector<std::string>{notice_row, request_row}));
@@ -444,7 +461,7 @@ TEST_F(InsertScreens, OfferTakesALoneYInEitherCase) {
         keys.type(c.answer).type("\r");
         if (c.runs) keys.type(InsertRun::answers).type("k");
 
-        EXPECT_EQ(offer_insert(offer_console, printer, insert.load, insert.result, insert.details, 0us), c.runs);
+        EXPECT_EQ(offer_insert(offer_console, printer, insert.load, insert.result, insert.details), c.runs);
         EXPECT_TRUE(keys.queue.empty());
         if (c.runs) {
             EXPECT_EQ(read_file(path), clean_insert());
