@@ -14,7 +14,7 @@
 namespace quorvan {
 
 // The figures a card row holds, each shown by one column.
-enum class CardFigure { range, velocity, energy, path, moa, mil, time, drift };
+enum class CardFigure { range, velocity, energy, path, moa, mil, time, drift, wind_moa, wind_mil };
 
 // How one column reads in one system of units.
 struct ColumnUnit {
@@ -23,26 +23,27 @@ struct ColumnUnit {
     int decimals;           // shown rounded to these places (the range: as it is)
 };
 
-// One column as written down, for every system of units.
+// One column as written down. Its width is its figure's room and the blank before it.
 struct CardColumnSpec {
     CardFigure figure;
     std::string_view heading;  // "Velocity"
-    int right_edge;            // 1-based column where the figure ends
+    int width;                 // columns from the end of the one before to its own end
     ColumnUnit imperial;       // yards, ft/s, ft-lb, inches
 };
 
 inline constexpr CardColumnSpec card_column_specs[] = {
     {CardFigure::range, "Range", 6, {"range_yd", "yd", 0}},
-    {CardFigure::velocity, "Velocity", 15, {"velocity_fps", "ft/s", 0}},
-    {CardFigure::energy, "Energy", 23, {"energy_ftlb", "ft-lb", 0}},
-    {CardFigure::path, "Path", 33, {"path_in", "in", 1}},
-    {CardFigure::moa, "Come-up", 42, {"moa", "MOA", 1}},
-    {CardFigure::mil, "Come-up", 51, {"mil", "MIL", 2}},
-    {CardFigure::time, "Time", 59, {"time_s", "s", 3}},
-    {CardFigure::drift, "Drift", 68, {"drift_in", "in", 1}},
+    {CardFigure::velocity, "Velocity", 9, {"velocity_fps", "ft/s", 0}},
+    {CardFigure::energy, "Energy", 7, {"energy_ftlb", "ft-lb", 0}},
+    {CardFigure::path, "Path", 9, {"path_in", "in", 1}},
+    {CardFigure::moa, "Elev", 7, {"moa", "MOA", 1}},
+    {CardFigure::mil, "Elev", 7, {"mil", "MIL", 2}},
+    {CardFigure::time, "Time", 7, {"time_s", "s", 3}},
+    {CardFigure::drift, "Drift", 7, {"drift_in", "in", 1}},
+    {CardFigure::wind_moa, "Wind", 6, {"wind_moa", "MOA", 1}},
+    {CardFigure::wind_mil, "Wind", 6, {"wind_mil", "MIL", 2}},
 };
 inline constexpr std::size_t card_column_count = std::size(card_column_specs);
-inline constexpr int card_mark_column = 71;  // "zero", "target" after the figures
 
 // A column as one system of units shows it.
 struct CardColumn {
@@ -58,16 +59,22 @@ using CardColumns = std::array<CardColumn, card_column_count>;
 
 constexpr CardColumns imperial_columns() {
     CardColumns columns{};
+    int edge = 0;
     for (std::size_t i = 0; i < card_column_count; ++i) {
         const CardColumnSpec& spec = card_column_specs[i];
-        columns[i] = {spec.figure,        spec.imperial.key, spec.heading,
-                      spec.imperial.unit, spec.right_edge,   spec.imperial.decimals};
+        edge += spec.width;
+        columns[i] = {spec.figure, spec.imperial.key, spec.heading, spec.imperial.unit, edge, spec.imperial.decimals};
     }
     return columns;
 }
 
 // The columns in the order of the CSV header.
 inline constexpr CardColumns card_columns = imperial_columns();
+
+// "zero", "target" after the figures, two blanks on.
+inline constexpr int card_mark_column = card_columns.back().right_edge + 3;
+inline constexpr int card_mark_room = 6;  // "target" ends in column 79 at the latest
+static_assert(card_mark_column + card_mark_room - 1 <= 79, "the marks of a row end before column 80");
 
 // A line of texts, each ending at its right edge (1-based), blanks between them.
 std::string right_aligned(const std::vector<std::pair<int, std::string>>& items);

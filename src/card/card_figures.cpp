@@ -29,7 +29,7 @@ Wide wide(float value) { return static_cast<Wide>(value); }
 float stored(Wide value) { return stored_single(value); }
 
 bool finite_row(const CardRow& row) {
-    const float figures[] = {row.velocity, row.path, row.moa, row.mil, row.time, row.drift};
+    const float figures[] = {row.velocity, row.path, row.moa, row.mil, row.time, row.drift, row.wind_moa, row.wind_mil};
     if (row.energy && !std::isfinite(*row.energy)) return false;
     return std::all_of(std::begin(figures), std::end(figures), [](float f) { return std::isfinite(f); });
 }
@@ -61,6 +61,9 @@ CardRow card_row(const LoadData& load, float range, float wind_mph) {
     const Wide wind_fps = wide(wind_mph) * wide(feet_per_mile) / wide(seconds_per_hour);
     const Wide lag = wide(row.time) - wide(feet_per_yard) * x / wide(load.muzzle_velocity);
     row.drift = stored(wide(inches_per_foot) * wind_fps * lag);
+    // Dialled into the wind, as the path's come-up is dialled against the path.
+    row.wind_moa = stored(wide(row.drift) / (wide(moa_per_100_yards) * x / wide(hundred_yards)));
+    row.wind_mil = stored(wide(row.drift) / (wide(mil_per_yard) * x));
 
     // A velocity beyond single precision overflows everything after it; otherwise a time
     // of flight that is not above zero is at or past the pole (where the drops, slopes
@@ -143,9 +146,13 @@ std::optional<float> figure_of(const CardRow& row, CardFigure figure) {
     case CardFigure::time:
         return row.time;
     case CardFigure::drift:
+        return row.drift;
+    case CardFigure::wind_moa:
+        return row.wind_moa;
+    case CardFigure::wind_mil:
         break;
     }
-    return row.drift;
+    return row.wind_mil;
 }
 
 std::string figure_text(const CardRow& row, const CardColumn& column) {

@@ -36,6 +36,8 @@ struct CardRow {
     float mil = 0;                // the same in milliradians
     float time = 0;               // s, the model's time of flight
     float drift = 0;              // in, for a full-value crosswind, by the lag-time rule
+    float wind_moa = 0;           // the sight's come-up for the drift, minutes of angle, + into the wind
+    float wind_mil = 0;           // the same in milliradians
 };
 
 // The row at `range` for the load (muzzle velocity, coefficient, sight, zero range, and

@@ -83,9 +83,9 @@ bool asks_for_help(std::span<const std::string_view> args) {
 
 void write_card_help(std::ostream& out) {
     out << usage_line
-        << "The range card of one load: velocity, energy, path, come-up, time of flight and wind drift\n"
-           "at every step of range, from the program's trajectory model. Status 0 for the whole table,\n"
-           "1 when it stops before a range beyond the model's reach, 2 for bad input.\n\n";
+        << "The range card of one load: velocity, energy, path, come-up, time of flight, wind drift and\n"
+           "the wind's come-up at every step of range, from the program's trajectory model. Status 0\n"
+           "for the whole table, 1 when it stops before a range beyond the model's reach, 2 for bad input.\n\n";
     for (const CardOption& option : card_options) {
         std::string left = "  " + std::string(option.name) + " " + std::string(option.placeholder);
         left.resize(std::max(left.size() + 1, help_left_width), ' ');

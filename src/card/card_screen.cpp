@@ -72,12 +72,13 @@ CardLine table_line(const LoadData& load, const CardRow& row) {
     };
     add(card_columns[0].right_edge, ink, free_text(row.range));
     if (row.reach != Reach::within) {
-        line.push_back({no_figures_column, warning, "no figures: beyond the model's reach"});
-        used = no_figures_column + 35;
+        const std::string_view none = "no figures: beyond the model's reach";
+        line.push_back({no_figures_column, warning, std::string(none)});
+        used = no_figures_column + static_cast<int>(none.size()) - 1;
     } else {
-        const std::vector<std::string> figures = row_figures(row);
-        for (std::size_t i = 1; i < figures.size(); ++i) {
-            add(card_columns[i].right_edge, figure, figures[i].empty() ? "-" : figures[i]);
+        for (std::size_t i = 1; i < card_columns.size(); ++i) {
+            const std::string shown = figure_text(row, card_columns[i]);
+            add(card_columns[i].right_edge, figure, shown.empty() ? "-" : shown);
         }
     }
     if (const std::string mark = mark_of(load, row.range); !mark.empty()) {

@@ -96,10 +96,10 @@ TEST(CardCommand, TextIsAnAlignedTableWithAHeading) {
     EXPECT_EQ(lines[0], "Range card");
     EXPECT_EQ(lines[1],
               "Muzzle velocity 2600 ft/s, coefficient .365, sight 2.5 in, zero 100 yd, bullet 65 gr, wind 10 mph");
-    EXPECT_EQ(lines[3], " Range Velocity  Energy      Path  Come-up  Come-up    Time    Drift");
-    EXPECT_EQ(lines[4], "    yd     ft/s   ft-lb        in      MOA      MIL       s       in");
-    EXPECT_EQ(lines[5], "    50     2481     889      -0.5      1.0     0.30   0.059      0.2");
-    EXPECT_EQ(lines[6], "   100     2364     807       0.0      0.0     0.00   0.121      1.0  zero");
+    EXPECT_EQ(lines[3], " Range Velocity Energy     Path   Elev   Elev   Time  Drift  Wind  Wind");
+    EXPECT_EQ(lines[4], "    yd     ft/s  ft-lb       in    MOA    MIL      s     in   MOA   MIL");
+    EXPECT_EQ(lines[5], "    50     2481    889     -0.5    1.0   0.30  0.059    0.2   0.5  0.13");
+    EXPECT_EQ(lines[6], "   100     2364    807      0.0    0.0   0.00  0.121    1.0   0.9  0.27  zero");
     for (std::size_t i = 0; i < g1_ranges.size(); ++i) {
         SCOPED_TRACE(lines[5 + i]);
         std::vector<double> got;
@@ -120,12 +120,12 @@ TEST(CardCommand, CsvReadsBackWithItsHeaderAndAnEmptyUnknownEnergy) {
     EXPECT_EQ(r.status, card_status::done);
     const std::vector<std::string> lines = split(r.out, '\n');
     ASSERT_EQ(lines.size(), 1 + 9 + 1);
-    EXPECT_EQ(lines[0], "range_yd,velocity_fps,energy_ftlb,path_in,moa,mil,time_s,drift_in");
+    EXPECT_EQ(lines[0], "range_yd,velocity_fps,energy_ftlb,path_in,moa,mil,time_s,drift_in,wind_moa,wind_mil");
     const std::vector<float> ranges = {25, 50, 75, 100, 125, 150, 175, 200, 210};
     for (std::size_t i = 0; i < ranges.size(); ++i) {
         SCOPED_TRACE(lines[1 + i]);
         const std::vector<std::string> fields = split(lines[1 + i], ',');
-        ASSERT_EQ(fields.size(), 8u);
+        ASSERT_EQ(fields.size(), 10u);
         EXPECT_EQ(fields[2], "") << "no weight, no energy";
         EXPECT_EQ(fields[7], "0.0") << "no wind, no drift";
         std::vector<double> got;

@@ -86,6 +86,10 @@ TEST(CardFigures, EveryFigureIsTheFormulasOnTheModelsFigures) {
             EXPECT_FLOAT_EQ(row.mil, single(-L{ref.path} / (L{0.036f} * L{x})));
             const L lag = L{ref.time} - 3 * L{x} / L{c.v0};
             EXPECT_FLOAT_EQ(row.drift, single(12 * (L{c.wind} * 5280 / 3600) * lag));
+            // The wind's come-up is dialled into the wind: the drift's sign, not the path's.
+            EXPECT_FLOAT_EQ(row.wind_moa, single(L{row.drift} / (L{1.047f} * L{x} / 100)));
+            EXPECT_FLOAT_EQ(row.wind_mil, single(L{row.drift} / (L{0.036f} * L{x})));
+            EXPECT_EQ(std::signbit(row.wind_moa), std::signbit(row.drift));
             if (c.wind == 0) {
                 EXPECT_EQ(row.drift, 0.0f);
             }
@@ -101,9 +105,9 @@ TEST(CardFigures, ShownFiguresOfOneLoad) {
         for (const std::string& figure : row_figures(card_row(load, x, 10))) line += figure + " ";
         return line;
     };
-    EXPECT_EQ(shown(100), "100 2364 807 0.0 0.0 0.00 0.121 1.0 ");
-    EXPECT_EQ(shown(200), "200 2140 661 -3.7 1.8 0.52 0.254 4.2 ");
-    EXPECT_EQ(shown(500), "500 1534 340 -68.7 13.1 3.82 0.751 30.7 ");
+    EXPECT_EQ(shown(100), "100 2364 807 0.0 0.0 0.00 0.121 1.0 0.9 0.27 ");
+    EXPECT_EQ(shown(200), "200 2140 661 -3.7 1.8 0.52 0.254 4.2 2.0 0.58 ");
+    EXPECT_EQ(shown(500), "500 1534 340 -68.7 13.1 3.82 0.751 30.7 5.9 1.70 ");
     const LoadData no_weight = load_of(2600, 2.5f, 100, 100, 0.365f, 0);
     EXPECT_EQ(row_figures(card_row(no_weight, 200, 0))[2], "");
     EXPECT_EQ(row_figures(card_row(no_weight, 200, 0))[7], "0.0");

@@ -54,8 +54,8 @@ const std::string head_far = text(R"(
  Bullet      55 gr         Coefficient .25           Velocity    3200 ft/s
  Sight       1.5 in        Zero        200 yd        Target      1000 yd
  Crosswind   10 mph        Step        100 yd
- Range Velocity  Energy      Path  Come-up  Come-up    Time    Drift
-    yd     ft/s   ft-lb        in      MOA      MIL       s       in
+ Range Velocity Energy     Path   Elev   Elev   Time  Drift  Wind  Wind
+    yd     ft/s  ft-lb       in    MOA    MIL      s     in   MOA   MIL
  ──────────────────────────────────────────────────────────────────────────────
 )");
 
@@ -64,21 +64,21 @@ TEST(CardScreen, AFarLoadOpensAt100YardStepsWithTheZeroAndTargetRowsMarked) {
     CardRun card(example_load(1000));
     const Screen& s = card.run();
     EXPECT_EQ(glyph_rows(s), head_far + text(R"(
-   100     2821     972       1.4     -1.4    -0.40   0.100      1.1
-   200     2467     743       0.0      0.0     0.00   0.214      4.6  zero
-   300     2136     557      -7.2      2.3     0.67   0.344     11.1
-   400     1828     408     -22.4      5.3     1.55   0.496     21.3
-   500     1545     292     -48.7      9.3     2.70   0.675     36.2
-   600     1286     202     -91.2     14.5     4.22   0.888     57.2
-   700     1050     135    -158.5     21.6     6.29   1.146     86.2
-   800      838      86    -264.8     31.6     9.19   1.466    126.0
-   900      650      52    -435.8     46.3    13.45   1.873    181.1
-  1000      486      29    -721.0     68.9    20.03   2.407    258.6  target
-  1100      346      15   -1223.8    106.3    30.90   3.140    371.1
-  1200      229       6   -2187.3    174.1    50.63   4.207    542.5
-  1300      137       2   -4288.2    315.1    91.63   5.907    825.1
-  1400       68       1   -9982.6    681.0   198.07   9.034   1359.1
-  1500       23       0  -33967.1   2162.8   629.02  16.696   2691.0
+   100     2821    972      1.4   -1.4  -0.40  0.100    1.1   1.0  0.30
+   200     2467    743      0.0    0.0   0.00  0.214    4.6   2.2  0.64  zero
+   300     2136    557     -7.2    2.3   0.67  0.344   11.1   3.5  1.03
+   400     1828    408    -22.4    5.3   1.55  0.496   21.3   5.1  1.48
+   500     1545    292    -48.7    9.3   2.70  0.675   36.2   6.9  2.01
+   600     1286    202    -91.2   14.5   4.22  0.888   57.2   9.1  2.65
+   700     1050    135   -158.5   21.6   6.29  1.146   86.2  11.8  3.42
+   800      838     86   -264.8   31.6   9.19  1.466  126.0  15.0  4.38
+   900      650     52   -435.8   46.3  13.45  1.873  181.1  19.2  5.59
+  1000      486     29   -721.0   68.9  20.03  2.407  258.6  24.7  7.18  target
+  1100      346     15  -1223.8  106.3  30.90  3.140  371.1  32.2  9.37
+  1200      229      6  -2187.3  174.1  50.63  4.207  542.5  43.2 12.56
+  1300      137      2  -4288.2  315.1  91.63  5.907  825.1  60.6 17.63
+  1400       68      1  -9982.6  681.0 198.07  9.034 1359.1  92.7 26.97
+  1500       23      0 -33967.1 2162.8 629.02 16.696 2691.0 171.3 49.83
 
 )") + keys_row + "\n");
     // Red title, labels, headings and marks; blue figures; black ranges, rule and keys.
@@ -87,24 +87,24 @@ TEST(CardScreen, AFarLoadOpensAt100YardStepsWithTheZeroAndTargetRowsMarked) {
 .rrrrrr......bbbbb.........rrrrrrrrrrr.bbb...........rrrrrrrr....bbbbbbbbb
 .rrrrr.......bbbbbb........rrrr........bbbbbb........rrrrrr......bbbbbbb
 .rrrrrrrrr...bbbbbb........rrrr........bbbbbb
-.rrrrr.rrrrrrrr..rrrrrr......rrrr..rrrrrrr..rrrrrrr....rrrr....rrrrr
-....rr.....rrrr...rrrrr........rr......rrr......rrr.......r.......rr
+.rrrrr.rrrrrrrr.rrrrrr.....rrrr...rrrr...rrrr...rrrr..rrrrr..rrrr..rrrr
+....rr.....rrrr..rrrrr.......rr....rrr....rrr......r.....rr...rrr...rrr
 
-...........bbbb.....bbb.......bbb.....bbbb....bbbbb...bbbbb......bbb
-...........bbbb.....bbb.......bbb......bbb.....bbbb...bbbbb......bbb..rrrr
-...........bbbb.....bbb......bbbb......bbb.....bbbb...bbbbb.....bbbb
-...........bbbb.....bbb.....bbbbb......bbb.....bbbb...bbbbb.....bbbb
-...........bbbb.....bbb.....bbbbb......bbb.....bbbb...bbbbb.....bbbb
-...........bbbb.....bbb.....bbbbb.....bbbb.....bbbb...bbbbb.....bbbb
-...........bbbb.....bbb....bbbbbb.....bbbb.....bbbb...bbbbb.....bbbb
-............bbb......bb....bbbbbb.....bbbb.....bbbb...bbbbb....bbbbb
-............bbb......bb....bbbbbb.....bbbb....bbbbb...bbbbb....bbbbb
-............bbb......bb....bbbbbb.....bbbb....bbbbb...bbbbb....bbbbb..rrrrrr
-............bbb......bb...bbbbbbb....bbbbb....bbbbb...bbbbb....bbbbb
-............bbb.......b...bbbbbbb....bbbbb....bbbbb...bbbbb....bbbbb
-............bbb.......b...bbbbbbb....bbbbb....bbbbb...bbbbb....bbbbb
-.............bb.......b...bbbbbbb....bbbbb...bbbbbb...bbbbb...bbbbbb
-.............bb.......b..bbbbbbbb...bbbbbb...bbbbbb..bbbbbb...bbbbbb
+...........bbbb....bbb......bbb...bbbb..bbbbb..bbbbb....bbb...bbb..bbbb
+...........bbbb....bbb......bbb....bbb...bbbb..bbbbb....bbb...bbb..bbbb..rrrr
+...........bbbb....bbb.....bbbb....bbb...bbbb..bbbbb...bbbb...bbb..bbbb
+...........bbbb....bbb....bbbbb....bbb...bbbb..bbbbb...bbbb...bbb..bbbb
+...........bbbb....bbb....bbbbb....bbb...bbbb..bbbbb...bbbb...bbb..bbbb
+...........bbbb....bbb....bbbbb...bbbb...bbbb..bbbbb...bbbb...bbb..bbbb
+...........bbbb....bbb...bbbbbb...bbbb...bbbb..bbbbb...bbbb..bbbb..bbbb
+............bbb.....bb...bbbbbb...bbbb...bbbb..bbbbb..bbbbb..bbbb..bbbb
+............bbb.....bb...bbbbbb...bbbb..bbbbb..bbbbb..bbbbb..bbbb..bbbb
+............bbb.....bb...bbbbbb...bbbb..bbbbb..bbbbb..bbbbb..bbbb..bbbb..rrrrrr
+............bbb.....bb..bbbbbbb..bbbbb..bbbbb..bbbbb..bbbbb..bbbb..bbbb
+............bbb......b..bbbbbbb..bbbbb..bbbbb..bbbbb..bbbbb..bbbb.bbbbb
+............bbb......b..bbbbbbb..bbbbb..bbbbb..bbbbb..bbbbb..bbbb.bbbbb
+.............bb......b..bbbbbbb..bbbbb.bbbbbb..bbbbb.bbbbbb..bbbb.bbbbb
+.............bb......b.bbbbbbbb.bbbbbb.bbbbbb.bbbbbb.bbbbbb.bbbbb.bbbbb
 
 
 
@@ -121,24 +121,24 @@ TEST(CardScreen, ANearLoadOpensAt25YardSteps) {
  Bullet      55 gr         Coefficient .25           Velocity    3200 ft/s
  Sight       1.5 in        Zero        200 yd        Target      50 yd
  Crosswind   10 mph        Step        25 yd
- Range Velocity  Energy      Path  Come-up  Come-up    Time    Drift
-    yd     ft/s   ft-lb        in      MOA      MIL       s       in
+ Range Velocity Energy     Path   Elev   Elev   Time  Drift  Wind  Wind
+    yd     ft/s  ft-lb       in    MOA    MIL      s     in   MOA   MIL
  ──────────────────────────────────────────────────────────────────────────────
-    25     3103    1176      -0.4      1.6     0.46   0.024      0.1
-    50     3008    1105       0.4     -0.9    -0.25   0.048      0.3  target
-    75     2914    1037       1.1     -1.4    -0.40   0.074      0.6
-   100     2821     972       1.4     -1.4    -0.40   0.100      1.1
-   125     2730     911       1.5     -1.2    -0.34   0.127      1.7
-   150     2641     852       1.3     -0.9    -0.25   0.155      2.5
-   175     2553     796       0.8     -0.5    -0.13   0.184      3.5
-   200     2467     743       0.0      0.0     0.00   0.214      4.6  zero
-   225     2382     693      -1.2      0.5     0.15   0.245      5.9
-   250     2298     645      -2.8      1.1     0.31   0.277      7.4
-   275     2216     600      -4.8      1.7     0.48   0.310      9.2
-   300     2136     557      -7.2      2.3     0.67   0.344     11.1
-   325     2057     517     -10.2      3.0     0.87   0.380     13.3
-   350     1979     478     -13.6      3.7     1.08   0.417     15.7
-   375     1903     442     -17.7      4.5     1.31   0.456     18.4
+    25     3103   1176     -0.4    1.6   0.46  0.024    0.1   0.2  0.07
+    50     3008   1105      0.4   -0.9  -0.25  0.048    0.3   0.5  0.14  target
+    75     2914   1037      1.1   -1.4  -0.40  0.074    0.6   0.8  0.22
+   100     2821    972      1.4   -1.4  -0.40  0.100    1.1   1.0  0.30
+   125     2730    911      1.5   -1.2  -0.34  0.127    1.7   1.3  0.38
+   150     2641    852      1.3   -0.9  -0.25  0.155    2.5   1.6  0.46
+   175     2553    796      0.8   -0.5  -0.13  0.184    3.5   1.9  0.55
+   200     2467    743      0.0    0.0   0.00  0.214    4.6   2.2  0.64  zero
+   225     2382    693     -1.2    0.5   0.15  0.245    5.9   2.5  0.73
+   250     2298    645     -2.8    1.1   0.31  0.277    7.4   2.8  0.83
+   275     2216    600     -4.8    1.7   0.48  0.310    9.2   3.2  0.92
+   300     2136    557     -7.2    2.3   0.67  0.344   11.1   3.5  1.03
+   325     2057    517    -10.2    3.0   0.87  0.380   13.3   3.9  1.13
+   350     1979    478    -13.6    3.7   1.08  0.417   15.7   4.3  1.25
+   375     1903    442    -17.7    4.5   1.31  0.456   18.4   4.7  1.36
 
 )") + keys_row + "\n");
 }
@@ -186,8 +186,8 @@ TEST(CardScreen, ARangeBeyondTheModelsReachShowsNoFiguresAndWhy) {
     CardRun card(example_load(1000));
     const Screen& s = card.run({page_down});
     EXPECT_EQ(glyph_rows(s, 20, 24), text(R"(
-  1500       23       0  -33967.1   2162.8   629.02  16.696   2691.0
-  1600        2       0 -509498.4  30414.2  8845.46  64.727  11127.9
+  1500       23      0 -33967.1 2162.8 629.02 16.696 2691.0 171.3 49.83
+  1600        2      0 -509498.4 30414.2 8845.46 64.727 11127.9 664.3 193.19
   1700   no figures: beyond the model's reach
  No figures at 1700 yd: the time of flight has its pole at 1638.0 yards.
 )") + keys_row);
@@ -198,7 +198,7 @@ TEST(CardScreen, ARangeBeyondTheModelsReachShowsNoFiguresAndWhy) {
     const Screen& b = beyond.run({page_down});
     EXPECT_EQ(glyph_rows(b, 21, 23), text(R"(
   1700   no figures: beyond the model's reach
-  2000   no figures: beyond the model's reach                         target
+  2000   no figures: beyond the model's reach                            target
  No figures at 1700 yd: the time of flight has its pole at 1638.0 yards.
 )"));
 }
@@ -214,12 +214,13 @@ TEST(CardScreen, TheWindIsAskedOnRow23AndChangesTheDrift) {
     const Screen& typing = card.terminal.waits[card.terminal.waits.size() - 2];
     EXPECT_EQ(glyph_rows(typing, 23, 23), " Wind speed in mph, full value  >  5.5\n");
     EXPECT_EQ(glyph_rows(s, 4, 4), " Crosswind   5.5 mph       Step        25 yd\n");
-    EXPECT_EQ(glyph_rows(s, 19, 19), "   300     2136     557      -7.2      2.3     0.67   0.344      6.1  target\n");
+    EXPECT_EQ(glyph_rows(s, 19, 19),
+              "   300     2136    557     -7.2    2.3   0.67  0.344    6.1   1.9  0.57  target\n");
     EXPECT_EQ(glyph_rows(s, 23, 23), "\n");
     // Waits: the card, the entry before "0" and before Enter, the card in no wind.
     const Screen& calm = card.terminal.waits[3];
     EXPECT_EQ(glyph_rows(calm, 4, 4), " Crosswind   0 mph         Step        25 yd\n");
-    for (int row = 8; row <= 22; ++row) EXPECT_EQ(glyph_rows(calm, row, row).substr(62, 6), "   0.0") << row;
+    for (int row = 8; row <= 22; ++row) EXPECT_EQ(glyph_rows(calm, row, row).substr(53, 6), "   0.0") << row;
 }
 
 // ---------------------------------------------------------------- on paper
@@ -229,24 +230,24 @@ const std::string near_paper = text(R"(
  Bullet      55 gr         Coefficient .25           Velocity    3200 ft/s
  Sight       1.5 in        Zero        200 yd        Target      50 yd
  Crosswind   10 mph        Step        25 yd
- Range Velocity  Energy      Path  Come-up  Come-up    Time    Drift
-    yd     ft/s   ft-lb        in      MOA      MIL       s       in
+ Range Velocity Energy     Path   Elev   Elev   Time  Drift  Wind  Wind
+    yd     ft/s  ft-lb       in    MOA    MIL      s     in   MOA   MIL
  ------------------------------------------------------------------------------
-    25     3103    1176      -0.4      1.6     0.46   0.024      0.1
-    50     3008    1105       0.4     -0.9    -0.25   0.048      0.3  target
-    75     2914    1037       1.1     -1.4    -0.40   0.074      0.6
-   100     2821     972       1.4     -1.4    -0.40   0.100      1.1
-   125     2730     911       1.5     -1.2    -0.34   0.127      1.7
-   150     2641     852       1.3     -0.9    -0.25   0.155      2.5
-   175     2553     796       0.8     -0.5    -0.13   0.184      3.5
-   200     2467     743       0.0      0.0     0.00   0.214      4.6  zero
-   225     2382     693      -1.2      0.5     0.15   0.245      5.9
-   250     2298     645      -2.8      1.1     0.31   0.277      7.4
-   275     2216     600      -4.8      1.7     0.48   0.310      9.2
-   300     2136     557      -7.2      2.3     0.67   0.344     11.1
-   325     2057     517     -10.2      3.0     0.87   0.380     13.3
-   350     1979     478     -13.6      3.7     1.08   0.417     15.7
-   375     1903     442     -17.7      4.5     1.31   0.456     18.4
+    25     3103   1176     -0.4    1.6   0.46  0.024    0.1   0.2  0.07
+    50     3008   1105      0.4   -0.9  -0.25  0.048    0.3   0.5  0.14  target
+    75     2914   1037      1.1   -1.4  -0.40  0.074    0.6   0.8  0.22
+   100     2821    972      1.4   -1.4  -0.40  0.100    1.1   1.0  0.30
+   125     2730    911      1.5   -1.2  -0.34  0.127    1.7   1.3  0.38
+   150     2641    852      1.3   -0.9  -0.25  0.155    2.5   1.6  0.46
+   175     2553    796      0.8   -0.5  -0.13  0.184    3.5   1.9  0.55
+   200     2467    743      0.0    0.0   0.00  0.214    4.6   2.2  0.64  zero
+   225     2382    693     -1.2    0.5   0.15  0.245    5.9   2.5  0.73
+   250     2298    645     -2.8    1.1   0.31  0.277    7.4   2.8  0.83
+   275     2216    600     -4.8    1.7   0.48  0.310    9.2   3.2  0.92
+   300     2136    557     -7.2    2.3   0.67  0.344   11.1   3.5  1.03
+   325     2057    517    -10.2    3.0   0.87  0.380   13.3   3.9  1.13
+   350     1979    478    -13.6    3.7   1.08  0.417   15.7   4.3  1.25
+   375     1903    442    -17.7    4.5   1.31  0.456   18.4   4.7  1.36
 
 )");
 
@@ -282,8 +283,8 @@ TEST(CardPaper, AShortTableAndTheReasonForARowWithoutFigures) {
         << paper;
     EXPECT_TRUE(paper.ends_with(crlf(text(R"(
  ------------------------------------------------------------------------------
-  1500       23       0  -33967.1   2162.8   629.02  16.696   2691.0
-  1600        2       0 -509498.4  30414.2  8845.46  64.727  11127.9
+  1500       23      0 -33967.1 2162.8 629.02 16.696 2691.0 171.3 49.83
+  1600        2      0 -509498.4 30414.2 8845.46 64.727 11127.9 664.3 193.19
   1700   no figures: beyond the model's reach
 
  No figures at 1700 yd: the time of flight has its pole at 1638.0 yards.
@@ -330,7 +331,7 @@ TEST(CardPaper, APrinterFaultIsRecoveredFromAsTheInsertsAre) {
               testing::placed({{2, "/dev/full: No space left on device"}, {59, "Esc gives the card up"}}) + "\n");
     EXPECT_EQ(glyph_rows(s, 23, 23), " The card was not printed: /dev/full: No space left on device\n");
     EXPECT_EQ(glyph_rows(s, 25, 25), "\n");
-    EXPECT_EQ(glyph_rows(s, 16, 16), "   225     2382     693      -1.2      0.5     0.15   0.245      5.9\n")
+    EXPECT_EQ(glyph_rows(s, 16, 16), "   225     2382    693     -1.2    0.5   0.15  0.245    5.9   2.5  0.73\n")
         << "the card drawn again";
 }
 
