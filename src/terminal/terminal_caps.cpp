@@ -11,11 +11,9 @@
 #undef carriage_return
 #undef cursor_right
 #undef cursor_left
-#undef cursor_invisible
 #undef cursor_normal
 #undef clear_screen
 #undef clr_eol
-#undef erase_chars
 #undef repeat_char
 #undef set_foreground
 #undef set_background
@@ -94,12 +92,10 @@ std::optional<TerminalCaps> load_terminal_caps(const std::string& name, const st
     caps.cursor_left = string_cap("cub1");
     caps.parm_right = string_cap("cuf");
     caps.parm_left = string_cap("cub");
-    caps.cursor_invisible = string_cap("civis");
     caps.cursor_normal = string_cap("cnorm");
 
     caps.clear_screen = string_cap("clear");
     caps.clr_eol = string_cap("el");
-    caps.erase_chars = string_cap("ech");
     caps.repeat_char = string_cap("rep");
     caps.insert_char = string_cap("ich1");
     caps.parm_insert = string_cap("ich");

@@ -22,22 +22,20 @@ struct TerminalCaps {
     int colours = 0;  // colors: 0 when the terminal has none
 
     // Cursor motion (parameterised strings take zero-based rows and columns)
-    std::string cursor_address;    // cup
-    std::string column_address;    // hpa
-    std::string row_address;       // vpa
-    std::string cursor_home;       // home
-    std::string carriage_return;   // cr
-    std::string cursor_right;      // cuf1
-    std::string cursor_left;       // cub1
-    std::string parm_right;        // cuf
-    std::string parm_left;         // cub
-    std::string cursor_invisible;  // civis
-    std::string cursor_normal;     // cnorm
+    std::string cursor_address;   // cup
+    std::string column_address;   // hpa
+    std::string row_address;      // vpa
+    std::string cursor_home;      // home
+    std::string carriage_return;  // cr
+    std::string cursor_right;     // cuf1
+    std::string cursor_left;      // cub1
+    std::string parm_right;       // cuf
+    std::string parm_left;        // cub
+    std::string cursor_normal;    // cnorm
 
     // Erasing and repeating
     std::string clear_screen;   // clear (also homes the cursor)
     std::string clr_eol;        // el
-    std::string erase_chars;    // ech
     std::string repeat_char;    // rep (the character, then how many)
     std::string insert_char;    // ich1
     std::string parm_insert;    // ich

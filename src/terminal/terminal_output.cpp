@@ -7,8 +7,8 @@
 
 namespace quorvan {
 
-TerminalOutput::TerminalOutput(int fd, TerminalCaps caps, OutputOptions options, int lines, int columns)
-    : fd_(fd), options_(options), encoder_(std::move(caps), options.encoder), lines_(lines), columns_(columns) {
+TerminalOutput::TerminalOutput(int fd, TerminalCaps caps, EncoderOptions options, int lines, int columns)
+    : fd_(fd), encoder_(std::move(caps), options), lines_(lines), columns_(columns) {
     encoder_.set_size(lines, columns);
     too_small_ = lines < window_rows || columns < screen_cols;
 }
@@ -29,9 +29,9 @@ void TerminalOutput::send(const std::string& bytes) {
     }
 }
 
-void TerminalOutput::start() { send(encoder_.start_bytes(options_.enter_alternate_screen)); }
+void TerminalOutput::start() { send(encoder_.start_bytes()); }
 
-void TerminalOutput::end() { send(encoder_.end_bytes(options_.enter_alternate_screen)); }
+void TerminalOutput::end() { send(encoder_.end_bytes()); }
 
 void TerminalOutput::draw() {
     if (too_small_) return;

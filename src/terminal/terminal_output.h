@@ -11,16 +11,10 @@
 
 namespace quorvan {
 
-struct OutputOptions {
-    EncoderOptions encoder;              // UTF-8, monochrome (set for NO_COLOR), repeats
-    bool enter_alternate_screen = true;  // start and end send the alternate screen and keypad
-                                         // modes (false while another library sends them)
-};
-
 class TerminalOutput {
 public:
     // Writes to `fd` (standard output); the terminal's size is `lines` x `columns`.
-    TerminalOutput(int fd, TerminalCaps caps, OutputOptions options, int lines, int columns);
+    TerminalOutput(int fd, TerminalCaps caps, EncoderOptions options, int lines, int columns);
 
     // Full-screen use begins: the alternate screen, line pieces, a visible cursor.
     void start();
@@ -37,16 +31,14 @@ public:
     void bell();
 
     // The bytes that leave the terminal usable whatever it shows, for a fatal fault.
-    std::string restore_bytes() const { return encoder_.end_bytes(options_.enter_alternate_screen); }
+    std::string restore_bytes() const { return encoder_.end_bytes(); }
     bool too_small() const { return too_small_; }
-    const ScreenEncoder& encoder() const { return encoder_; }
 
 private:
     void send(const std::string& bytes);
     void draw();
 
     int fd_;
-    OutputOptions options_;
     ScreenEncoder encoder_;
     Screen model_;             // the screen last given to present()
     bool have_model_ = false;  // model_ holds a screen

@@ -30,12 +30,12 @@ TerminalScreen::TerminalScreen(const std::string& term_name, bool utf8, bool mon
     std::optional<TerminalCaps> caps = load_terminal_caps(term_name, key_names);
     if (!caps) throw ProgramEnd{2, "quorvan: cannot start the terminal (TERM=" + term_name + ")", false};
     key_strings_ = caps->more;
-    OutputOptions options;
-    options.encoder.utf8 = utf8;
-    options.encoder.monochrome = monochrome;
+    EncoderOptions options;
+    options.utf8 = utf8;
+    options.monochrome = monochrome;
     // A stand-in description may not be the terminal's own: repeat only ASCII then
     // (tmux repeats no glyph beyond it).
-    options.encoder.repeat_unicode = !stand_in;
+    options.repeat_unicode = !stand_in;
     const auto [lines, columns] = terminal_size();
     output_.emplace(STDOUT_FILENO, std::move(*caps), options, lines, columns);
     output_->start();

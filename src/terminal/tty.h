@@ -24,7 +24,6 @@ public:
     // The modes the terminal had when the program started.
     void restore() const;
 
-    bool usable() const { return fd_ >= 0; }
     int fd() const { return fd_; }
     const struct termios& saved() const { return saved_; }
 
