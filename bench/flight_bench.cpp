@@ -1,0 +1,71 @@
+// The point-mass model's speed, beside the closed form's for the same rows:
+//   - a table of 1001 rows (0 to 1000 yd, every yard) with the zero solved, in process,
+//     against its budget of 0.1 ms;
+//   - the zero solve alone;
+//   - the closed form's figures at the same 1001 ranges, the yardstick.
+// Each the median of many rounds, each round the mean of a batch.
+//
+//   flight_bench [ROUNDS]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "ballistics/trajectory.h"
+#include "flight/point_mass.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int batch = 200;
+constexpr double budget_us = 100;
+
+// The median over `rounds` of the mean time of one call of `work` in a batch, in us.
+template <typename Work>
+double median_us(int rounds, Work work) {
+    std::vector<double> times;
+    for (int round = 0; round < rounds; ++round) {
+        const auto start = Clock::now();
+        for (int i = 0; i < batch; ++i) work();
+        times.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count() / batch);
+    }
+    std::nth_element(times.begin(), times.begin() + rounds / 2, times.end());
+    return times[rounds / 2];
+}
+
+volatile double sink;  // keeps each result alive
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 51;
+    std::vector<double> ranges;
+    for (int range = 0; range <= 1000; ++range) ranges.push_back(range);
+
+    struct Load {
+        const char* name;
+        quorvan::Shot shot;
+    };
+    const Load loads[] = {
+        {"G1 .365 2600 ft/s, zero 100 yd", {quorvan::DragFunction::g1, 0.365, 2600, 2.5, 100, quorvan::air_of({}), {}}},
+        {"G7 .465 3200 ft/s, zero 300 yd, 15 mph at 45, 80 F",
+         {quorvan::DragFunction::g7, 0.465, 3200, 3.2, 300, quorvan::air_of({80, 29.5, {}, 50}), {15, 45}}},
+    };
+    std::printf("%-52s %12s %10s %12s %8s\n", "point-mass table, 1001 rows", "table+zero", "zero", "closed form",
+                "budget");
+    for (const Load& load : loads) {
+        const double table = median_us(rounds, [&] { sink = quorvan::fly_zeroed(load.shot, ranges)->rows.back().path; });
+        const double zero = median_us(rounds, [&] { sink = *quorvan::solve_zero(load.shot); });
+        quorvan::LoadData closed;
+        closed.muzzle_velocity = static_cast<float>(load.shot.muzzle_velocity);
+        closed.ballistic_coefficient = static_cast<float>(load.shot.coefficient);
+        closed.sight_height = static_cast<float>(load.shot.sight_height);
+        closed.zero_range = static_cast<float>(load.shot.zero_range);
+        const double closed_form = median_us(rounds, [&] {
+            for (const double range : ranges) sink = quorvan::figures_at_range(closed, static_cast<float>(range)).path;
+        });
+        std::printf("%-52s %9.1f us %7.1f us %9.1f us %5.0f us\n", load.name, table, zero, closed_form, budget_us);
+    }
+    return 0;
+}

@@ -1,0 +1,73 @@
+// The point-mass model: the bullet as a point slowed by the drag of its standard
+// projectile (G1 or G7, scaled by its ballistic coefficient, in the air of the day),
+// pulled down by gravity and carried by the wind; the launch angle solved so that the
+// path crosses the line of sight at the zero range. Plain figures in, rows out, no I/O.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "flight/air.h"
+#include "flight/drag_function.h"
+
+namespace quorvan {
+
+// The wind, as a speed and the direction it blows from, in degrees clockwise from the
+// line of fire: 0 from behind the shooter (a tail wind), 90 from the right (a full-value
+// crosswind, which carries the bullet to the left), 180 in the shooter's face.
+struct Wind {
+    double speed_mph = 0;
+    double direction_deg = 90;
+};
+
+// What the model needs of a load, its rifle and the day.
+struct Shot {
+    DragFunction drag = DragFunction::g1;
+    double coefficient = 0;      // lb/in^2, of the drag function above
+    double muzzle_velocity = 0;  // ft/s
+    double sight_height = 0;     // in above the centre of the bore
+    double zero_range = 0;       // yd, where the path crosses the line of sight going down
+    Air air;
+    Wind wind;
+};
+
+// The muzzle velocities the model takes, and the slowest the bullet may go along the
+// line of fire before its rows stop: below it the bullet falls more than it flies.
+inline constexpr double lowest_flight_velocity = 500;   // ft/s
+inline constexpr double highest_flight_velocity = 5000;  // ft/s
+inline constexpr double lowest_usable_velocity = 100;   // ft/s, along the line of fire
+
+// The bullet at one range.
+struct FlightRow {
+    double range = 0;     // yd
+    double velocity = 0;  // ft/s
+    double mach = 0;      // velocity over the air's speed of sound
+    double time = 0;      // s from the muzzle
+    double path = 0;      // in, + above the line of sight
+    double drift = 0;     // in, + the way a wind from the right carries the bullet (its left)
+};
+
+// A table of rows at the ranges asked for.
+struct Flight {
+    double launch_angle = 0;          // radians of the bore above the line of sight
+    std::vector<FlightRow> rows;      // one per range asked for, up to where the rows stop
+    std::optional<double> slowed_at;  // yd where the bullet fell below the usable velocity
+};
+
+// Whether the model can work with the shot: a coefficient above 0, a muzzle velocity
+// within its bounds, a sight height and a zero range that are finite, the zero ahead.
+bool shot_is_valid(const Shot& shot);
+
+// The launch angle whose path crosses the line of sight at the zero range (within a
+// thousandth of an inch); none when the bullet slows below the usable velocity before it.
+std::optional<double> solve_zero(const Shot& shot);
+
+// The rows at `ranges` (yd, increasing, each above 0) for a shot fired at
+// `launch_angle`, each the trajectory at exactly that range.
+Flight fly(const Shot& shot, double launch_angle, std::span<const double> ranges);
+
+// The zero solved, then the rows; none when the zero cannot be reached.
+std::optional<Flight> fly_zeroed(const Shot& shot, std::span<const double> ranges);
+
+}  // namespace quorvan
