@@ -13,10 +13,10 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <thread>
+
+#include "printer/guarded_open.h"
 
 namespace quorvan {
 
@@ -58,47 +58,6 @@ std::string duration_text(std::chrono::milliseconds span) {
     return std::to_string(span.count()) + " ms";
 }
 
-// The folder a path names and its last part: "/tmp/x" is "/tmp" and "x", "x" is "." and "x".
-std::pair<std::string, std::string> split_path(const std::string& path) {
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos) return {".", path};
-    return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
-}
-
-// open(2), tried again while a signal interrupts it.
-int open_retrying(const char* path, int flags, mode_t mode = 0) {
-    int fd = -1;
-    do {
-        fd = ::open(path, flags, mode);
-    } while (fd < 0 && errno == EINTR);
-    return fd;
-}
-
-bool is_under_dev(std::string_view folder) { return folder == "/dev" || folder.starts_with("/dev/"); }
-
-// Creates the missing file `path` as a new regular file, in the folder it names once
-// every link and ".." in the folder's path is resolved: never in /dev or below it, and
-// never through a symbolic link (O_EXCL fails on one, even a dangling one, which is then
-// missing as before). Returns the descriptor, or -1 with errno set.
-int create_file(const std::string& path, int flags) {
-    const auto [folder, name] = split_path(path);
-    if (name.empty() || name == "." || name == "..") {
-        errno = ENOENT;
-        return -1;
-    }
-    char resolved[PATH_MAX];
-    if (!::realpath(folder.c_str(), resolved)) return -1;
-    if (is_under_dev(resolved)) {
-        errno = ENOENT;
-        return -1;
-    }
-    const std::string where = std::string(resolved) + (std::string_view(resolved) == "/" ? "" : "/") + name;
-    const int fd = open_retrying(where.c_str(), flags | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
-    // Made meanwhile by another program, or a link: opened as it is, never created through.
-    if (fd < 0 && errno == EEXIST) return open_retrying(path.c_str(), flags);
-    return fd;
-}
-
 // What the parallel port's status bits say of a printer that failed a write.
 std::string lp_status_text(int status) {
     if (status & LP_POUTPA) return "out of paper";
@@ -133,12 +92,12 @@ void DevicePort::note_fault(std::string reason) { note_ = {"", path_, ": " + std
 
 std::optional<PrinterError> DevicePort::open_device() {
     const int flags = O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    int fd = open_retrying(path_.c_str(), flags);
-    if (fd < 0 && errno == ENOENT) fd = create_file(path_, flags);
-    if (fd < 0) {
-        note_fault(error_text(errno));
+    const GuardedOpen opened = guarded_open(path_, flags);
+    if (opened.fd < 0) {
+        note_fault(opened.refusal.empty() ? error_text(opened.error) : opened.refusal);
         return PrinterError::device_unavailable;
     }
+    const int fd = opened.fd;
 
     // What is open decides how it is written: a file is appended to, a device or a FIFO
     // takes the bytes as they come, and a disk is never written over.

@@ -24,7 +24,8 @@ inline constexpr std::chrono::milliseconds printer_deadline{5000};  // no byte t
 // character device or a FIFO is written as a printer; anything else (a block device) is
 // refused. A missing path is created (0644) as a new file in the folder it names, but
 // never through a symbolic link and never in /dev or a folder under it, however the path
-// reaches there (/dev/../dev/x). Opens on the first write and stays open; a fault that
+// reaches there (/dev/../dev/x). A link that another user put in a shared folder such as
+// /tmp is not followed (guarded_open.h). Opens on the first write and stays open; a fault that
 // closed the way to the device (device_unavailable) makes the next write open it again,
 // and so does a job that finds the file gone from its path (removed, or renamed away):
 // the insert goes where the path now leads, not into a file no one can find.

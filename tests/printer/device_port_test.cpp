@@ -222,6 +222,64 @@ TEST_F(PortTest, PathIsWrittenAsWhatItIsOnceOpened) {
     EXPECT_FALSE(std::filesystem::exists(folder.path("made-through-a-link")));
 }
 
+// In a sticky folder that everyone may write to (/tmp), a link is followed only when
+// it is the user's or the folder owner's: another user's link there, at the end of the
+// path or on the way, could send the insert into any file the user may write.
+TEST_F(PortTest, OtherUsersLinkInASharedFolderIsNotFollowed) {
+    constexpr uid_t other = 65534;  // nobody
+    const std::string victim = folder.path("victim.txt");
+    const auto made_by = [](const std::string& target, const std::string& link, uid_t owner) {
+        return ::symlink(target.c_str(), link.c_str()) == 0 && ::lchown(link.c_str(), owner, owner) == 0;
+    };
+    const auto shared_folder = [&](const std::string& name, mode_t mode, uid_t owner) {
+        const std::string path = folder.path(name);
+        return ::mkdir(path.c_str(), 0700) == 0 && ::chmod(path.c_str(), mode) == 0 &&
+                       ::chown(path.c_str(), owner, owner) == 0
+                   ? path
+                   : "";
+    };
+    const std::string shared = shared_folder("shared", 01777, ::geteuid());
+    const std::string others = shared_folder("others-shared", 01777, other);
+    const std::string open = shared_folder("open", 0777, ::geteuid());
+    if (shared.empty() || others.empty() || open.empty() || !made_by(victim, shared + "/others", other)) {
+        GTEST_SKIP() << "files of another user cannot be made here (not root)";
+    }
+    ASSERT_TRUE(made_by(victim, shared + "/own", ::geteuid()));
+    ASSERT_TRUE(made_by(folder.root().string(), shared + "/others-folder", other));
+    ASSERT_TRUE(made_by(victim, others + "/owners", other));
+    ASSERT_TRUE(made_by(victim, open + "/others", other));
+    ASSERT_TRUE(made_by(shared + "/others", folder.path("own-to-others"), ::geteuid()));
+    const std::string refused = ": a link another user made in " + shared + ", not followed";
+    struct Case {
+        std::string path;  // QUORVAN_PRINTER
+        bool followed;     // the victim's file gets the insert
+    };
+    const Case cases[] = {
+        {shared + "/others", false},
+        {shared + "/others-folder/victim.txt", false},  // on the way
+        {folder.path("own-to-others"), false},          // behind a link of the user's own
+        {shared + "/own", true},
+        {others + "/owners", true},  // the folder's owner's
+        {open + "/others", true},    // a folder without the sticky bit protects nothing anyway
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        write_file(victim, "the victim's own\n");
+        DevicePort port(c.path);
+        port.begin_job();
+        const PortWrite written = port.write(bytes_of("____\r\n"));
+        if (c.followed) {
+            EXPECT_EQ(written.fault, std::nullopt);
+            EXPECT_EQ(port.end_job(), std::nullopt);
+            EXPECT_EQ(read_file(victim), "the victim's own\n____\r\n");
+        } else {
+            EXPECT_EQ(written.fault, PrinterError::device_unavailable);
+            EXPECT_EQ(text_of(port.note()), c.path + refused);
+            EXPECT_EQ(read_file(victim), "the victim's own\n");
+        }
+    }
+}
+
 // A file in the memory file system under /dev is a file like any other: what it held
 // stays, and the insert comes after it. A missing one is not made there.
 TEST_F(PortTest, FileUnderDevShmIsAppendedToAndNeverMadeThere) {
