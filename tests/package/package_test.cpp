@@ -84,10 +84,11 @@ TEST_F(Package, ItsFieldsNameTheProgramItsVersionAndWhatItNeeds) {
     EXPECT_GE(extended, 3) << description;
 
     // The libraries the program links, as dpkg-shlibdeps found them; the spooler's
-    // library, loaded only when a queue is used, is recommended and not required. The
-    // program draws its screen itself over the terminal database: no curses library.
+    // library, loaded only when a queue is used, is recommended and not required; the
+    // load book's, loaded when the book is opened, is required. The program draws its
+    // screen itself over the terminal database: no curses library.
     const std::string depends = field("Depends");
-    for (const char* library : {"libc6 (", "libstdc++6 (", "libtinfo6 ("}) {
+    for (const char* library : {"libc6 (", "libstdc++6 (", "libtinfo6 (", "libsqlite3-0 (>= 3.35)"}) {
         EXPECT_NE(depends.find(library), std::string::npos) << library << " missing from: " << depends;
     }
     EXPECT_EQ(depends.find("libncurses"), std::string::npos) << depends;

@@ -1,0 +1,57 @@
+#include "book/book_place.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace quorvan {
+
+namespace {
+
+constexpr mode_t private_folder = 0700;
+
+bool is_set(const char* value) { return value != nullptr && value[0] != '\0'; }
+
+}  // namespace
+
+BookPlace book_place(const char* quorvan_book, const char* xdg_data_home, const char* home) {
+    if (quorvan_book != nullptr) {
+        if (quorvan_book[0] == '\0') return {"", "", "QUORVAN_BOOK is set and empty"};
+        return {quorvan_book, "", ""};
+    }
+    std::string data;
+    // A relative XDG_DATA_HOME is to be ignored, as if it were not set.
+    if (is_set(xdg_data_home) && xdg_data_home[0] == '/') {
+        data = xdg_data_home;
+    } else if (is_set(home)) {
+        data = std::string(home) + "/.local/share";
+    } else {
+        return {"", "", "neither XDG_DATA_HOME nor HOME is set"};
+    }
+    const std::string folder = data + "/quorvan";
+    return {folder + "/" + book_file_name, folder, ""};
+}
+
+BookPlace book_place_from_environment() {
+    return book_place(std::getenv("QUORVAN_BOOK"), std::getenv("XDG_DATA_HOME"), std::getenv("HOME"));
+}
+
+std::optional<BookFault> make_book_folder(const BookPlace& place) {
+    if (place.folder.empty()) return std::nullopt;
+    // Each folder of the path in turn, from the top.
+    for (std::size_t end = place.folder.find('/', 1);; end = place.folder.find('/', end + 1)) {
+        const std::string folder = place.folder.substr(0, end);
+        if (::mkdir(folder.c_str(), private_folder) != 0 && errno != EEXIST) {
+            return BookFault{folder, ::strerrordesc_np(errno)};
+        }
+        if (end == std::string::npos) break;
+    }
+    struct stat status{};
+    if (::stat(place.folder.c_str(), &status) != 0) return BookFault{place.folder, ::strerrordesc_np(errno)};
+    if (!S_ISDIR(status.st_mode)) return BookFault{place.folder, ::strerrordesc_np(ENOTDIR)};
+    return std::nullopt;
+}
+
+}  // namespace quorvan

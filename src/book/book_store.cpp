@@ -1,0 +1,461 @@
+// The load book's SQLite file: opening it (and refusing what is not a book), its tables
+// and their versions, and the statements, every value bound as a parameter.
+#include "book/book_store.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <map>
+#include <string_view>
+#include <thread>
+#include <utility>
+
+#include "book/sqlite_library.h"
+
+namespace quorvan {
+
+namespace {
+
+// ---------------------------------------------------------------- the tables, by version
+
+// What each version added to the one before; a file of version N gets the steps after N.
+constexpr const char* schema_steps[book_schema_version] = {
+    // 1: the loads, one row for each set of answers.
+    "CREATE TABLE loads ("
+    " id INTEGER PRIMARY KEY,"
+    " saved_at INTEGER NOT NULL,"  // seconds since 1970 UTC, the last time computed
+    " times INTEGER NOT NULL,"     // how many times it was computed
+    " cartridge TEXT NOT NULL, weight TEXT NOT NULL, diameter TEXT NOT NULL,"
+    " velocity TEXT NOT NULL, sight TEXT NOT NULL, zero_range TEXT NOT NULL,"
+    " target_range TEXT NOT NULL, menu TEXT NOT NULL, coefficient_answer TEXT NOT NULL,"
+    " bullet_type TEXT NOT NULL, coefficient REAL NOT NULL,"
+    " zero_velocity REAL NOT NULL, target_velocity REAL NOT NULL,"
+    " max_path_height REAL NOT NULL, target_path REAL NOT NULL,"
+    " UNIQUE (cartridge, weight, diameter, velocity, sight, zero_range, target_range, menu,"
+    "         coefficient_answer));",
+    // 2: the inserts printed for a load, and the list's order.
+    "CREATE TABLE inserts ("
+    " id INTEGER PRIMARY KEY,"
+    " load_id INTEGER NOT NULL REFERENCES loads(id) ON DELETE CASCADE,"
+    " printed_at INTEGER NOT NULL,"
+    " primer_type TEXT NOT NULL, primer_maker TEXT NOT NULL, powder_type TEXT NOT NULL,"
+    " powder_weight TEXT NOT NULL, bullet_configuration TEXT NOT NULL, bullet_maker TEXT NOT NULL);"
+    "CREATE INDEX inserts_by_load ON inserts(load_id);"
+    "CREATE INDEX loads_by_time ON loads(saved_at);",
+};
+
+constexpr const char* answer_columns =
+    "cartridge, weight, diameter, velocity, sight, zero_range, target_range, menu, coefficient_answer";
+constexpr const char* answers_equal =
+    "cartridge = ?1 AND weight = ?2 AND diameter = ?3 AND velocity = ?4 AND sight = ?5 AND"
+    " zero_range = ?6 AND target_range = ?7 AND menu = ?8 AND coefficient_answer = ?9";
+constexpr const char* insert_columns =
+    "printed_at, primer_type, primer_maker, powder_type, powder_weight, bullet_configuration, bullet_maker";
+
+// ---------------------------------------------------------------- statements
+
+// A failed call of the library, thrown inside this file only and turned into a
+// BookFault at the store's edge.
+struct SqlFailure {
+    int code;            // the extended result code
+    int system_error;    // errno of the failing system call, or 0
+    std::string detail;  // the library's message
+};
+
+struct Sql {
+    const SqliteLibrary& lib;
+    sqlite3* db;
+
+    [[noreturn]] void fail() const {
+        throw SqlFailure{lib.sqlite3_extended_errcode(db), lib.sqlite3_system_errno(db), lib.sqlite3_errmsg(db)};
+    }
+    void exec(const char* sql) const {
+        if (lib.sqlite3_exec(db, sql, nullptr, nullptr, nullptr) != SQLITE_OK) fail();
+    }
+};
+
+class Statement {
+public:
+    Statement(const Sql& sql, const char* text) : sql_(sql) {
+        if (sql_.lib.sqlite3_prepare_v2(sql_.db, text, -1, &statement_, nullptr) != SQLITE_OK) sql_.fail();
+    }
+    Statement(const Sql& sql, const std::string& text) : Statement(sql, text.c_str()) {}
+    ~Statement() { sql_.lib.sqlite3_finalize(statement_); }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    Statement& bind(int index, std::string_view text) {
+        check(sql_.lib.sqlite3_bind_text(statement_, index, text.data(), static_cast<int>(text.size()),
+                                         SQLITE_TRANSIENT));
+        return *this;
+    }
+    Statement& bind(int index, std::int64_t value) {
+        check(sql_.lib.sqlite3_bind_int64(statement_, index, value));
+        return *this;
+    }
+    Statement& bind(int index, float value) {
+        check(sql_.lib.sqlite3_bind_double(statement_, index, value));
+        return *this;
+    }
+    // True with a row to read, false when done.
+    bool step() {
+        const int result = sql_.lib.sqlite3_step(statement_);
+        if (result == SQLITE_ROW) return true;
+        if (result == SQLITE_DONE) return false;
+        sql_.fail();
+    }
+    // Runs it again with other values.
+    void reset() { sql_.lib.sqlite3_reset(statement_); }
+
+    std::int64_t integer(int column) const { return sql_.lib.sqlite3_column_int64(statement_, column); }
+    float real(int column) const { return static_cast<float>(sql_.lib.sqlite3_column_double(statement_, column)); }
+    std::string text(int column) const {
+        const unsigned char* text = sql_.lib.sqlite3_column_text(statement_, column);
+        return text != nullptr ? std::string(reinterpret_cast<const char*>(text)) : std::string();
+    }
+
+private:
+    void check(int result) const {
+        if (result != SQLITE_OK) sql_.fail();
+    }
+
+    const Sql& sql_;
+    sqlite3_stmt* statement_ = nullptr;
+};
+
+// One write transaction: taken at once (so that a program waiting for another's lock
+// waits in the busy timeout, not after reading), committed by commit(), rolled back if
+// left without.
+class WriteTransaction {
+public:
+    explicit WriteTransaction(const Sql& sql) : sql_(sql) { sql_.exec("BEGIN IMMEDIATE"); }
+    ~WriteTransaction() {
+        if (!done_) sql_.lib.sqlite3_exec(sql_.db, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    WriteTransaction(const WriteTransaction&) = delete;
+    WriteTransaction& operator=(const WriteTransaction&) = delete;
+    void commit() {
+        sql_.exec("COMMIT");
+        done_ = true;
+    }
+
+private:
+    const Sql& sql_;
+    bool done_ = false;
+};
+
+std::int64_t single_integer(const Sql& sql, const char* text) {
+    Statement statement(sql, text);
+    return statement.step() ? statement.integer(0) : 0;
+}
+
+// ---------------------------------------------------------------- reasons
+
+std::string system_words(int error) {
+    const char* text = ::strerrordesc_np(error);
+    return text != nullptr ? text : "error " + std::to_string(error);
+}
+
+std::string reason_of(const SqliteLibrary& lib, const SqlFailure& failure) {
+    switch (failure.code & 0xff) {
+    case SQLITE_NOTADB:
+        return "not a load book (not a database)";
+    case SQLITE_CORRUPT:
+        return "the file is damaged";
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return "in use by another program";
+    case SQLITE_FULL:
+        return system_words(ENOSPC);
+    default:
+        break;
+    }
+    if (failure.system_error != 0) return system_words(failure.system_error);
+    return lib.sqlite3_errstr(failure.code);
+}
+
+// ---------------------------------------------------------------- opening
+
+// A file that the program will not use, with the reason.
+struct NotABook {
+    std::string reason;
+};
+
+// Several programs can keep loads at once: readers and a writer side by side. The change
+// of journal takes the file for itself, and the library does not wait for that with the
+// busy timeout: a program making the book beside another one waits here.
+void use_write_ahead_log(const Sql& sql) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(book_busy_timeout_ms);
+    for (;;) {
+        try {
+            Statement statement(sql, "PRAGMA journal_mode = WAL");
+            statement.step();
+            return;
+        } catch (const SqlFailure& failure) {
+            if ((failure.code & 0xff) != SQLITE_BUSY || std::chrono::steady_clock::now() > deadline) throw;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+// Refuses what is not a load book before anything is written; brings an older one up
+// to this version.
+void prepare_book(const Sql& sql) {
+    // The three looked at in one snapshot: another program may be making the book.
+    sql.exec("BEGIN");
+    std::int64_t application = 0;
+    std::int64_t version = 0;
+    std::int64_t tables = 0;
+    try {
+        application = single_integer(sql, "PRAGMA application_id");
+        version = single_integer(sql, "PRAGMA user_version");
+        tables = single_integer(sql, "SELECT count(*) FROM sqlite_master");
+    } catch (const SqlFailure&) {
+        sql.lib.sqlite3_exec(sql.db, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+    sql.exec("COMMIT");
+    const bool empty = application == 0 && version == 0 && tables == 0;
+    if (!empty && application != book_application_id) throw NotABook{"not a load book (another program's database)"};
+    if (version > book_schema_version) {
+        throw NotABook{"made by a newer version of the program (book version " + std::to_string(version) + ")"};
+    }
+    use_write_ahead_log(sql);
+    sql.exec("PRAGMA synchronous = NORMAL");
+    sql.exec("PRAGMA foreign_keys = ON");
+    if (version == book_schema_version) return;
+    WriteTransaction transaction(sql);
+    // Another program may have brought it up meanwhile.
+    const std::int64_t now_version = single_integer(sql, "PRAGMA user_version");
+    for (std::int64_t step = now_version; step < book_schema_version; ++step) sql.exec(schema_steps[step]);
+    sql.exec(("PRAGMA application_id = " + std::to_string(book_application_id)).c_str());
+    sql.exec(("PRAGMA user_version = " + std::to_string(book_schema_version)).c_str());
+    transaction.commit();
+}
+
+// Binds the nine answers as ?1 to ?9.
+void bind_answers(Statement& statement, const BookAnswers& a) {
+    const std::string* answers[] = {&a.cartridge, &a.weight, &a.diameter, &a.velocity,   &a.sight,
+                                    &a.zero,      &a.target, &a.menu,     &a.coefficient};
+    int index = 1;
+    for (const std::string* answer : answers) statement.bind(index++, *answer);
+}
+
+void insert_insert(const Sql& sql, std::int64_t load_id, const BookInsert& insert) {
+    Statement statement(sql, std::string("INSERT INTO inserts (load_id, ") + insert_columns +
+                                 ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+    statement.bind(1, load_id).bind(2, insert.printed_at).bind(3, insert.primer_type).bind(4, insert.primer_maker);
+    statement.bind(5, insert.powder_type).bind(6, insert.powder_weight).bind(7, insert.bullet_configuration);
+    statement.bind(8, insert.bullet_maker);
+    statement.step();
+}
+
+}  // namespace
+
+BookStore::BookStore(std::unique_ptr<SqliteLibrary> library, sqlite3* db, std::string path)
+    : library_(std::move(library)), db_(db), path_(std::move(path)) {}
+
+BookStore::~BookStore() { library_->sqlite3_close_v2(db_); }
+
+BookOpening open_book_store(const std::string& path, bool create) {
+    std::unique_ptr<SqliteLibrary> library = load_sqlite_library();
+    if (!library) return {nullptr, BookFault{path, "the SQLite library (libsqlite3.so.0, 3.35 or later) is missing"}};
+    if (::access(path.c_str(), F_OK) != 0) {
+        if (errno != ENOENT) return {nullptr, BookFault{path, system_words(errno)}};
+        if (!create) return {};
+        // Made here with its mode; never replaced if another program made it first.
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
+        if (fd < 0 && errno != EEXIST) return {nullptr, BookFault{path, system_words(errno)}};
+        if (fd >= 0) ::close(fd);
+    }
+    sqlite3* db = nullptr;
+    // The file exists: the library is never asked to make one, and so cannot make one
+    // with modes of its own.
+    const int opened = library->sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const Sql sql{*library, db};
+    if (opened != SQLITE_OK) {
+        const SqlFailure failure{library->sqlite3_extended_errcode(db), library->sqlite3_system_errno(db),
+                                 library->sqlite3_errmsg(db)};
+        library->sqlite3_close_v2(db);
+        return {nullptr, BookFault{path, reason_of(*library, failure)}};
+    }
+    library->sqlite3_busy_timeout(db, book_busy_timeout_ms);
+    std::optional<std::string> refused;
+    try {
+        prepare_book(sql);
+    } catch (const SqlFailure& failure) {
+        refused = reason_of(*library, failure);
+    } catch (const NotABook& not_a_book) {
+        refused = not_a_book.reason;
+    }
+    if (refused) {
+        library->sqlite3_close_v2(db);
+        return {nullptr, BookFault{path, *refused}};
+    }
+    return {std::unique_ptr<BookStore>(new BookStore(std::move(library), db, path)), std::nullopt};
+}
+
+// ---------------------------------------------------------------- the store's work
+
+namespace {
+
+// Runs `work` on the connection; a failure of the library becomes the book's fault.
+template <typename Work>
+std::optional<BookFault> guarded(const SqliteLibrary& lib, sqlite3* db, const std::string& path, const Work& work) {
+    try {
+        work(Sql{lib, db});
+    } catch (const SqlFailure& failure) {
+        return BookFault{path, reason_of(lib, failure)};
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<BookFault> BookStore::save_load(BookLoad& load, BookTime now) {
+    return guarded(*library_, db_, path_, [&](const Sql& sql) {
+        WriteTransaction transaction(sql);
+        Statement statement(sql, std::string("INSERT INTO loads (") + answer_columns +
+                                     ", saved_at, times, bullet_type, coefficient, zero_velocity, target_velocity,"
+                                     " max_path_height, target_path)"
+                                     " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, 1, ?11, ?12, ?13, ?14, ?15, ?16)"
+                                     " ON CONFLICT DO UPDATE SET saved_at = excluded.saved_at, times = times + 1,"
+                                     " bullet_type = excluded.bullet_type, coefficient = excluded.coefficient,"
+                                     " zero_velocity = excluded.zero_velocity,"
+                                     " target_velocity = excluded.target_velocity,"
+                                     " max_path_height = excluded.max_path_height,"
+                                     " target_path = excluded.target_path"
+                                     " RETURNING id, times");
+        bind_answers(statement, load.answers);
+        statement.bind(10, now).bind(11, load.bullet_type).bind(12, load.coefficient);
+        statement.bind(13, load.figures.zero_velocity).bind(14, load.figures.target_velocity);
+        statement.bind(15, load.figures.max_path_height).bind(16, load.figures.target_path);
+        if (!statement.step()) sql.fail();
+        load.id = statement.integer(0);
+        load.count = statement.integer(1);
+        load.saved_at = now;
+        statement.reset();
+        transaction.commit();
+    });
+}
+
+std::optional<BookFault> BookStore::add_insert(std::int64_t load_id, const BookInsert& insert) {
+    return guarded(*library_, db_, path_, [&](const Sql& sql) {
+        WriteTransaction transaction(sql);
+        insert_insert(sql, load_id, insert);
+        transaction.commit();
+    });
+}
+
+std::optional<BookFault> BookStore::read_loads(std::vector<BookLoad>& loads) {
+    return guarded(*library_, db_, path_, [&](const Sql& sql) {
+        loads.clear();
+        // One snapshot for the loads and their inserts.
+        sql.exec("BEGIN");
+        struct End {
+            const Sql& sql;
+            ~End() { sql.lib.sqlite3_exec(sql.db, "COMMIT", nullptr, nullptr, nullptr); }
+        } end{sql};
+        Statement statement(sql, std::string("SELECT id, saved_at, times, ") + answer_columns +
+                                     ", bullet_type, coefficient, zero_velocity, target_velocity, max_path_height,"
+                                     " target_path FROM loads ORDER BY saved_at DESC, id DESC");
+        std::map<std::int64_t, std::size_t> index_of;
+        while (statement.step()) {
+            BookLoad& load = loads.emplace_back();
+            load.id = statement.integer(0);
+            load.saved_at = statement.integer(1);
+            load.count = statement.integer(2);
+            BookAnswers& a = load.answers;
+            std::string* answers[] = {&a.cartridge, &a.weight, &a.diameter, &a.velocity,   &a.sight,
+                                      &a.zero,      &a.target, &a.menu,     &a.coefficient};
+            int column = 3;
+            for (std::string* answer : answers) *answer = statement.text(column++);
+            load.bullet_type = statement.text(12);
+            load.coefficient = statement.real(13);
+            load.figures = {statement.real(14), statement.real(15), statement.real(16), statement.real(17)};
+            index_of[load.id] = loads.size() - 1;
+        }
+        Statement inserts(sql, std::string("SELECT load_id, ") + insert_columns +
+                                   " FROM inserts ORDER BY load_id, printed_at, id");
+        while (inserts.step()) {
+            const auto found = index_of.find(inserts.integer(0));
+            if (found == index_of.end()) continue;
+            loads[found->second].inserts.push_back({inserts.integer(1), inserts.text(2), inserts.text(3),
+                                                    inserts.text(4), inserts.text(5), inserts.text(6),
+                                                    inserts.text(7)});
+        }
+    });
+}
+
+std::optional<BookFault> BookStore::count_loads(std::int64_t& count) {
+    return guarded(*library_, db_, path_, [&](const Sql& sql) { count = single_integer(sql, "SELECT count(*) FROM loads"); });
+}
+
+std::optional<BookFault> BookStore::remove_load(std::int64_t id, bool& removed) {
+    return guarded(*library_, db_, path_, [&](const Sql& sql) {
+        WriteTransaction transaction(sql);
+        Statement statement(sql, "DELETE FROM loads WHERE id = ?1 RETURNING id");
+        statement.bind(1, id);
+        removed = statement.step();
+        statement.reset();
+        transaction.commit();
+    });
+}
+
+std::optional<BookFault> BookStore::import_loads(const std::vector<BookLoad>& loads) {
+    return guarded(*library_, db_, path_, [&](const Sql& sql) {
+        WriteTransaction transaction(sql);
+        for (const BookLoad& load : loads) {
+            Statement found(sql, std::string("SELECT id, saved_at FROM loads WHERE ") + answers_equal);
+            bind_answers(found, load.answers);
+            std::int64_t id = 0;
+            if (found.step()) {
+                id = found.integer(0);
+                const bool newer = load.saved_at > found.integer(1);
+                Statement merge(sql,
+                                "UPDATE loads SET times = max(times, ?2), saved_at = max(saved_at, ?3),"
+                                " bullet_type = iif(?4, ?5, bullet_type), coefficient = iif(?4, ?6, coefficient),"
+                                " zero_velocity = iif(?4, ?7, zero_velocity),"
+                                " target_velocity = iif(?4, ?8, target_velocity),"
+                                " max_path_height = iif(?4, ?9, max_path_height),"
+                                " target_path = iif(?4, ?10, target_path) WHERE id = ?1");
+                merge.bind(1, id).bind(2, load.count).bind(3, load.saved_at).bind(4, std::int64_t{newer});
+                merge.bind(5, load.bullet_type).bind(6, load.coefficient).bind(7, load.figures.zero_velocity);
+                merge.bind(8, load.figures.target_velocity).bind(9, load.figures.max_path_height);
+                merge.bind(10, load.figures.target_path);
+                merge.step();
+            } else {
+                Statement add(sql, std::string("INSERT INTO loads (id, ") + answer_columns +
+                                       ", saved_at, times, bullet_type, coefficient, zero_velocity,"
+                                       " target_velocity, max_path_height, target_path) VALUES ("
+                                       " iif(?10 > 0 AND NOT EXISTS (SELECT 1 FROM loads WHERE id = ?10), ?10, NULL),"
+                                       " ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18)"
+                                       " RETURNING id");
+                bind_answers(add, load.answers);
+                add.bind(10, load.id).bind(11, load.saved_at).bind(12, load.count).bind(13, load.bullet_type);
+                add.bind(14, load.coefficient).bind(15, load.figures.zero_velocity);
+                add.bind(16, load.figures.target_velocity).bind(17, load.figures.max_path_height);
+                add.bind(18, load.figures.target_path);
+                if (!add.step()) sql.fail();
+                id = add.integer(0);
+                add.reset();
+            }
+            for (const BookInsert& insert : load.inserts) {
+                Statement kept(sql, std::string("SELECT 1 FROM inserts WHERE load_id = ?1 AND printed_at = ?2 AND"
+                                                " primer_type = ?3 AND primer_maker = ?4 AND powder_type = ?5 AND"
+                                                " powder_weight = ?6 AND bullet_configuration = ?7 AND"
+                                                " bullet_maker = ?8"));
+                kept.bind(1, id).bind(2, insert.printed_at).bind(3, insert.primer_type).bind(4, insert.primer_maker);
+                kept.bind(5, insert.powder_type).bind(6, insert.powder_weight).bind(7, insert.bullet_configuration);
+                kept.bind(8, insert.bullet_maker);
+                if (!kept.step()) insert_insert(sql, id, insert);
+            }
+        }
+        transaction.commit();
+    });
+}
+
+}  // namespace quorvan

@@ -1,0 +1,80 @@
+// The load book's file: an SQLite database that several programs may use at once. Every
+// write is one transaction; a file that is not a load book, or a damaged one, is never
+// written to.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "book/book_load.h"
+
+struct sqlite3;
+
+namespace quorvan {
+
+// The version of the book's tables that this program writes, kept in the file's
+// PRAGMA user_version; an older file is brought up to it when opened.
+inline constexpr int book_schema_version = 2;
+// The mark of a load book in the file's PRAGMA application_id.
+inline constexpr std::int32_t book_application_id = 0x51564c42;
+// How long a write waits for another program's transaction before giving up.
+inline constexpr int book_busy_timeout_ms = 2000;
+
+// Why the book cannot be used: the file and the reason, in the system's words where it
+// gave them ("No space left on device").
+struct BookFault {
+    std::string path;
+    std::string reason;
+};
+
+struct SqliteLibrary;
+struct BookOpening;
+
+class BookStore {
+public:
+    ~BookStore();
+    BookStore(const BookStore&) = delete;
+    BookStore& operator=(const BookStore&) = delete;
+
+    // Keeps a computed load: a load with the same answers as one kept is that one, with
+    // the new time, the new figures and one more to its count. Sets its id and count.
+    std::optional<BookFault> save_load(BookLoad& load, BookTime now);
+    // Keeps a printed insert under the load `load_id`.
+    std::optional<BookFault> add_insert(std::int64_t load_id, const BookInsert& insert);
+    // Every load with its inserts, the newest first.
+    std::optional<BookFault> read_loads(std::vector<BookLoad>& loads);
+    std::optional<BookFault> count_loads(std::int64_t& count);
+    // Removes the load and its inserts; `removed` says whether there was one.
+    std::optional<BookFault> remove_load(std::int64_t id, bool& removed);
+    // Adds the loads (read from an exported file) in one transaction, all or none. A
+    // load's id is kept where it is free; a load whose answers the book holds already
+    // merges into it (the larger count, the later time and its figures, the inserts
+    // it lacks), so that importing a file twice changes nothing.
+    std::optional<BookFault> import_loads(const std::vector<BookLoad>& loads);
+
+    const std::string& path() const { return path_; }
+
+private:
+    friend BookOpening open_book_store(const std::string& path, bool create);
+    BookStore(std::unique_ptr<SqliteLibrary> library, sqlite3* db, std::string path);
+
+    std::unique_ptr<SqliteLibrary> library_;  // the library, loaded for the book
+    sqlite3* db_;                             // the open connection
+    std::string path_;                        // the file, for the reasons
+};
+
+// A book opened: the store, or why it could not be, or neither when there is no file
+// and none was to be made.
+struct BookOpening {
+    std::unique_ptr<BookStore> store;
+    std::optional<BookFault> fault;
+};
+
+// Opens the book at `path`. A missing file is made (mode 0600) when `create`, otherwise
+// it is no book yet. The folder must exist.
+BookOpening open_book_store(const std::string& path, bool create);
+
+}  // namespace quorvan

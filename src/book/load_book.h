@@ -1,0 +1,61 @@
+// The load book as the session uses it: opened at the first load kept or the first look
+// at it, never at start-up; once it fails, the program goes on without it and says why
+// once.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "book/book_load.h"
+#include "book/book_place.h"
+#include "book/book_store.h"
+
+namespace quorvan {
+
+// The words row 25 gives a fault: "Load book not saved: /home/u/.local/share/quorvan/
+// book.sqlite: the file is damaged", a long path losing its middle to fit `width`.
+std::string book_fault_text(const BookFault& fault, std::size_t width);
+inline constexpr std::string_view book_fault_lead = "Load book not saved: ";
+
+// The clock of the times kept (seconds since 1970 UTC).
+using BookClock = BookTime (*)();
+BookTime system_clock_now();
+
+class LoadBook {
+public:
+    explicit LoadBook(BookPlace place, BookClock clock = system_clock_now);
+
+    // Whether the book holds any load; a missing file holds none and is not made.
+    bool has_loads();
+    // Keeps a computed load (its id and count set); false when it was not kept.
+    bool save(BookLoad& load);
+    // Keeps a printed insert of the load `load_id`, printed now.
+    bool add_insert(std::int64_t load_id, BookInsert insert);
+    // Every load, newest first; empty when there are none or the book failed.
+    std::vector<BookLoad> loads();
+    // Removes a load; false when it was not removed.
+    bool remove(std::int64_t id);
+
+    // The fault that put the book out of use, once: the caller shows it.
+    std::optional<BookFault> take_fault();
+    // False once a fault has put the book out of use, or when there is no book.
+    bool usable() const { return !place_.path.empty() && !broken_; }
+
+private:
+    // The open store; opens the file (making it and its folder when `create`). Null
+    // when there is none yet or it failed.
+    BookStore* store(bool create);
+    bool failed(std::optional<BookFault> fault);
+
+    BookPlace place_;
+    BookClock clock_;
+    std::unique_ptr<BookStore> store_;
+    bool broken_ = false;              // a fault put the book out of use
+    std::optional<BookFault> fault_;   // not yet shown
+};
+
+}  // namespace quorvan
