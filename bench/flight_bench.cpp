@@ -55,7 +55,8 @@ int main(int argc, char** argv) {
     std::printf("%-52s %12s %10s %12s %8s\n", "point-mass table, 1001 rows", "table+zero", "zero", "closed form",
                 "budget");
     for (const Load& load : loads) {
-        const double table = median_us(rounds, [&] { sink = quorvan::fly_zeroed(load.shot, ranges)->rows.back().path; });
+        const double table =
+            median_us(rounds, [&] { sink = quorvan::fly_zeroed(load.shot, ranges)->rows.back().path; });
         const double zero = median_us(rounds, [&] { sink = *quorvan::solve_zero(load.shot); });
         quorvan::LoadData closed;
         closed.muzzle_velocity = static_cast<float>(load.shot.muzzle_velocity);

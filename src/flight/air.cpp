@@ -25,8 +25,8 @@ double celsius_of(double fahrenheit) { return (fahrenheit - 32) * 5 / 9; }
 // bureau gives for the density of moist air).
 double saturation_vapour_pressure(double celsius, double pascals) {
     const double kelvin = celsius + 273.15;
-    const double saturation = std::exp(1.2378847e-5 * kelvin * kelvin - 1.9121316e-2 * kelvin + 33.93711047 -
-                                       6.3431645e3 / kelvin);
+    const double saturation =
+        std::exp(1.2378847e-5 * kelvin * kelvin - 1.9121316e-2 * kelvin + 33.93711047 - 6.3431645e3 / kelvin);
     const double enhancement = 1.00062 + 3.14e-8 * pascals + 5.6e-7 * celsius * celsius;
     return saturation * enhancement;
 }
@@ -54,7 +54,8 @@ Air air_of(const AirSetting& setting) {
     const double pascals = air.pressure_inhg * pascals_per_inhg;
     const double vapour = air.humidity_pct / 100 * saturation_vapour_pressure(celsius_of(air.temperature_f), pascals);
     const double dry_equivalent = (pascals - vapour_lightness * vapour) / (standard_pressure_inhg * pascals_per_inhg);
-    air.density_ratio = dry_equivalent * (standard_temperature_f + rankine_offset) / (air.temperature_f + rankine_offset);
+    air.density_ratio =
+        dry_equivalent * (standard_temperature_f + rankine_offset) / (air.temperature_f + rankine_offset);
     air.speed_of_sound_fps = speed_of_sound_at(air.temperature_f);
     return air;
 }
@@ -65,8 +66,7 @@ bool air_setting_is_valid(const AirSetting& setting) {
     };
     return within(setting.temperature_f, lowest_temperature_f, highest_temperature_f) &&
            within(setting.pressure_inhg, lowest_pressure_inhg, highest_pressure_inhg) &&
-           within(setting.altitude_ft, lowest_altitude_ft, highest_altitude_ft) &&
-           within(setting.humidity_pct, 0, 100);
+           within(setting.altitude_ft, lowest_altitude_ft, highest_altitude_ft) && within(setting.humidity_pct, 0, 100);
 }
 
 }  // namespace quorvan

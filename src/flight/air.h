@@ -23,10 +23,10 @@ inline constexpr double highest_altitude_ft = 20000;
 // What the user said of the air; anything unset is the standard air's (a temperature
 // unset with an altitude set is the standard atmosphere's at that altitude).
 struct AirSetting {
-    std::optional<double> temperature_f;   // degrees Fahrenheit
-    std::optional<double> pressure_inhg;   // station pressure, inches of mercury
-    std::optional<double> altitude_ft;     // feet above sea level, when no pressure is given
-    std::optional<double> humidity_pct;    // relative humidity, 0 to 100
+    std::optional<double> temperature_f;  // degrees Fahrenheit
+    std::optional<double> pressure_inhg;  // station pressure, inches of mercury
+    std::optional<double> altitude_ft;    // feet above sea level, when no pressure is given
+    std::optional<double> humidity_pct;   // relative humidity, 0 to 100
     bool operator==(const AirSetting&) const = default;
 };
 

@@ -5,6 +5,7 @@
 // step around it and their rates of change.
 #include "flight/point_mass.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
@@ -19,7 +20,7 @@ namespace {
 
 namespace odeint = boost::numeric::odeint;
 
-constexpr double gravity = 32.174;        // ft/s^2
+constexpr double gravity = 32.174;         // ft/s^2
 constexpr double drag_scale = 2.08551e-4;  // standard density x pi / (8 x 144), for v in ft/s
 constexpr double feet_per_yard = 3;
 constexpr double inches_per_foot = 12;
@@ -81,8 +82,8 @@ State muzzle_state(const Shot& shot, double launch_angle) {
                  0};
 }
 
-using Stepper = decltype(odeint::make_controlled(absolute_tolerance, relative_tolerance,
-                                                odeint::runge_kutta_dopri5<State>()));
+using Stepper =
+    decltype(odeint::make_controlled(absolute_tolerance, relative_tolerance, odeint::runge_kutta_dopri5<State>()));
 
 // The state and its rate of change at one range.
 struct Point {
@@ -110,29 +111,35 @@ State between(const Point& from, const Point& to, double range) {
     return state;
 }
 
-// Walks the trajectory from the muzzle, a step at a time, and reads it at any range
-// ahead of the last one read.
+}  // namespace
+
+// The trajectory from the muzzle, a step at a time as far as it has been asked for, with
+// the ends of every step kept: any range it has passed is read from the step around it.
 class Trajectory {
 public:
     Trajectory(const Shot& shot, double launch_angle)
         : motion_(motion_of(shot)),
-          stepper_(odeint::make_controlled(absolute_tolerance, relative_tolerance,
-                                           odeint::runge_kutta_dopri5<State>())) {
-        to_.state = muzzle_state(shot, launch_angle);
-        motion_(to_.state, to_.rate, 0);
-        from_ = to_;
+          stepper_(
+              odeint::make_controlled(absolute_tolerance, relative_tolerance, odeint::runge_kutta_dopri5<State>())) {
+        Point muzzle;
+        muzzle.state = muzzle_state(shot, launch_angle);
+        motion_(muzzle.state, muzzle.rate, 0);
+        points_.push_back(muzzle);
     }
 
     // The state at `range` ft; none when the bullet slows below the usable velocity
     // before it, and then slowed_at() says where.
     std::optional<State> at(double range) {
-        while (to_.range < range) {
+        while (points_.back().range < range) {
             if (slowed_ || steps_ >= most_steps) return std::nullopt;
             step();
         }
         if (slowed_ && range >= *slowed_) return std::nullopt;
-        if (range <= from_.range) return from_.state;
-        return between(from_, to_, range);
+        if (range <= 0) return points_.front().state;
+        // The first step end at or beyond the range, and the one before it.
+        const auto to = std::lower_bound(points_.begin(), points_.end(), range,
+                                         [](const Point& point, double x) { return point.range < x; });
+        return between(*(to - 1), *to, range);
     }
 
     std::optional<double> slowed_at() const { return slowed_; }
@@ -140,37 +147,41 @@ public:
 private:
     // One step as long as the error allows, the next one's length proposed by it.
     void step() {
-        from_ = to_;
+        Point to = points_.back();
         // A step is tried again, shorter, until its error is small enough; a bullet
         // slowed so hard that no step is (a coefficient near 0) goes no further.
-        while (stepper_.try_step(motion_, to_.state, to_.rate, to_.range, step_) == odeint::fail) {
+        while (stepper_.try_step(motion_, to.state, to.rate, to.range, step_) == odeint::fail) {
             if (++steps_ == most_steps) {
-                slowed_ = to_.range;
+                slowed_ = to.range;
                 return;
             }
         }
         ++steps_;
-        if (to_.state[at_forward] < lowest_usable_velocity) find_slowing();
+        points_.push_back(to);
+        if (to.state[at_forward] < lowest_usable_velocity) find_slowing();
     }
 
     void find_slowing() {
-        double low = from_.range;
-        double high = to_.range;
+        const Point& from = points_[points_.size() - 2];
+        const Point& to = points_.back();
+        double low = from.range;
+        double high = to.range;
         for (int i = 0; i < slowing_bisections; ++i) {
             const double middle = (low + high) / 2;
-            (between(from_, to_, middle)[at_forward] < lowest_usable_velocity ? high : low) = middle;
+            (between(from, to, middle)[at_forward] < lowest_usable_velocity ? high : low) = middle;
         }
         slowed_ = high;
     }
 
     Motion motion_;
     Stepper stepper_;
-    Point from_;  // the state where the last step began
-    Point to_;    // and where it ended
+    std::vector<Point> points_;  // the muzzle and the end of every step so far
     double step_ = first_step;
     int steps_ = 0;
     std::optional<double> slowed_;
 };
+
+namespace {
 
 FlightRow row_of(const Shot& shot, double range_yd, const State& s) {
     FlightRow row;
@@ -186,12 +197,12 @@ FlightRow row_of(const Shot& shot, double range_yd, const State& s) {
 }  // namespace
 
 bool shot_is_valid(const Shot& shot) {
-    return std::isfinite(shot.coefficient) && shot.coefficient > 0 &&
-           shot.muzzle_velocity >= lowest_flight_velocity && shot.muzzle_velocity <= highest_flight_velocity &&
-           std::isfinite(shot.sight_height) && std::isfinite(shot.zero_range) && shot.zero_range > 0 &&
-           std::isfinite(shot.air.density_ratio) && shot.air.density_ratio > 0 &&
-           std::isfinite(shot.air.speed_of_sound_fps) && shot.air.speed_of_sound_fps > 0 &&
-           std::isfinite(shot.wind.speed_mph) && std::isfinite(shot.wind.direction_deg);
+    return std::isfinite(shot.coefficient) && shot.coefficient > 0 && shot.muzzle_velocity >= lowest_flight_velocity &&
+           shot.muzzle_velocity <= highest_flight_velocity && std::isfinite(shot.sight_height) &&
+           std::isfinite(shot.zero_range) && shot.zero_range > 0 && std::isfinite(shot.air.density_ratio) &&
+           shot.air.density_ratio > 0 && std::isfinite(shot.air.speed_of_sound_fps) &&
+           shot.air.speed_of_sound_fps > 0 && std::isfinite(shot.wind.speed_mph) &&
+           std::isfinite(shot.wind.direction_deg);
 }
 
 std::optional<double> solve_zero(const Shot& shot) {
@@ -212,17 +223,41 @@ std::optional<double> solve_zero(const Shot& shot) {
     return std::nullopt;
 }
 
+FlightPath::FlightPath(const Shot& shot, double launch_angle)
+    : shot_(shot), launch_angle_(launch_angle), trajectory_(std::make_unique<Trajectory>(shot, launch_angle)) {}
+
+FlightPath::~FlightPath() = default;
+FlightPath::FlightPath(FlightPath&&) noexcept = default;
+FlightPath& FlightPath::operator=(FlightPath&&) noexcept = default;
+
+std::optional<FlightRow> FlightPath::at(double range) {
+    const std::optional<State> state = trajectory_->at(range * feet_per_yard);
+    if (!state) return std::nullopt;
+    return row_of(shot_, range, *state);
+}
+
+std::optional<double> FlightPath::slowed_at() const {
+    if (!trajectory_->slowed_at()) return std::nullopt;
+    return *trajectory_->slowed_at() / feet_per_yard;
+}
+
+std::optional<FlightPath> zeroed_path(const Shot& shot) {
+    const std::optional<double> angle = solve_zero(shot);
+    if (!angle) return std::nullopt;
+    return FlightPath(shot, *angle);
+}
+
 Flight fly(const Shot& shot, double launch_angle, std::span<const double> ranges) {
     Flight flight;
     flight.launch_angle = launch_angle;
     flight.rows.reserve(ranges.size());
-    Trajectory trajectory(shot, launch_angle);
+    FlightPath path(shot, launch_angle);
     for (const double range : ranges) {
-        const std::optional<State> state = trajectory.at(range * feet_per_yard);
-        if (!state) break;
-        flight.rows.push_back(row_of(shot, range, *state));
+        std::optional<FlightRow> row = path.at(range);
+        if (!row) break;
+        flight.rows.push_back(*row);
     }
-    if (trajectory.slowed_at()) flight.slowed_at = *trajectory.slowed_at() / feet_per_yard;
+    flight.slowed_at = path.slowed_at();
     return flight;
 }
 

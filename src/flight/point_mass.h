@@ -4,6 +4,7 @@
 // path crosses the line of sight at the zero range. Plain figures in, rows out, no I/O.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -34,9 +35,9 @@ struct Shot {
 
 // The muzzle velocities the model takes, and the slowest the bullet may go along the
 // line of fire before its rows stop: below it the bullet falls more than it flies.
-inline constexpr double lowest_flight_velocity = 500;   // ft/s
+inline constexpr double lowest_flight_velocity = 500;    // ft/s
 inline constexpr double highest_flight_velocity = 5000;  // ft/s
-inline constexpr double lowest_usable_velocity = 100;   // ft/s, along the line of fire
+inline constexpr double lowest_usable_velocity = 100;    // ft/s, along the line of fire
 
 // The bullet at one range.
 struct FlightRow {
@@ -63,7 +64,37 @@ bool shot_is_valid(const Shot& shot);
 // thousandth of an inch); none when the bullet slows below the usable velocity before it.
 std::optional<double> solve_zero(const Shot& shot);
 
-// The rows at `ranges` (yd, increasing, each above 0) for a shot fired at
+class Trajectory;
+
+// The trajectory of a shot at a launch angle, integrated as far as it is asked for and
+// kept: a row at any range, in any order, costs the steps not yet taken and a lookup.
+class FlightPath {
+public:
+    FlightPath(const Shot& shot, double launch_angle);
+    ~FlightPath();
+    FlightPath(FlightPath&&) noexcept;
+    FlightPath& operator=(FlightPath&&) noexcept;
+
+    double launch_angle() const { return launch_angle_; }
+
+    // The row at `range` yd (0 or more); none at or beyond where the bullet slows below
+    // the usable velocity.
+    std::optional<FlightRow> at(double range);
+
+    // Where the bullet slowed below the usable velocity, once a row at or beyond it was
+    // asked for.
+    std::optional<double> slowed_at() const;
+
+private:
+    Shot shot_;
+    double launch_angle_;
+    std::unique_ptr<Trajectory> trajectory_;
+};
+
+// The path with the zero solved; none when the zero cannot be reached.
+std::optional<FlightPath> zeroed_path(const Shot& shot);
+
+// The rows at `ranges` (yd, increasing, each 0 or more) for a shot fired at
 // `launch_angle`, each the trajectory at exactly that range.
 Flight fly(const Shot& shot, double launch_angle, std::span<const double> ranges);
 

@@ -104,8 +104,8 @@ public:
 
 private:
     std::shared_ptr<const TerminalCaps> caps_;  // the description's strings
-    int colours_ = 0;  // colours used: 0 for none
-    Look plain_;       // the pen after sgr0
+    int colours_ = 0;                           // colours used: 0 for none
+    Look plain_;                                // the pen after sgr0
 };
 
 }  // namespace quorvan

@@ -40,7 +40,8 @@ void RowPlanner::move_to(Drawing& d, int row, int col, const WantedRow* wanted, 
         }
         return bytes;
     };
-    out += wanted != nullptr ? cursor_move(*caps_, d.cursor, row, col, rewrite) : cursor_move(*caps_, d.cursor, row, col);
+    out +=
+        wanted != nullptr ? cursor_move(*caps_, d.cursor, row, col, rewrite) : cursor_move(*caps_, d.cursor, row, col);
     d.cursor = {row, col, true};
 }
 
@@ -188,7 +189,8 @@ std::string RowPlanner::plan(Drawing& d, int row, const WantedRow& wanted) const
         while (tail > 1 && looks_the_same(wanted[static_cast<std::size_t>(tail - 2)].cell, erased)) --tail;
         int changed_in_tail = 0;
         for (int c = tail; c <= screen_cols && changed_in_tail == 0; ++c) {
-            if (!looks_the_same(d.cells[static_cast<std::size_t>(c - 1)], wanted[static_cast<std::size_t>(c - 1)].cell)) {
+            if (!looks_the_same(d.cells[static_cast<std::size_t>(c - 1)],
+                                wanted[static_cast<std::size_t>(c - 1)].cell)) {
                 changed_in_tail = c;
             }
         }

@@ -69,11 +69,11 @@ TEST(Air, SettingsOutsideTheirBoundsAreRefused) {
     EXPECT_TRUE(air_setting_is_valid(setting(-60, 15, none, 0)));
     EXPECT_TRUE(air_setting_is_valid(setting(140, 32, 20000, 100)));
     EXPECT_TRUE(air_setting_is_valid(setting(none, none, -1500, none)));
-    for (const AirSetting& bad : {setting(-60.5, none, none, none), setting(141, none, none, none),
-                                  setting(nan, none, none, none), setting(none, 14.9, none, none),
-                                  setting(none, inf, none, none), setting(none, none, 20001, none),
-                                  setting(none, none, -1501, none), setting(none, none, none, -1),
-                                  setting(none, none, none, 100.5), setting(none, none, none, nan)}) {
+    for (const AirSetting& bad :
+         {setting(-60.5, none, none, none), setting(141, none, none, none), setting(nan, none, none, none),
+          setting(none, 14.9, none, none), setting(none, inf, none, none), setting(none, none, 20001, none),
+          setting(none, none, -1501, none), setting(none, none, none, -1), setting(none, none, none, 100.5),
+          setting(none, none, none, nan)}) {
         EXPECT_FALSE(air_setting_is_valid(bad));
     }
 }

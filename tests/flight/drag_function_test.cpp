@@ -9,7 +9,8 @@ namespace quorvan {
 namespace {
 
 TEST(DragFunction, EveryPointIsThePublishedTables) {
-    for (const auto& [function, file] : {std::pair{DragFunction::g1, "drag-g1.tsv"}, {DragFunction::g7, "drag-g7.tsv"}}) {
+    for (const auto& [function, file] :
+         {std::pair{DragFunction::g1, "drag-g1.tsv"}, {DragFunction::g7, "drag-g7.tsv"}}) {
         SCOPED_TRACE(file);
         const auto published = testing::table_rows(file);
         const auto points = drag_table(function);

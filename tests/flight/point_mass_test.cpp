@@ -76,7 +76,7 @@ TEST(PointMass, WithoutDragThePathIsTheParabolaAtEveryRange) {
     const std::optional<Flight> flight = fly_zeroed(shot, std::vector<double>{0, 37.5, 123.4, 200, 555.5, 1000});
     ASSERT_TRUE(flight);
     constexpr double g = 32.174;
-    const double zero = 600;           // ft
+    const double zero = 600;          // ft
     const double sight = 1.5 / 12.0;  // ft
     // tan a = (sight + g zero^2 / (2 v^2 cos^2 a)) / zero, solved by iteration
     double angle = 0;
@@ -123,6 +123,27 @@ TEST(PointMass, ThePathCrossesTheLineOfSightAtTheZeroRange) {
         const Flight table = fly(shot, flight->launch_angle, every_yard(static_cast<int>(shot.zero_range)));
         EXPECT_NEAR(table.rows.back().path, 0, 0.01);
     }
+}
+
+// A kept path read out of order, far ranges first, gives a table's own rows.
+TEST(PointMass, AKeptPathGivesTheTablesRowsInAnyOrder) {
+    const Shot shot = shot_of(DragFunction::g7, 0.3, 2900, 1.75, 200, {40, 27, 0, 20}, {12, 120});
+    const std::vector<double> ranges = {0, 25, 137.5, 200, 512.25, 999, 1500};
+    const std::optional<Flight> table = fly_zeroed(shot, ranges);
+    std::optional<FlightPath> path = zeroed_path(shot);
+    ASSERT_TRUE(table && path);
+    EXPECT_EQ(path->launch_angle(), table->launch_angle);
+    for (const std::size_t i : {6, 2, 0, 5, 3, 1, 4, 6}) {
+        const std::optional<FlightRow> row = path->at(ranges[i]);
+        ASSERT_TRUE(row);
+        const FlightRow& expected = table->rows.at(i);
+        EXPECT_EQ(row->range, expected.range);
+        EXPECT_DOUBLE_EQ(row->path, expected.path);
+        EXPECT_DOUBLE_EQ(row->time, expected.time);
+        EXPECT_DOUBLE_EQ(row->velocity, expected.velocity);
+        EXPECT_DOUBLE_EQ(row->drift, expected.drift);
+    }
+    EXPECT_FALSE(path->slowed_at());
 }
 
 // ------------------------------------------------------------ the wind --
