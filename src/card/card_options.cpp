@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "console/printable.h"
+
 namespace quorvan {
 
 namespace {
@@ -78,7 +80,11 @@ std::optional<float> parse_number(std::string_view text) {
 }  // namespace
 
 bool asks_for_help(std::span<const std::string_view> args) {
-    return std::any_of(args.begin(), args.end(), [](std::string_view arg) { return arg == "--help" || arg == "-h"; });
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--help" || args[i] == "-h") return true;
+        if (find_option(args[i])) ++i;  // its value, "-h" too, is no option
+    }
+    return false;
 }
 
 void write_card_help(std::ostream& out) {
@@ -102,7 +108,7 @@ std::optional<Refusal> parse_card_args(std::span<const std::string_view> args, C
             name = name.substr(0, equals);
         }
         const CardOption* option = find_option(name);
-        if (!option) return Refusal{"unknown option '" + std::string(args[i]) + "' (see quorvan card --help)"};
+        if (!option) return Refusal{"unknown option '" + printable(args[i]) + "' (see quorvan card --help)"};
         if (!value) {
             if (i + 1 == args.size()) return Refusal{std::string(name) + " needs a value"};
             value = args[++i];
@@ -111,15 +117,14 @@ std::optional<Refusal> parse_card_args(std::span<const std::string_view> args, C
             if (request.format) return Refusal{std::string(name) + " is given twice"};
             request.format = format_named(*value);
             if (!request.format) {
-                return Refusal{std::string(name) + " '" + std::string(*value) +
-                               "': the formats are text, csv and json"};
+                return Refusal{std::string(name) + " '" + printable(*value) + "': the formats are text, csv and json"};
             }
             continue;
         }
         std::optional<float>& field = request.*option->number;
         if (field) return Refusal{std::string(name) + " is given twice"};
         field = parse_number(*value);
-        if (!field) return Refusal{std::string(name) + " '" + std::string(*value) + "' is not a number"};
+        if (!field) return Refusal{std::string(name) + " '" + printable(*value) + "' is not a number"};
     }
     return std::nullopt;
 }

@@ -272,6 +272,17 @@ TEST(CardCommand, EveryRefusalHasItsMessageAndStatus2) {
         {{"--velocity", "3000", "--zero", "100", "--coefficient", ".3", "extra"},
          "unknown option 'extra' (see quorvan card --help)"},
         {{"--velocity", "3000", "--zero", "100", "--coefficient"}, "--coefficient needs a value"},
+        // What came from outside is written without its control codes: no title set, no screen erased.
+        {{"--velocity", "\033]0;PWNED\a", "--zero", "100", "--coefficient", ".3"},
+         "--velocity '?]0;PWNED?' is not a number"},
+        {{"--velocity", "3000", "--zero", "100", "--coefficient", ".3", "--format", "\033[2J"},
+         "--format '?[2J': the formats are text, csv and json"},
+        {{"--velocity", "3000", "--zero", "100", "--coefficient", ".3", "--\033[2J"},
+         "unknown option '--?[2J' (see quorvan card --help)"},
+        // An option's value is a value, whatever it looks like.
+        {{"--velocity", "-h", "--zero", "100", "--coefficient", ".3"}, "--velocity '-h' is not a number"},
+        {{"--velocity", "3000", "--zero", "100", "--coefficient", ".3", "--format", "--help"},
+         "--format '--help': the formats are text, csv and json"},
         {{"--velocity", "3000", "--zero", "100", "--coefficient", ".3", "--to", "25025", "--step", "25"},
          "--to 25025 at --step 25 makes more than 1000 rows"},
         {{"--velocity", "3000", "--zero", "100", "--coefficient", ".3", "--to", "1e30", "--step", "1e-30"},

@@ -77,6 +77,9 @@ TEST(CommandLine, AWrongArgumentIsRefusedWithTheUsageAndStatus2) {
         {{"load.txt"}, "quorvan: unknown argument 'load.txt'\n"},
         {{""}, "quorvan: unknown argument ''\n"},
         {{"--help", "extra"}, "quorvan: --help takes no arguments, not 'extra'\n"},
+        {{"-h", "extra"}, "quorvan: -h takes no arguments, not 'extra'\n"},
+        {{"-h", "-h"}, "quorvan: -h takes no arguments, not '-h'\n"},
+        {{"--help", "\033]0;PWNED\a"}, "quorvan: --help takes no arguments, not '?]0;PWNED?'\n"},
         {{"--version", "--help"}, "quorvan: --version takes no arguments, not '--help'\n"},
         {{"\033[2Jx"}, "quorvan: unknown argument '?[2Jx'\n"},  // no escape sequence reaches the terminal
     };
