@@ -11,20 +11,6 @@ namespace quorvan {
 
 namespace {
 
-// The names a type menu gives its numbers: "1) Blitz  2) SP ..." gives {1, "Blitz"}, ...
-std::string type_name(std::string_view menu, int number) {
-    const std::string mark = std::to_string(number) + ") ";
-    for (std::size_t at = menu.find(mark); at != std::string_view::npos; at = menu.find(mark, at + 1)) {
-        if (at > 0 && menu[at - 1] != ' ') continue;
-        std::string_view rest = menu.substr(at + mark.size());
-        const std::size_t end = std::min(rest.find("  "), rest.find('#'));
-        rest = rest.substr(0, std::min(end, rest.size()));
-        while (!rest.empty() && rest.back() == ' ') rest.remove_suffix(1);
-        return std::string(rest);
-    }
-    return {};
-}
-
 std::string weights_of(const WeightEntry& entry) {
     switch (entry.rule) {
     case WeightRule::exact:
@@ -44,7 +30,7 @@ std::string catalogue_listing(const DiameterEntry& diameter) {
         listing += "  " + weights_of(entry) + ":";
         const char* separator = " ";
         for (const TypeEntry& type : entry.types) {
-            listing += separator + std::to_string(type.number) + " " + type_name(entry.menu_prompt, type.number);
+            listing += separator + std::to_string(type.number) + " " + std::string(type_name(entry, type.number));
             if (type.required_weight) listing += " (" + free_text(*type.required_weight) + " grains)";
             separator = ", ";
         }

@@ -176,7 +176,7 @@ void ask_wind(Console& console, CardView& view) {
     console.locate(message_row, 1);
     console.print_spaces(last_card_column);
     console.locate(message_row, left_margin);
-    view.wind = console.input_number(card_wind_prompt, false);
+    view.wind = console.input_number(EntryName::card_wind, card_wind_prompt, false);
 }
 
 void print_card(Console& console, Printer& printer, const LoadData& load, CardView& view) {
@@ -193,21 +193,6 @@ void print_card(Console& console, Printer& printer, const LoadData& load, CardVi
     }
     view.message = note_text("The card was ", printer.port.note(), status_room);
 }
-
-// No keys are offered to the card's own entry: F2 there must not open a second card.
-class EntryKeysWithheld {
-public:
-    explicit EntryKeysWithheld(Console& console) : console_(console), offered_(console.entry_keys()) {
-        console_.set_entry_keys(nullptr);
-    }
-    ~EntryKeysWithheld() { console_.set_entry_keys(offered_); }
-    EntryKeysWithheld(const EntryKeysWithheld&) = delete;
-    EntryKeysWithheld& operator=(const EntryKeysWithheld&) = delete;
-
-private:
-    Console& console_;
-    EntryKeys* offered_;
-};
 
 }  // namespace
 
@@ -286,7 +271,6 @@ void draw_range_card(Console& console, const LoadData& load, const CardView& vie
 }
 
 void run_range_card(Console& console, Printer& printer, const LoadData& load, CardView& view) {
-    const EntryKeysWithheld withheld(console);
     for (;;) {
         draw_range_card(console, load, view);
         const Key key = console.wait_key();

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -23,11 +24,12 @@ struct TypeEntry {
 };
 
 struct WeightEntry {
-    WeightRule rule = WeightRule::exact;  // how a typed weight matches
-    float low = 0;                        // grains: the weight, the lower bound, or the bound
-    float high = 0;                       // grains: the upper bound of a range, else 0
-    std::string_view menu_prompt;         // the type menu, shown as the prompt of the question
-    std::vector<TypeEntry> types;         // the catalogued types of this weight entry
+    WeightRule rule = WeightRule::exact;       // how a typed weight matches
+    float low = 0;                             // grains: the weight, the lower bound, or the bound
+    float high = 0;                            // grains: the upper bound of a range, else 0
+    std::string_view menu_prompt;              // the type menu, shown as the prompt of the question
+    std::vector<std::string_view> type_names;  // the menu's names by number from 1, "Other" last
+    std::vector<TypeEntry> types;              // the catalogued types of this weight entry
 };
 
 struct DiameterEntry {
@@ -47,6 +49,12 @@ const DiameterEntry* find_diameter(float diameter);
 
 // The first weight entry of the diameter whose rule holds for `weight`, or null.
 const WeightEntry* find_weight_entry(const DiameterEntry& diameter, float weight);
+
+// The name the menu of `entry` gives `number` ("Spitzer"), or empty for a number it lacks.
+std::string_view type_name(const WeightEntry& entry, int number);
+
+// The names the menu offers, in order: "Spitzer, Other".
+std::string menu_choices(const WeightEntry& entry);
 
 // Whether the rule of `entry` holds for `weight`.
 bool weight_matches(const WeightEntry& entry, float weight);

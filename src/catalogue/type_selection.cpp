@@ -28,17 +28,10 @@ void show_type_menu(Console& console, const WeightEntry& entry, LoadData& load) 
     // A menu longer than the 76 columns left on row 6 runs on into row 7; its run of
     // spaces starts the rest at column 25. The typed number is echoed after the "#".
     console.locate(6, 5);
-    load.bullet_type_choice = console.input_number(entry.menu_prompt, false);
+    load.bullet_type_choice = console.input_number(type_menu_entry(entry), entry.menu_prompt, false);
 }
 
-bool is_type_menu(std::string_view prompt) {
-    for (const DiameterEntry& diameter : bullet_catalogue().diameters) {
-        for (const WeightEntry& entry : diameter.weights) {
-            if (entry.menu_prompt == prompt) return true;
-        }
-    }
-    return false;
-}
+EntryId type_menu_entry(const WeightEntry& entry) { return {EntryName::type_menu, menu_choices(entry)}; }
 
 bool furnish_coefficient(Console& console, LoadData& load) {
     // Columns 1 to 4 and 80 keep what they hold; the menu, its second row and the typed
@@ -49,7 +42,7 @@ bool furnish_coefficient(Console& console, LoadData& load) {
     console.print_spaces(75);
 
     console.locate(6, 1);
-    load.ballistic_coefficient = console.input_number(coefficient_prompt, false);
+    load.ballistic_coefficient = console.input_number(EntryName::coefficient, coefficient_prompt, false);
     if (load.ballistic_coefficient >= 1) {
         show_coefficient_message(console, coefficient_not_below_one_message);
         return false;

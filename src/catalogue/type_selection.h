@@ -32,8 +32,8 @@ CoefficientChoice choose_coefficient(Console& console, LoadData& load);
 // `bullet_type_choice`.
 void show_type_menu(Console& console, const WeightEntry& entry, LoadData& load);
 
-// Whether `prompt` is the type menu of one of the catalogue's weight entries.
-bool is_type_menu(std::string_view prompt);
+// The identity of the entry's type menu: menus that offer the same choices are one entry.
+EntryId type_menu_entry(const WeightEntry& entry);
 
 // Blanks columns 5 to 79 of rows 6 and 7, asks for the coefficient at row 6, column 1
 // and tests it. True when the typed coefficient is below 1 and not 0.

@@ -92,29 +92,60 @@ void Console::print_spaces(int count) {
 
 // ---------------------------------------------------------------- line entry
 
-std::string Console::input_text(std::string_view prompt, bool question_mark) {
+template <class Answer, class Parse>
+Entered<Answer> Console::enter(const EntryId& entry, std::string_view prompt, bool question_mark, bool takes_requests,
+                               Parse parse) {
     for (;;) {
-        write_prompt(prompt, question_mark);
-        const std::string line = read_line(prompt);
-        if (auto text = parse_text_field(line)) {
-            accept_line(prompt, line);
-            return *text;
+        std::optional<Suspended> resumed;
+        if (suspended_ && suspended_->entry == entry) {
+            resumed = std::move(suspended_);
+            restore(resumed->console);
+        } else {
+            write_prompt(prompt, question_mark);
         }
-        refuse_entry(FieldRefusal::redo);
+        suspended_.reset();
+        Entered<std::string> line = read_line(entry, takes_requests, std::move(resumed));
+        if (const auto* request = std::get_if<ScreenRequest>(&line)) return *request;
+        const std::string& typed = std::get<std::string>(line);
+        FieldRefusal refusal = FieldRefusal::redo;
+        if (std::optional<Answer> answer = parse(typed, refusal)) {
+            keep_line(accepted_, entry, typed);
+            return *answer;
+        }
+        refuse_entry(refusal);
     }
 }
 
-float Console::input_number(std::string_view prompt, bool question_mark) {
-    for (;;) {
-        write_prompt(prompt, question_mark);
-        const std::string line = read_line(prompt);
-        const NumberField field = parse_number_field(line);
-        if (field.refusal == FieldRefusal::none) {
-            accept_line(prompt, line);
-            return field.value;
-        }
-        refuse_entry(field.refusal);
-    }
+namespace {
+
+std::optional<std::string> text_answer(const std::string& line, FieldRefusal& refusal) {
+    refusal = FieldRefusal::redo;
+    return parse_text_field(line);
+}
+
+std::optional<float> number_answer(const std::string& line, FieldRefusal& refusal) {
+    const NumberField field = parse_number_field(line);
+    refusal = field.refusal;
+    if (field.refusal != FieldRefusal::none) return std::nullopt;
+    return field.value;
+}
+
+}  // namespace
+
+std::string Console::input_text(const EntryId& entry, std::string_view prompt, bool question_mark) {
+    return std::get<std::string>(enter<std::string>(entry, prompt, question_mark, false, text_answer));
+}
+
+float Console::input_number(const EntryId& entry, std::string_view prompt, bool question_mark) {
+    return std::get<float>(enter<float>(entry, prompt, question_mark, false, number_answer));
+}
+
+Entered<std::string> Console::ask_text(const EntryId& entry, std::string_view prompt, bool question_mark) {
+    return enter<std::string>(entry, prompt, question_mark, true, text_answer);
+}
+
+Entered<float> Console::ask_number(const EntryId& entry, std::string_view prompt, bool question_mark) {
+    return enter<float>(entry, prompt, question_mark, true, number_answer);
 }
 
 // The prompt goes out as it stands, with no fit rule; "? " after it when asked for.
@@ -136,14 +167,23 @@ void Console::refuse_entry(FieldRefusal refusal) {
 
 // The line editor on the screen. The line is echoed from where the cursor stood when
 // the entry began and runs on across rows; the window scrolls when it runs past row 24.
-std::string Console::read_line(std::string_view prompt) {
-    if (entry_keys_ != nullptr) entry_keys_->begin_entry(*this, prompt);
-    LineEditor editor;
-    EntryEcho echo{position_of(screen_), screen_.wrap_pending, 0};
+Entered<std::string> Console::read_line(const EntryId& entry, bool takes_requests, std::optional<Suspended> resumed) {
+    LineEditor editor = resumed ? resumed->editor : LineEditor{};
+    EntryEcho echo = resumed ? resumed->echo : EntryEcho{position_of(screen_), screen_.wrap_pending, 0};
+    show_keys(entry_hints(entry, takes_requests));
+    std::optional<std::string> ahead = take_ahead(entry);
+    if (ahead) {
+        editor = LineEditor{};
+        type_text(editor, *ahead);
+    }
     for (;;) {
-        terminal_.present(screen_);
-        const Key key = terminal_.read_key(true);
-        if (entry_keys_ != nullptr && entry_keys_->take(*this, key, editor)) {
+        const Key key = ahead ? keys::enter : (terminal_.present(screen_), terminal_.read_key(true));
+        if (const std::optional<KeyEffect> effect = key_effect(entry, key, takes_requests)) {
+            if (effect->request) {
+                suspended_ = Suspended{entry, editor, echo, snapshot()};
+                return *effect->request;
+            }
+            type_text(editor, effect->typed);
             show_line(echo, editor);
             continue;
         }
@@ -157,6 +197,7 @@ std::string Console::read_line(std::string_view prompt) {
             editor.cursor = editor.line.size();
             show_line(echo, editor);
             write_line_end(screen_);
+            show_keys("");
             return editor.line;
         case EditOutcome::break_program:
             editor.cursor = editor.line.size();
@@ -169,8 +210,58 @@ std::string Console::read_line(std::string_view prompt) {
     }
 }
 
-void Console::accept_line(std::string_view prompt, const std::string& line) {
-    if (entry_keys_ != nullptr) entry_keys_->accepted(*this, prompt, line);
+std::optional<KeyEffect> Console::key_effect(const EntryId& entry, const Key& key, bool takes_requests) const {
+    for (const EntryKey& offered : keys_) {
+        if (offered.key != key) continue;
+        std::optional<KeyEffect> effect = offered.effect(entry);
+        if (effect && (takes_requests || !effect->request)) return effect;
+    }
+    return std::nullopt;
+}
+
+// The hints of the keys that apply at the entry, in the order offered.
+std::string Console::entry_hints(const EntryId& entry, bool takes_requests) const {
+    std::string hints;
+    for (const EntryKey& offered : keys_) {
+        const std::optional<KeyEffect> effect = offered.effect(entry);
+        if (!effect || (effect->request && !takes_requests)) continue;
+        if (!hints.empty()) hints += std::string(status_gap, ' ');
+        hints += offered.hint;
+    }
+    return hints;
+}
+
+std::optional<std::string> Console::take_ahead(const EntryId& entry) {
+    auto& lines = ahead_.lines;
+    const auto at = std::find_if(lines.begin(), lines.end(), [&](const auto& line) { return line.first == entry; });
+    if (at == lines.end()) return std::nullopt;
+    std::string line = std::move(at->second);
+    lines.erase(at);
+    return line;
+}
+
+// As if typed: once a character is refused (the line is full), so is every one after it.
+void Console::type_text(LineEditor& editor, std::string_view text) {
+    for (char c : text) {
+        if (feed(editor, char_key(static_cast<std::uint8_t>(c))) == EditOutcome::bell) {
+            terminal_.bell();
+            return;
+        }
+    }
+}
+
+void Console::offer_key(EntryKey key) {
+    for (EntryKey& offered : keys_) {
+        if (offered.key == key.key) {
+            offered = std::move(key);
+            return;
+        }
+    }
+    keys_.push_back(std::move(key));
+}
+
+void Console::withdraw_key(const Key& key) {
+    std::erase_if(keys_, [&](const EntryKey& offered) { return offered.key == key; });
 }
 
 void Console::show_line(EntryEcho& echo, const LineEditor& editor) {
@@ -213,7 +304,7 @@ void Console::set_status(std::string_view message) {
     draw_status_line();
 }
 
-void Console::set_status_keys(std::string_view keys) {
+void Console::show_keys(std::string_view keys) {
     status_line_.set_keys(keys);
     draw_status_line();
 }

@@ -3,10 +3,14 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "console/colour.h"
+#include "console/entry.h"
 #include "console/fields.h"
 #include "console/keys.h"
 #include "console/line_editor.h"
@@ -16,23 +20,6 @@
 #include "console/terminal.h"
 
 namespace quorvan {
-
-class Console;
-
-// Keys that an entry offers to the screen asking for it before its line editor sees
-// them (F2 opens the range card, F3 types the last load's answer). `take` returns true
-// when it used the key; the entry then goes on with the line `editor` holds, on the
-// screen as the console holds it.
-// The entries themselves are told of too: each time the line editor starts on an entry
-// (again after "Redo from start"), and the line an entry accepted, exactly as typed,
-// before its field was taken out of it. A refused line is not told of.
-class EntryKeys {
-public:
-    virtual ~EntryKeys() = default;
-    virtual bool take(Console& console, const Key& key, LineEditor& editor) = 0;
-    virtual void begin_entry(Console& /*console*/, std::string_view /*prompt*/) {}
-    virtual void accepted(Console& /*console*/, std::string_view /*prompt*/, const std::string& /*line*/) {}
-};
 
 class Console {
 public:
@@ -53,9 +40,31 @@ public:
     void print_spaces(int count);  // count mod 80 spaces, no fit rule
 
     // Line entry: the prompt, the line editor, the field, and "Redo from start" until
-    // an entry is accepted. Ctrl+C writes "*Break*" and throws ProgramEnd.
-    std::string input_text(std::string_view prompt, bool question_mark);
-    float input_number(std::string_view prompt, bool question_mark);
+    // an entry is accepted. Ctrl+C writes "*Break*" and throws ProgramEnd. The offered
+    // keys that type (F3) work here; those that open a screen do not.
+    std::string input_text(const EntryId& entry, std::string_view prompt, bool question_mark);
+    float input_number(const EntryId& entry, std::string_view prompt, bool question_mark);
+    // The same at an entry whose offered keys may open a screen: the entry then ends
+    // with that request, and when the same entry is asked next it goes on exactly as it
+    // was (the screen, row 25, the characters typed and the cursor), the prompt not
+    // written again.
+    Entered<std::string> ask_text(const EntryId& entry, std::string_view prompt, bool question_mark);
+    Entered<float> ask_number(const EntryId& entry, std::string_view prompt, bool question_mark);
+
+    // The keys entries take before their line editor, consulted in the order offered;
+    // a key offered again takes the place of the earlier offer. Row 25 shows the hints
+    // of those that apply while an entry is asked.
+    void offer_key(EntryKey key);
+    void withdraw_key(const Key& key);
+
+    // Every line an entry accepted, as typed, since the last take.
+    const EntryLines& accepted() const { return accepted_; }
+    EntryLines take_accepted() { return std::exchange(accepted_, {}); }
+
+    // The next time each entry of `lines` is asked, its line is typed in place of what
+    // the entry holds, as F3 types it, and entered; a line the entry refuses is asked
+    // again as usual.
+    void answer_ahead(EntryLines lines) { ahead_ = std::move(lines); }
 
     Key poll_key();       // a waiting key, or the empty key at once
     Key wait_key();       // the next key, waiting for it without using the CPU
@@ -73,18 +82,12 @@ public:
     // scrolling never touch it; clearing the screen blanks it. An empty message and no
     // keys leave row 25 blank, in the colours the last cleared screen gave it.
     void set_status(std::string_view message);
-    void set_status_keys(std::string_view keys);
     // A printer fault's reason and way out, over the message and keys until it ends.
     void show_fault(std::string_view reason, std::string_view way_out);
     void end_fault();
     const StatusLine& status_line() const { return status_line_; }
 
-    // The keys offered to the caller during entries, until set back to none (nullptr).
-    void set_entry_keys(EntryKeys* keys) { entry_keys_ = keys; }
-    EntryKeys* entry_keys() const { return entry_keys_; }
-
-    // The whole console as it stands, to be given back cell for cell after a screen
-    // of its own (the range card).
+    // The whole console as it stands, to be given back cell for cell.
     struct Snapshot {
         Screen screen;      // the 25 rows, cursor and colours
         StatusLine status;  // what row 25 holds
@@ -92,7 +95,7 @@ public:
     Snapshot snapshot() const { return {screen_, status_line_}; }
     void restore(const Snapshot& snapshot);
 
-    // Sounds the bell, for the keys an entry offers its caller.
+    // Sounds the bell.
     void bell() { terminal_.bell(); }
 
 private:
@@ -103,32 +106,39 @@ private:
         int shown;           // characters of the line now on the screen
     };
 
+    // An entry ended by a request, to go on where it was when it is asked again.
+    struct Suspended {
+        EntryId entry;
+        LineEditor editor;  // the line typed and the cursor
+        EntryEcho echo;     // where the line stands
+        Snapshot console;   // the screen and row 25 when the key came
+    };
+
+    // An entry's line read: the line up to Enter, or the screen asked for.
+    template <class Answer, class Parse>
+    Entered<Answer> enter(const EntryId& entry, std::string_view prompt, bool question_mark, bool takes_requests,
+                          Parse parse);
     void write_prompt(std::string_view prompt, bool question_mark);
     void refuse_entry(FieldRefusal refusal);
-    std::string read_line(std::string_view prompt);  // the line editor on the screen, up to Enter
-    void accept_line(std::string_view prompt, const std::string& line);
+    // The line editor on the screen, from `resumed` when the entry goes on.
+    Entered<std::string> read_line(const EntryId& entry, bool takes_requests, std::optional<Suspended> resumed);
+    // What an offered key does at the entry, or none.
+    std::optional<KeyEffect> key_effect(const EntryId& entry, const Key& key, bool takes_requests) const;
+    std::string entry_hints(const EntryId& entry, bool takes_requests) const;
+    // The line to type ahead for `entry`, taken out of those waiting.
+    std::optional<std::string> take_ahead(const EntryId& entry);
+    void type_text(LineEditor& editor, std::string_view text);
     void show_line(EntryEcho& echo, const LineEditor& editor);
+    void show_keys(std::string_view keys);
     void draw_status_line();
 
     Terminal& terminal_;
     Screen screen_;
-    StatusLine status_line_;           // what row 25 holds
-    EntryKeys* entry_keys_ = nullptr;  // offered the keys of an entry first, or none
-};
-
-// Offers `keys` to the entries of its lifetime, then puts back what was offered before.
-class ScopedEntryKeys {
-public:
-    ScopedEntryKeys(Console& console, EntryKeys& keys) : console_(console), previous_(console.entry_keys()) {
-        console_.set_entry_keys(&keys);
-    }
-    ~ScopedEntryKeys() { console_.set_entry_keys(previous_); }
-    ScopedEntryKeys(const ScopedEntryKeys&) = delete;
-    ScopedEntryKeys& operator=(const ScopedEntryKeys&) = delete;
-
-private:
-    Console& console_;
-    EntryKeys* previous_;
+    StatusLine status_line_;              // what row 25 holds
+    std::vector<EntryKey> keys_;          // offered to every entry, in order
+    EntryLines accepted_;                 // the lines accepted since the last take
+    EntryLines ahead_;                    // lines to type ahead, by entry
+    std::optional<Suspended> suspended_;  // the entry a request ended, or none
 };
 
 // A text of `count` copies of `code`.

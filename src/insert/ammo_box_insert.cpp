@@ -15,17 +15,17 @@ namespace quorvan {
 void read_insert_details(Console& console, InsertDetails& details) {
     console.clear_screen();
     console.locate(5, 10);
-    details.primer_type = console.input_text(insert_detail_prompts[0], false);
+    details.primer_type = console.input_text(EntryName::primer_type, insert_detail_prompts[0], false);
     console.locate(6, 10);
-    details.primer_maker = console.input_text(insert_detail_prompts[1], false);
+    details.primer_maker = console.input_text(EntryName::primer_maker, insert_detail_prompts[1], false);
     console.locate(7, 10);
-    details.powder_type = console.input_text(insert_detail_prompts[2], false);
+    details.powder_type = console.input_text(EntryName::powder_type, insert_detail_prompts[2], false);
     console.locate(8, 10);
-    details.powder_weight = console.input_number(insert_detail_prompts[3], false);
+    details.powder_weight = console.input_number(EntryName::powder_weight, insert_detail_prompts[3], false);
     console.locate(9, 10);
-    details.bullet_configuration = console.input_text(insert_detail_prompts[4], false);
+    details.bullet_configuration = console.input_text(EntryName::bullet_configuration, insert_detail_prompts[4], false);
     console.locate(10, 10);
-    details.bullet_maker = console.input_text(insert_detail_prompts[5], false);
+    details.bullet_maker = console.input_text(EntryName::bullet_maker, insert_detail_prompts[5], false);
 }
 
 void announce_printing(Console& console) {
@@ -90,7 +90,7 @@ std::optional<PrinterError> print_insert(Printer& printer, const LoadData& load,
 }
 
 // ---------------------------------------------------------------------------
-// The whole insert, and its offer
+// The whole insert, and the question that offers it
 // ---------------------------------------------------------------------------
 
 void run_ammo_box_insert(Console& console, Printer& printer, const LoadData& load, const TrajectoryResult& result,
@@ -107,16 +107,12 @@ void run_ammo_box_insert(Console& console, Printer& printer, const LoadData& loa
     console.set_status(note_text("Insert ", printer.port.note(), status_room));
 }
 
-bool ask_for_insert(Console& console) {
+Entered<bool> ask_for_insert(Console& console) {
     console.locate(23, 10);
-    return upper_case(console.input_text("Print ammo box insert (y/N)  ", true)) == "Y";
-}
-
-bool offer_insert(Console& console, Printer& printer, const LoadData& load, const TrajectoryResult& result,
-                  InsertDetails& details) {
-    if (!ask_for_insert(console)) return false;
-    run_ammo_box_insert(console, printer, load, result, details);
-    return true;
+    const Entered<std::string> line =
+        console.ask_text(EntryName::insert_question, "Print ammo box insert (y/N)  ", true);
+    if (const auto* request = std::get_if<ScreenRequest>(&line)) return *request;
+    return upper_case(std::get<std::string>(line)) == "Y";
 }
 
 }  // namespace quorvan

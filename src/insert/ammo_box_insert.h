@@ -1,5 +1,5 @@
 // The ammo box insert: its details screen, the announcement, the 23 print statements,
-// and the offer of the insert after the results of a load.
+// and the question that offers the insert after the results of a load.
 #pragma once
 
 #include <array>
@@ -48,11 +48,7 @@ void run_ammo_box_insert(Console& console, Printer& printer, const LoadData& loa
                          InsertDetails& details);
 
 // The question at row 23, column 10: "Print ammo box insert (y/N)  ? "; true for a lone
-// y or Y, which takes the offer.
-bool ask_for_insert(Console& console);
-
-// The offer: the question, then the insert when it is taken. Returns whether it was run.
-bool offer_insert(Console& console, Printer& printer, const LoadData& load, const TrajectoryResult& result,
-                  InsertDetails& details);
+// y or Y, which takes the offer. F2 there asks for the range card while it is offered.
+Entered<bool> ask_for_insert(Console& console);
 
 }  // namespace quorvan

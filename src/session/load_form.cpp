@@ -11,6 +11,7 @@ namespace {
 
 // One numeric entry of the form: its prompt, where it stands, and its unit label.
 struct NumberEntry {
+    EntryName name;           // the entry's identity
     int row;                  // row of the prompt and the label
     int column;               // column of the prompt
     std::string_view prompt;  // printed as it stands, trailing blanks included
@@ -22,12 +23,12 @@ struct NumberEntry {
 constexpr std::string_view cartridge_prompt = "CARTRIDGE  ";
 
 constexpr NumberEntry number_entries[] = {
-    {2, 10, "BULLET WEIGHT    ", &LoadData::bullet_weight, 31, "Gr"},
-    {2, 45, "BULLET DIAMETER  ", &LoadData::bullet_diameter, 67, "Inches"},
-    {3, 10, "MUZZLE VELOCITY ", &LoadData::muzzle_velocity, 31, "Feet/Sec"},
-    {3, 45, "HEIGHT of SIGHT  ", &LoadData::sight_height, 67, "Inches"},
-    {4, 10, "ZERO RANGE      ", &LoadData::zero_range, 31, "Yards"},
-    {4, 45, "TARGET RANGE     ", &LoadData::target_range, 67, "Yards"},
+    {EntryName::bullet_weight, 2, 10, "BULLET WEIGHT    ", &LoadData::bullet_weight, 31, "Gr"},
+    {EntryName::bullet_diameter, 2, 45, "BULLET DIAMETER  ", &LoadData::bullet_diameter, 67, "Inches"},
+    {EntryName::muzzle_velocity, 3, 10, "MUZZLE VELOCITY ", &LoadData::muzzle_velocity, 31, "Feet/Sec"},
+    {EntryName::sight_height, 3, 45, "HEIGHT of SIGHT  ", &LoadData::sight_height, 67, "Inches"},
+    {EntryName::zero_range, 4, 10, "ZERO RANGE      ", &LoadData::zero_range, 31, "Yards"},
+    {EntryName::target_range, 4, 45, "TARGET RANGE     ", &LoadData::target_range, 67, "Yards"},
 };
 
 // ---------------------------------------------------------------- the refusals
@@ -75,25 +76,17 @@ RefusalMessage message_of(LoadRefusal refusal) {
 
 }  // namespace
 
-void read_load_form(Console& console, LoadData& load) {
+void read_load_form(Console& console, LoadData& load, const ScreenRunner& run) {
     console.locate(1, 30);
-    load.cartridge = console.input_text(cartridge_prompt, false);
+    load.cartridge = answered(run, [&] { return console.ask_text(EntryName::cartridge, cartridge_prompt, false); });
     for (const NumberEntry& entry : number_entries) {
         console.locate(entry.row, entry.column);
-        load.*entry.field = console.input_number(entry.prompt, false);
+        load.*entry.field = answered(run, [&] { return console.ask_number(entry.name, entry.prompt, false); });
         // The label goes at its fixed place whatever the entry's length, and may
         // overwrite the end of a long entry on the screen.
         console.locate(entry.row, entry.label_column);
         console.print_text(entry.label, true);
     }
-}
-
-bool is_form_prompt(std::string_view prompt) {
-    if (prompt == cartridge_prompt) return true;
-    for (const NumberEntry& entry : number_entries) {
-        if (entry.prompt == prompt) return true;
-    }
-    return false;
 }
 
 std::optional<LoadRefusal> check_load(const LoadData& load) {

@@ -11,11 +11,9 @@
 namespace quorvan {
 
 // Reads the seven form entries into `load` on the prepared form screen (0 on 7,
-// cleared). Cannot fail: bad numeric entries are asked again by the console.
-void read_load_form(Console& console, LoadData& load);
-
-// Whether `prompt` is the prompt of one of the seven form entries.
-bool is_form_prompt(std::string_view prompt);
+// cleared). Cannot fail: bad numeric entries are asked again by the console. A screen
+// that an entry's key asks for runs through `run`, and the entry then goes on.
+void read_load_form(Console& console, LoadData& load, const ScreenRunner& run);
 
 // The first check that applies to the seven form fields, or none.
 std::optional<LoadRefusal> check_load(const LoadData& load);

@@ -5,6 +5,7 @@
 #include "card/range_card_key.h"
 #include "catalogue/type_selection.h"
 #include "insert/fault_recovery.h"
+#include "session/entry_recall.h"
 #include "session/instructions.h"
 #include "session/load_form.h"
 #include "session/title_screen.h"
@@ -13,15 +14,36 @@ namespace quorvan {
 
 namespace {
 
+// The keys the session offers the entries, withdrawn when the run ends however it ends.
+class OfferedKeys {
+public:
+    explicit OfferedKeys(Console& console) : console_(console) {}
+    ~OfferedKeys() {
+        console_.withdraw_key(recall_key);
+        console_.withdraw_key(range_card_key);
+    }
+    OfferedKeys(const OfferedKeys&) = delete;
+    OfferedKeys& operator=(const OfferedKeys&) = delete;
+
+private:
+    Console& console_;
+};
+
+// The results stand no more: F2 goes.
+void withdraw_card(Console& console, SessionState& state) {
+    state.results_stand = false;
+    console.withdraw_key(range_card_key);
+}
+
 // One load, from the form to the point where the closing question follows. A refusal
 // or a message ends it early, leaving the message on the screen. F2 opens the load's
 // range card while its results stand: at the offer of the insert, and at the closing
 // question when the insert was declined.
-void run_load(Console& console, Printer& printer, SessionState& state, RangeCardKeys& card) {
-    begin_load(state.answers);
-    card.withdraw(console);
+void run_load(Console& console, Printer& printer, SessionState& state, const ScreenRunner& run) {
+    state.previous = console.take_accepted();
+    withdraw_card(console, state);
     prepare_form_screen(console);
-    read_load_form(console, state.load);
+    read_load_form(console, state.load, run);
     if (const auto refusal = check_load(state.load)) {
         show_refusal(console, *refusal);
         return;
@@ -43,9 +65,11 @@ void run_load(Console& console, Printer& printer, SessionState& state, RangeCard
         return;
     }
     show_results(console, state.load, state.result);
-    card.offer(console, state.load);
-    if (!ask_for_insert(console)) return;
-    card.withdraw(console);
+    state.results_stand = true;
+    state.card_view = opening_view(state.load);
+    console.offer_key(range_card_entry_key());
+    if (!answered(run, [&] { return ask_for_insert(console); })) return;
+    withdraw_card(console, state);
     run_ammo_box_insert(console, printer, state.load, state.result, state.details);
 }
 
@@ -55,16 +79,23 @@ int run_session(Console& console, PrinterPort& printer_port) {
     install_fault_recovery();
     SessionState state;
     Printer printer{printer_port};  // the one channel of the run
+    const ScreenRunner run = [&](ScreenRequest request) { run_requested_screen(console, printer, state, request); };
+    const OfferedKeys offered(console);
     show_title_screen(console);
     if (ask_instructions(console, state.answer)) show_instructions(console);
-    EntryRecall recall(state.answers, console.entry_keys());
-    ScopedEntryKeys recall_keys(console, recall);
-    RangeCardKeys card(printer, console.entry_keys());
-    const ScopedEntryKeys card_key(console, card);
+    console.offer_key(recall_entry_key(state.previous));
     do {
-        run_load(console, printer, state, card);
-    } while (ask_another_bullet(console, state.answer));
+        run_load(console, printer, state, run);
+    } while (answered(run, [&] { return ask_another_bullet(console, state.answer); }));
     return end_session(console, state);
+}
+
+void run_requested_screen(Console& console, Printer& printer, SessionState& state, ScreenRequest request) {
+    switch (request) {
+    case ScreenRequest::range_card:
+        if (state.results_stand) open_range_card(console, printer, state.load, state.card_view);
+        return;
+    }
 }
 
 void prepare_form_screen(Console& console) {
@@ -81,9 +112,12 @@ void show_incomputable_load(Console& console) {
     console.set_colours(Colour::black, Colour::light_grey);
 }
 
-bool ask_another_bullet(Console& console, std::string& answer) {
+Entered<bool> ask_another_bullet(Console& console, std::string& answer) {
     console.locate(24, 10);
-    answer = upper_case(console.input_text("Another bullet (y/N)  ", true));
+    const Entered<std::string> line =
+        console.ask_text(EntryName::another_bullet_question, "Another bullet (y/N)  ", true);
+    if (const auto* request = std::get_if<ScreenRequest>(&line)) return *request;
+    answer = upper_case(std::get<std::string>(line));
     return answer == "Y";
 }
 

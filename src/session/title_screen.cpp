@@ -61,7 +61,7 @@ void show_title_screen(Console& console) {
 
 bool ask_instructions(Console& console, std::string& answer) {
     console.locate(23, 10);
-    answer = upper_case(console.input_text("Do you need instructions (Y/N) ", true));
+    answer = upper_case(console.input_text(EntryName::instructions_question, "Do you need instructions (Y/N) ", true));
     return answer != "N";
 }
 

@@ -315,5 +315,34 @@ TEST(BulletCatalogue, FindCoefficientNeedsTheNumberAndTheWeight) {
     }
 }
 
+// The names a menu gives its numbers are the menu's own words: each "N) name" stands in
+// the menu in order, "Other" last, and every catalogued type has a name.
+TEST(BulletCatalogue, TypeNamesAreTheMenusOwnWordsInOrder) {
+    for (const DiameterEntry& d : bullet_catalogue().diameters) {
+        for (const WeightEntry& w : d.weights) {
+            SCOPED_TRACE(w.menu_prompt);
+            ASSERT_FALSE(w.type_names.empty());
+            EXPECT_EQ(w.type_names.back(), "Other");
+            std::size_t from = 0;
+            for (std::size_t i = 0; i < w.type_names.size(); ++i) {
+                const std::string number = std::to_string(i + 1) + ")";
+                const std::size_t at = w.menu_prompt.find(number, from);
+                ASSERT_NE(at, std::string_view::npos) << number;
+                const std::size_t name_at = w.menu_prompt.find_first_not_of(' ', at + number.size());
+                EXPECT_EQ(w.menu_prompt.substr(name_at, w.type_names[i].size()), w.type_names[i]);
+                const char after = w.menu_prompt[name_at + w.type_names[i].size()];
+                EXPECT_TRUE(after == ' ' || after == '#') << "the whole name: " << w.type_names[i];
+                from = name_at + w.type_names[i].size();
+            }
+            for (const TypeEntry& t : w.types) EXPECT_FALSE(type_name(w, t.number).empty()) << t.number;
+            EXPECT_EQ(type_name(w, 0), "");
+            EXPECT_EQ(type_name(w, static_cast<int>(w.type_names.size()) + 1), "");
+        }
+    }
+    const WeightEntry* spitzer = find_weight_entry(*find_diameter(0.323f), 175.0f);
+    ASSERT_NE(spitzer, nullptr);
+    EXPECT_EQ(menu_choices(*spitzer), "Spitzer, Other");
+}
+
 }  // namespace
 }  // namespace quorvan

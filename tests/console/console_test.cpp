@@ -12,6 +12,9 @@
 namespace quorvan {
 namespace {
 
+// The console's entries do not depend on which entry they are.
+const EntryId any_entry{EntryName::cartridge};
+
 using testing::colour_rows;
 using testing::glyph_rows;
 using testing::ScriptTerminal;
@@ -91,7 +94,7 @@ TEST(ConsoleTexts, RepeatCharAndUpperCase) {
 TEST_F(ConsoleTest, NumberEntryIsEchoedAfterThePromptAndEndsWithALineEnd) {
     term.type("  26.7  \r");
     con.locate(2, 10);
-    EXPECT_FLOAT_EQ(con.input_number("BULLET WEIGHT    ", false), 26.7f);
+    EXPECT_FLOAT_EQ(con.input_number(any_entry, "BULLET WEIGHT    ", false), 26.7f);
     EXPECT_EQ(rows(2, 2), "         BULLET WEIGHT      26.7\n");
     EXPECT_EQ(con.screen().row, 3);
     EXPECT_EQ(con.screen().col, 1);
@@ -100,7 +103,7 @@ TEST_F(ConsoleTest, NumberEntryIsEchoedAfterThePromptAndEndsWithALineEnd) {
 TEST_F(ConsoleTest, RefusedEntryIsAskedAgainAtColumn1OfTheRowBelowRedoFromStart) {
     term.type("12abc\r7\r");
     con.locate(5, 10);
-    EXPECT_FLOAT_EQ(con.input_number("Powder weight >  ", false), 7.0f);
+    EXPECT_FLOAT_EQ(con.input_number(any_entry, "Powder weight >  ", false), 7.0f);
     EXPECT_EQ(rows(5, 9),
               "         Powder weight >  12abc\n"
               "\n"
@@ -112,7 +115,7 @@ TEST_F(ConsoleTest, RefusedEntryIsAskedAgainAtColumn1OfTheRowBelowRedoFromStart)
 TEST_F(ConsoleTest, OverflowAndTypeMismatchAreNamedBeforeRedoFromStart) {
     term.type("1e39\r1.5%\r2\r");
     con.locate(1, 1);
-    EXPECT_FLOAT_EQ(con.input_number("N ", true), 2.0f);
+    EXPECT_FLOAT_EQ(con.input_number(any_entry, "N ", true), 2.0f);
     EXPECT_EQ(rows(1, 9),
               "N ? 1e39\n"
               "\n"
@@ -128,7 +131,7 @@ TEST_F(ConsoleTest, OverflowAndTypeMismatchAreNamedBeforeRedoFromStart) {
 TEST_F(ConsoleTest, TextEntryWithAQuestionMarkAndCommaRefusal) {
     term.type("FMJ, BT\r\"FMJ, BT\"\r");
     con.locate(23, 10);
-    EXPECT_EQ(con.input_text("Another bullet (y/N)  ", true), "FMJ, BT");
+    EXPECT_EQ(con.input_text(any_entry, "Another bullet (y/N)  ", true), "FMJ, BT");
     // The refusal's rows and the second entry scroll the window up three rows.
     EXPECT_EQ(rows(20, 25),
               "         Another bullet (y/N)  ? FMJ, BT\n"
@@ -145,13 +148,13 @@ TEST_F(ConsoleTest, EditingRedrawsTheLineAndBlanksWhatWasErased) {
     term.type("\b\b\b");
     term.press(keys::enter);
     con.locate(3, 5);
-    EXPECT_EQ(con.input_text("> ", false), "XYabc");
+    EXPECT_EQ(con.input_text(any_entry, "> ", false), "XYabc");
     EXPECT_EQ(rows(3, 3), "    > XYabc\n");
 }
 
 TEST_F(ConsoleTest, EraseKeysClearTheEchoedLine) {
     term.type("garbage").press(keys::escape).type("ok\r");
-    EXPECT_EQ(con.input_text("", false), "ok");
+    EXPECT_EQ(con.input_text(any_entry, "", false), "ok");
     EXPECT_EQ(rows(1, 1), "ok\n");
 }
 
@@ -160,7 +163,7 @@ TEST_F(ConsoleTest, ALongLineRunsAcrossRowsAndScrollsTheWindowAtRow24) {
     con.locate(24, 1);
     con.print_text("above", false);
     con.locate(24, 71);
-    con.input_text("prompt>  ", false);  // prompt fills 71 to 79, typing starts at 80
+    con.input_text(any_entry, "prompt>  ", false);  // prompt fills 71 to 79, typing starts at 80
     EXPECT_EQ(rows(21, 25), "above" + std::string(65, ' ') + "prompt>  z\n" + std::string(80, 'z') + "\n" +
                                 std::string(19, 'z') + "\n\n\n");
     EXPECT_EQ(con.screen().row, 24);
@@ -200,7 +203,7 @@ TEST_F(ConsoleTest, AnEntryEndingAtColumn80OfRow24ScrollsOnlyForItsLineEnd) {
         if (c.home) keys_in.press(keys::home);
         keys_in.press(keys::enter);
         console.locate(24, c.column);
-        EXPECT_EQ(console.input_text(c.prompt, c.question_mark), c.entered);
+        EXPECT_EQ(console.input_text(any_entry, c.prompt, c.question_mark), c.entered);
 
         const std::string line = std::string(static_cast<std::size_t>(c.column - 1), ' ') + c.prompt +
                                  (c.question_mark ? "? " : "") + c.typed;
@@ -225,20 +228,20 @@ TEST_F(ConsoleTest, AnEntryEndingAtColumn80OfRow24ScrollsOnlyForItsLineEnd) {
 TEST_F(ConsoleTest, EmptyEntryAfterAPromptEndingInColumn80GoesToTheNextRowOnly) {
     term.type("\r");
     con.locate(1, 71);
-    EXPECT_FLOAT_EQ(con.input_number(std::string(10, '>'), false), 0.0f);
+    EXPECT_FLOAT_EQ(con.input_number(any_entry, std::string(10, '>'), false), 0.0f);
     EXPECT_EQ(con.screen().row, 2);
     EXPECT_EQ(con.screen().col, 1);
 }
 
 TEST_F(ConsoleTest, The256thCharacterSoundsTheBellAndIsNotTaken) {
     term.type(std::string(256, 'q') + "\r");
-    EXPECT_EQ(con.input_text("", false), std::string(255, 'q'));
+    EXPECT_EQ(con.input_text(any_entry, "", false), std::string(255, 'q'));
     EXPECT_EQ(term.bells, 1);
 }
 
 TEST_F(ConsoleTest, CursorKeysWithoutAnEditingMeaningSoundTheBell) {
     term.press(keys::up).press(keys::f1).type("1\r");
-    EXPECT_FLOAT_EQ(con.input_number("", false), 1.0f);
+    EXPECT_FLOAT_EQ(con.input_number(any_entry, "", false), 1.0f);
     EXPECT_EQ(term.bells, 2);
 }
 
@@ -246,7 +249,7 @@ TEST_F(ConsoleTest, CtrlCWritesBreakAndEndsTheProgram) {
     term.type("12").press(keys::ctrl_c);
     con.locate(4, 10);
     try {
-        con.input_number("ZERO RANGE      ", false);
+        con.input_number(any_entry, "ZERO RANGE      ", false);
         FAIL() << "Ctrl+C must end the program";
     } catch (const ProgramEnd& end) {
         EXPECT_EQ(end.status, 0);

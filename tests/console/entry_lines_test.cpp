@@ -1,5 +1,5 @@
-// What an entry tells the keys offered to it: each start of its line editor, and the
-// line it accepted exactly as typed; a refused line is never told of.
+// What an entry keeps: the line it accepted exactly as typed, by entry; a refused line
+// is never kept.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,51 +13,52 @@ namespace {
 
 using testing::ScriptTerminal;
 
-struct Told : EntryKeys {
-    std::vector<std::string> events;
-    bool take(Console&, const Key&, LineEditor&) override { return false; }
-    void begin_entry(Console&, std::string_view prompt) override { events.push_back("begin " + std::string(prompt)); }
-    void accepted(Console&, std::string_view prompt, const std::string& line) override {
-        events.push_back("accepted " + std::string(prompt) + "[" + line + "]");
-    }
-};
-
-TEST(EntryLines, TheAcceptedLineIsToldAsTypedAndARefusedOneNot) {
+TEST(EntryLines, TheAcceptedLineIsKeptAsTypedAndARefusedOneNot) {
     struct Case {
         const char* typed;  // keys, "\r" ending each line
         bool number;        // input_number, else input_text
-        std::vector<std::string> events;
+        std::string kept;
     };
     const Case cases[] = {
-        {"  26.7  \r", true, {"begin P>", "accepted P>[  26.7  ]"}},
-        {"abc\r150\r", true, {"begin P>", "begin P>", "accepted P>[150]"}},
-        {"1e99\r\r", true, {"begin P>", "begin P>", "accepted P>[]"}},  // Overflow, then empty
-        {"\"FMJ, BT\"  \r", false, {"begin P>", "accepted P>[\"FMJ, BT\"  ]"}},
-        {"FMJ, BT\r  Federal \r", false, {"begin P>", "begin P>", "accepted P>[  Federal ]"}},
+        {"  26.7  \r", true, "  26.7  "},
+        {"abc\r150\r", true, "150"},
+        {"1e99\r\r", true, ""},  // Overflow, then empty
+        {"\"FMJ, BT\"  \r", false, "\"FMJ, BT\"  "},
+        {"FMJ, BT\r  Federal \r", false, "  Federal "},
     };
     for (const Case& c : cases) {
         ScriptTerminal term;
         Console con{term};
-        Told told;
-        ScopedEntryKeys scope(con, told);
         term.type(c.typed);
         if (c.number) {
-            con.input_number("P>", false);
+            con.input_number(EntryName::powder_weight, "P>", false);
         } else {
-            con.input_text("P>", false);
+            con.input_text(EntryName::primer_maker, "P>", false);
         }
-        EXPECT_EQ(told.events, c.events) << c.typed;
+        ASSERT_EQ(con.accepted().lines.size(), 1u) << c.typed;
+        EXPECT_EQ(con.accepted().lines[0].second, c.kept) << c.typed;
     }
 }
 
-TEST(EntryLines, EditingKeysShapeTheLineThatIsTold) {
+TEST(EntryLines, EditingKeysShapeTheLineThatIsKeptAndALaterLineTakesItsPlace) {
     ScriptTerminal term;
     Console con{term};
-    Told told;
-    ScopedEntryKeys scope(con, told);
     term.type("150").press(keys::home).press(keys::insert).type("1").press(keys::end).type("\r");
-    EXPECT_EQ(con.input_number("P>", false), 1150.0f);
-    EXPECT_EQ(told.events.back(), "accepted P>[1150]");
+    EXPECT_EQ(con.input_number(EntryName::bullet_weight, "P>", false), 1150.0f);
+    EXPECT_EQ(*find_line(con.accepted(), EntryName::bullet_weight), "1150");
+    term.type("2\r");
+    con.input_number(EntryName::bullet_weight, "P>", false);
+    EXPECT_EQ(con.accepted().lines.size(), 1u);
+    EXPECT_EQ(*find_line(con.accepted(), EntryName::bullet_weight), "2");
+}
+
+// Two type menus are one entry when they offer the same choices.
+TEST(EntryLines, ATypeMenusIdentityIsItsChoices) {
+    EntryLines lines;
+    keep_line(lines, EntryId{EntryName::type_menu, "Spitzer, Other"}, "1");
+    EXPECT_NE(find_line(lines, EntryId{EntryName::type_menu, "Spitzer, Other"}), nullptr);
+    EXPECT_EQ(find_line(lines, EntryId{EntryName::type_menu, "Semi-Spitzer, Other"}), nullptr);
+    EXPECT_EQ(find_line(lines, EntryName::coefficient), nullptr);
 }
 
 }  // namespace

@@ -18,6 +18,11 @@ using testing::placed;
 using testing::screen_of;
 using testing::ScriptTerminal;
 
+// A key that applies at every entry and types nothing, for its hint on row 25.
+EntryKey hint_key(Key key, std::string hint) {
+    return {key, std::move(hint), [](const EntryId&) { return std::optional<KeyEffect>{KeyEffect{}}; }};
+}
+
 struct StatusRow : ::testing::Test {
     ScriptTerminal term;
     Console con{term};
@@ -28,27 +33,50 @@ struct StatusRow : ::testing::Test {
         con.locate(3, 10);
         con.print_text("FORM", false);
     }
+    // Row 25 while an entry is asked, and after it was answered.
+    std::pair<std::string, std::string> at_an_entry() {
+        term.type("\r");
+        con.input_text(EntryName::cartridge, "", false);
+        return {glyph_rows(term.waits.back(), 25, 25), glyph_rows(con.screen(), 25, 25)};
+    }
 };
 
 TEST_F(StatusRow, MessageLeftKeysRightInItsOwnColoursLeavingCursorAndColours) {
     con.set_status("Insert appended to /tmp/inserts.txt");
-    con.set_status_keys("F2 range card");
     const Screen& s = con.screen();
     EXPECT_EQ(glyph_rows(s),
-              screen_of({{3, placed({{10, "FORM"}})},
-                         {25, placed({{2, "Insert appended to /tmp/inserts.txt"}, {67, "F2 range card"}})}}));
+              screen_of({{3, placed({{10, "FORM"}})}, {25, placed({{2, "Insert appended to /tmp/inserts.txt"}})}}));
     EXPECT_EQ(colour_rows(s, '.', 25, 25), std::string(80, 's') + "\n");
     EXPECT_EQ(s.row, 3);
     EXPECT_EQ(s.col, 14);
     EXPECT_EQ(s.fg, Colour::black);
     EXPECT_EQ(s.bg, Colour::light_grey);
+
+    con.offer_key(hint_key(scan_key(scan::f1 + 1), "F2 range card"));
+    const auto [asked, answered] = at_an_entry();
+    EXPECT_EQ(asked, placed({{2, "Insert appended to /tmp/inserts.txt"}, {67, "F2 range card"}}) + "\n");
+    EXPECT_EQ(colour_rows(term.waits.back(), '.', 25, 25), std::string(80, 's') + "\n");
+    EXPECT_EQ(answered, placed({{2, "Insert appended to /tmp/inserts.txt"}}) + "\n") << "the keys go with the entry";
 }
 
 TEST_F(StatusRow, ALongMessageGivesWayToTheKeysAndNothingRunsPastColumn80) {
     con.set_status(std::string(100, 'm'));
     EXPECT_EQ(glyph_rows(con.screen(), 25, 25), " " + std::string(78, 'm') + "\n");
-    con.set_status_keys("F3 last load's value");
-    EXPECT_EQ(glyph_rows(con.screen(), 25, 25), " " + std::string(78 - 20 - 2, 'm') + "  F3 last load's value\n");
+    con.offer_key(hint_key(scan_key(scan::f1 + 2), "F3 last load's value"));
+    EXPECT_EQ(at_an_entry().first, " " + std::string(78 - 20 - 2, 'm') + "  F3 last load's value\n");
+}
+
+// The hints of the keys that apply stand in the order offered; a key offered again takes
+// its place, and a withdrawn one goes.
+TEST_F(StatusRow, TheHintsOfTheKeysThatApplyStandInTheOrderOffered) {
+    con.offer_key(hint_key(scan_key(scan::f1 + 2), "F3 last load's value"));
+    con.offer_key(hint_key(scan_key(scan::f1 + 3), "F4 load book"));
+    con.offer_key({scan_key(scan::f1 + 1), "F2 nowhere", [](const EntryId&) { return std::optional<KeyEffect>{}; }});
+    EXPECT_EQ(at_an_entry().first, placed({{46, "F3 last load's value  F4 load book"}}) + "\n");
+    con.offer_key(hint_key(scan_key(scan::f1 + 2), "F3 again"));
+    EXPECT_EQ(at_an_entry().first, placed({{58, "F3 again  F4 load book"}}) + "\n");
+    con.withdraw_key(scan_key(scan::f1 + 2));
+    EXPECT_EQ(at_an_entry().first, placed({{68, "F4 load book"}}) + "\n");
 }
 
 TEST_F(StatusRow, ScrollingLeavesItAndClearingTheScreenBlanksAndForgetsIt) {
@@ -61,8 +89,8 @@ TEST_F(StatusRow, ScrollingLeavesItAndClearingTheScreenBlanksAndForgetsIt) {
     con.clear_screen();
     EXPECT_EQ(con.status_line().message(), "");
     EXPECT_EQ(colour_rows(con.screen(), 'w', 25, 25), "\n") << "row 25 in the cleared screen's colours";
-    con.set_status_keys("F2 range card");
-    con.set_status_keys("");
+    con.offer_key(hint_key(scan_key(scan::f1 + 1), "F2 range card"));
+    at_an_entry();
     EXPECT_EQ(colour_rows(con.screen(), 'w', 25, 25), "\n") << "an emptied status line is blank again";
     EXPECT_EQ(glyph_rows(con.screen(), 25, 25), "\n");
 }
@@ -128,58 +156,88 @@ TEST(StatusLineItself, MessageRoomIsWhatTheKeysAndTheirGapLeave) {
     EXPECT_EQ(status_message_room(std::string(200, 'k')), 0u);
 }
 
-// Offers F2 to a screen of its own that gives the console back, and types "xy" on F3.
-struct OfferedKeys : EntryKeys {
-    int screens = 0;
-    bool take(Console& console, const Key& key, LineEditor& editor) override {
-        if (key == scan_key(scan::f1 + 1)) {
-            const Console::Snapshot before = console.snapshot();
-            console.set_colours(Colour::light_grey, Colour::black);
-            console.clear_screen();
-            console.print_text("A SCREEN OF ITS OWN", true);
-            console.wait_any_key();
-            console.restore(before);
-            ++screens;
-            return true;
-        }
-        if (key == scan_key(scan::f1 + 2)) {
-            for (char c : std::string("xy")) feed(editor, char_key(static_cast<std::uint8_t>(c)));
-            return true;
-        }
-        return false;
-    }
-};
-
-TEST_F(StatusRow, AnEntryOffersItsKeysFirstAndGoesOnWhereItWasAfterAScreenOfItsOwn) {
-    OfferedKeys offered;
-    ScopedEntryKeys scope(con, offered);
-    con.set_status_keys("F2 range card");
+// F2 ends the entry with a request, the caller shows a screen of its own, and the entry
+// asked again goes on where it was; F3 types "xy".
+TEST_F(StatusRow, AKeyThatOpensAScreenEndsTheEntryWhichGoesOnWhereItWasWhenAskedAgain) {
+    const Key f2 = scan_key(scan::f1 + 1);
+    const Key f3 = scan_key(scan::f1 + 2);
+    con.offer_key({f2, "F2 range card", [](const EntryId& entry) -> std::optional<KeyEffect> {
+                       if (entry.name != EntryName::another_bullet_question) return std::nullopt;
+                       return KeyEffect{{}, ScreenRequest::range_card};
+                   }});
+    con.offer_key({f3, "F3 xy", [](const EntryId&) { return std::optional<KeyEffect>{KeyEffect{"xy", {}}}; }});
     con.locate(24, 10);
-    term.type("ab");
-    term.press(scan_key(scan::f1 + 1)).type(" ");   // F2, then any key on that screen
-    term.press(scan_key(scan::f1 + 2)).type("\r");  // F3 types "xy"
-    const std::string answer = con.input_text("Another bullet (y/N)  ", true);
-    EXPECT_EQ(answer, "abxy");
-    EXPECT_EQ(offered.screens, 1);
-    EXPECT_EQ(term.bells, 0) << "the offered keys are not refused";
-    // Waits: before a, before b, before F2, on the card, before F3, before Enter.
-    ASSERT_EQ(term.waits.size(), 6u);
-    const Screen& card = term.waits[3];
-    EXPECT_EQ(glyph_rows(card, 1, 1), "A SCREEN OF ITS OWN\n");
-    // The wait after the card shows the entry as it was before F2, cell for cell.
-    EXPECT_TRUE(term.waits[4].cells == term.waits[2].cells);
-    EXPECT_EQ(term.waits[4].row, term.waits[2].row);
-    EXPECT_EQ(term.waits[4].col, term.waits[2].col);
-    // Enter ends the entry with a line end, which scrolls rows 1 to 24 only.
-    EXPECT_EQ(glyph_rows(con.screen(), 23, 25),
-              placed({{10, "Another bullet (y/N)  ? abxy"}}) + "\n\n" + placed({{67, "F2 range card"}}) + "\n");
-    EXPECT_EQ(colour_rows(con.screen(), '.', 25, 25), cells(0, '.', 80, 's') + "\n");
+    term.type("ab").press(keys::left).press(f2);
+    const Entered<std::string> first = con.ask_text(EntryName::another_bullet_question, "Another bullet (y/N)  ", true);
+    ASSERT_TRUE(std::holds_alternative<ScreenRequest>(first));
+    EXPECT_EQ(std::get<ScreenRequest>(first), ScreenRequest::range_card);
+    const Screen at_f2 = term.waits.back();
+    EXPECT_EQ(glyph_rows(at_f2, 24, 25),
+              placed({{10, "Another bullet (y/N)  ? ab"}}) + "\n" + placed({{60, "F2 range card  F3 xy"}}) + "\n");
+
+    // The caller's screen.
+    con.set_colours(Colour::light_grey, Colour::black);
+    con.clear_screen();
+    con.print_text("A SCREEN OF ITS OWN", true);
+    term.type(" ");
+    con.wait_any_key();
+
+    term.press(f3).type("\r");
+    const Entered<std::string> second =
+        con.ask_text(EntryName::another_bullet_question, "Another bullet (y/N)  ", true);
+    ASSERT_TRUE(std::holds_alternative<std::string>(second));
+    EXPECT_EQ(std::get<std::string>(second), "axy") << "typed at the cursor as it was, over the b";
+    EXPECT_EQ(term.bells, 0);
+    // Waits: before a, b, Left, F2; on the screen; before F3 and before Enter.
+    ASSERT_EQ(term.waits.size(), 7u);
+    const Screen& again = term.waits[5];
+    EXPECT_TRUE(again.cells == at_f2.cells) << "rows 1 to 25 cell for cell";
+    EXPECT_EQ(glyph_rows(again), glyph_rows(at_f2));
+    EXPECT_EQ(again.row, at_f2.row);
+    EXPECT_EQ(again.col, at_f2.col);
+    EXPECT_EQ(again.fg, at_f2.fg);
+    EXPECT_EQ(again.bg, at_f2.bg);
+    EXPECT_EQ(glyph_rows(con.screen(), 23, 25), placed({{10, "Another bullet (y/N)  ? axy"}}) + "\n\n\n");
+}
+
+// An entry whose caller runs no screens takes no key that opens one: F2 there is refused
+// with the bell, and row 25 does not offer it; F3 still types.
+TEST_F(StatusRow, AnEntryWithoutScreensRefusesTheKeysThatOpenOne) {
+    con.offer_key({scan_key(scan::f1 + 1), "F2 range card", [](const EntryId&) {
+                       return std::optional<KeyEffect>{KeyEffect{{}, ScreenRequest::range_card}};
+                   }});
+    con.locate(24, 10);
+    term.type("a").press(scan_key(scan::f1 + 1)).type("\r");
+    EXPECT_EQ(con.input_text(EntryName::card_wind, "Wind  ", false), "a");
+    EXPECT_EQ(term.bells, 1);
+    EXPECT_EQ(glyph_rows(term.waits.back(), 25, 25), "\n");
+}
+
+// A line typed ahead for an entry is typed in place of what it holds and entered; a
+// line the entry refuses is asked again as usual.
+TEST_F(StatusRow, ALineTypedAheadIsEnteredAndARefusedOneAskedAgain) {
+    EntryLines ahead;
+    keep_line(ahead, EntryName::cartridge, "30-06 Sprg");
+    keep_line(ahead, EntryName::bullet_weight, "abc");
+    con.answer_ahead(ahead);
+    con.locate(1, 30);
+    EXPECT_EQ(con.input_text(EntryName::cartridge, "CARTRIDGE  ", false), "30-06 Sprg");
+    EXPECT_TRUE(term.waits.empty()) << "no key read";
+    con.locate(2, 10);
+    term.type("150\r");
+    EXPECT_EQ(con.input_number(EntryName::bullet_weight, "BULLET WEIGHT    ", false), 150.0f);
+    EXPECT_EQ(glyph_rows(con.screen(), 1, 5), screen_of({{1, placed({{30, "CARTRIDGE  30-06 Sprg"}})},
+                                                         {2, placed({{10, "BULLET WEIGHT    abc"}})},
+                                                         {3, placed({{10, "FORM"}})},
+                                                         {4, "Redo from start"},
+                                                         {5, "BULLET WEIGHT    150"}},
+                                                        1, 5));
 }
 
 TEST_F(StatusRow, WithoutOfferedKeysAFunctionKeyRingsTheBellAsBefore) {
     con.locate(24, 10);
     term.type("a").press(scan_key(scan::f1 + 1)).type("\r");
-    EXPECT_EQ(con.input_text("Another bullet (y/N)  ", true), "a");
+    EXPECT_EQ(con.input_text(EntryName::another_bullet_question, "Another bullet (y/N)  ", true), "a");
     EXPECT_EQ(term.bells, 1);
 }
 

@@ -82,12 +82,12 @@ ModelRun model_of(const std::vector<Input>& inputs, const std::string& printer =
 // The model's screen with another status line: the model prints elsewhere than the real
 // program, and row 25 says where.
 Screen with_status(const Screen& screen, const std::string& message, const std::string& keys = "") {
-    ScriptTerminal terminal;
-    Console console(terminal);
-    console.restore({screen, StatusLine{}});
-    console.set_status(message);
-    console.set_status_keys(keys);
-    return console.screen();
+    StatusLine line;
+    line.set_message(message);
+    line.set_keys(keys);
+    Screen shown = screen;
+    line.draw(shown);
+    return shown;
 }
 
 // ---------------------------------------------------------------------------

@@ -339,7 +339,6 @@ TEST(FaultRecovery, Row25ShowsTheReasonUntilTheKeyThenWhatItHeld) {
     console.set_colours(Colour::black, Colour::light_grey);
     console.clear_screen();
     console.set_status("Insert appended to /tmp/a");
-    console.set_status_keys("F2 range card");
     const std::string held = glyph_rows(console.screen(), 25, 25);
     terminal.type("k");
     PortNote reason;
@@ -461,7 +460,11 @@ TEST_F(InsertScreens, OfferTakesALoneYInEitherCase) {
         keys.type(c.answer).type("\r");
         if (c.runs) keys.type(InsertRun::answers).type("k");
 
-        EXPECT_EQ(offer_insert(offer_console, printer, insert.load, insert.result, insert.details), c.runs);
+        const Entered<bool> taken = ask_for_insert(offer_console);
+        ASSERT_TRUE(std::holds_alternative<bool>(taken));
+        EXPECT_EQ(std::get<bool>(taken), c.runs);
+        if (std::get<bool>(taken))
+            run_ammo_box_insert(offer_console, printer, insert.load, insert.result, insert.details);
         EXPECT_TRUE(keys.queue.empty());
         if (c.runs) {
             EXPECT_EQ(read_file(path), clean_insert());

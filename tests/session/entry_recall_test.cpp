@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -182,68 +181,83 @@ TEST(EntryRecall, F3TypesAtTheCursorInTheModeInForce) {
     }
 }
 
+// ---------------------------------------------------------------- the type menus
+
+// F3 at a type menu types the last load's number when the menu offers the same choices:
+// .323 inch 175 gr and 200 gr both offer "1) Spitzer  2) Other", so a ladder of weights
+// keeps its type; 170 gr offers "1) Semi-Spitzer", another menu, and F3 rings the bell.
+TEST(EntryRecall, AtATypeMenuOnlyTheSameChoicesAsLastTimeBringTheNumberBack) {
+    struct Case {
+        const char* weight;  // of the second load
+        int bells;
+        std::string menu_row;  // row 6 after F3
+    } const cases[] = {
+        {"200", 0, "    SELECT BULLET TYPE  1) Spitzer  2) Other    #1"},
+        {"170", 1, "    SELECT BULLET TYPE  1) Semi-Spitzer  2) Other    #"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.weight);
+        RecallRun r;
+        r.terminal.type("n\r8mm\r175\r.323\r2600\r1.5\r200\r300\r1\rn\ry\r");
+        r.terminal.type(std::string("8mm\r") + c.weight + "\r.323\r2600\r1.5\r200\r300\r").press(recall_key);
+        EXPECT_EQ(r.run(), -1);  // input ends at the menu, after F3
+        const Screen& menu = r.last_wait();
+        EXPECT_EQ(r.terminal.bells, c.bells);
+        EXPECT_EQ(glyph_rows(menu, 6, 6), c.menu_row + "\n");
+        EXPECT_EQ(glyph_rows(menu, 25, 25), c.bells == 0 ? recall_row : "\n")
+            << "row 25 names F3 only where it applies";
+    }
+}
+
 // ---------------------------------------------------------------- the record
 
-// An entry of the form on its own, with the recall offered as the session offers it.
+// An entry on its own, with the recall offered as the session offers it.
 struct RecallAlone : ScriptedConsole {
-    EntryAnswers answers;
-    EntryRecall recall{answers, nullptr};
-    ScopedEntryKeys scope{console, recall};
+    EntryLines previous;
+    RecallAlone() { console.offer_key(recall_entry_key(previous)); }
 };
 
 TEST(EntryRecall, TheLineStopsAt255CharactersWithOneBell) {
     RecallAlone t;
-    remember_answer(t.answers.previous, "CARTRIDGE  ", std::string(200, 'a'));
+    keep_line(t.previous, EntryName::cartridge, std::string(200, 'a'));
     t.terminal.type(std::string(100, 'b')).press(recall_key).type("\r");
-    EXPECT_EQ(t.console.input_text("CARTRIDGE  ", false), std::string(100, 'b') + std::string(155, 'a'));
+    EXPECT_EQ(t.console.input_text(EntryName::cartridge, "CARTRIDGE  ", false),
+              std::string(100, 'b') + std::string(155, 'a'));
     EXPECT_EQ(t.terminal.bells, 1);
 }
 
-TEST(EntryRecall, OnlyTheAcceptedLinesOfTheLoadsEntriesAreKeptForTheNextLoad) {
+// The console keeps each accepted line as typed, by entry, until taken; F3 brings back
+// those of the load's entries and not the questions'.
+TEST(EntryRecall, TheAcceptedLinesAreKeptByEntryAndOnlyTheLoadsEntriesAreRecalled) {
     RecallAlone t;
     t.terminal.type("abc\r 150 \r");  // refused, then accepted
-    t.console.input_number("BULLET WEIGHT    ", false);
+    t.console.input_number(EntryName::bullet_weight, "BULLET WEIGHT    ", false);
     t.terminal.type("y\r");
-    t.console.input_text("Another bullet (y/N)  ", true);
-    t.terminal.type("4\r");
-    t.console.input_number(bullet_catalogue().diameters[0].weights[0].menu_prompt, false);
+    t.console.input_text(EntryName::another_bullet_question, "Another bullet (y/N)  ", true);
     t.terminal.type("Federal\r");
-    t.console.input_text(insert_detail_prompts[1], false);
-    ASSERT_EQ(t.answers.current.answers.size(), 3u);
-    EXPECT_EQ(*find_answer(t.answers.current, "BULLET WEIGHT    "), " 150 ");
-    EXPECT_EQ(find_answer(t.answers.current, "Another bullet (y/N)  "), nullptr);
+    t.console.input_text(EntryName::primer_maker, insert_detail_prompts[1], false);
+    EXPECT_EQ(*find_line(t.console.accepted(), EntryName::bullet_weight), " 150 ");
+    t.previous = t.console.take_accepted();
+    EXPECT_TRUE(t.console.accepted().lines.empty());
 
-    begin_load(t.answers);
-    EXPECT_EQ(*find_answer(t.answers.previous, insert_detail_prompts[1]), "Federal");
-    EXPECT_TRUE(t.answers.current.answers.empty());
-    begin_load(t.answers);  // a load that reached none of them
-    EXPECT_TRUE(t.answers.previous.answers.empty());
-}
-
-// Takes F2 and counts it, as the keys offered before the recall do.
-struct OuterKeys : EntryKeys {
-    int taken = 0;
-    int begun = 0;
-    bool take(Console&, const Key& key, LineEditor&) override {
-        if (key != scan_key(scan::f1 + 1)) return false;
-        ++taken;
-        return true;
+    struct Case {
+        EntryName entry;
+        std::string typed;  // by F3 and Enter
+        int bells;
+    } const cases[] = {
+        {EntryName::bullet_weight, " 150 ", 0},
+        {EntryName::primer_maker, "Federal", 0},
+        {EntryName::another_bullet_question, "", 1},
+        {EntryName::powder_type, "", 1},  // not reached
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(entry_label(c.entry));
+        t.terminal.bells = 0;
+        t.terminal.press(recall_key).type("\r");
+        t.console.input_text(c.entry, "> ", false);
+        EXPECT_EQ(*find_line(t.console.accepted(), c.entry), c.typed) << "the line as typed";
+        EXPECT_EQ(t.terminal.bells, c.bells);
     }
-    void begin_entry(Console&, std::string_view) override { ++begun; }
-};
-
-TEST(EntryRecall, KeysOfferedBeforeItAreStillOffered) {
-    ScriptedConsole t;
-    OuterKeys outer;
-    ScopedEntryKeys outer_scope(t.console, outer);
-    EntryAnswers answers;
-    EntryRecall recall(answers, t.console.entry_keys());
-    ScopedEntryKeys scope(t.console, recall);
-    t.terminal.press(scan_key(scan::f1 + 1)).press(recall_key).type("\r");
-    t.console.input_text("CARTRIDGE  ", false);
-    EXPECT_EQ(outer.taken, 1);
-    EXPECT_EQ(outer.begun, 1);
-    EXPECT_EQ(t.terminal.bells, 1) << "F3 with nothing to recall";
 }
 
 }  // namespace

@@ -11,6 +11,9 @@
 namespace quorvan {
 namespace {
 
+// The form on its own: no key of its entries opens a screen.
+const ScreenRunner no_screens = [](ScreenRequest) {};
+
 using testing::cells;
 using testing::colour_rows;
 using testing::glyph_rows;
@@ -32,7 +35,7 @@ struct FormScreen : ScriptedConsole {
 TEST(LoadForm, EmptyFormShowsTheSevenPromptsAndTheUnitLabelsInBlackOnGrey) {
     FormScreen f;
     f.terminal.type("\r\r\r\r\r\r\r");
-    read_load_form(f.console, f.load);
+    read_load_form(f.console, f.load, no_screens);
     const std::string row1 = placed({{30, "CARTRIDGE"}});
     const std::string row2 = placed({{10, "BULLET WEIGHT"}, {31, "Gr"}, {45, "BULLET DIAMETER"}, {67, "Inches"}});
     const std::string row3 =
@@ -47,7 +50,7 @@ TEST(LoadForm, EmptyFormShowsTheSevenPromptsAndTheUnitLabelsInBlackOnGrey) {
 TEST(LoadForm, TypingBeginsRightAfterEachPromptInTheOrderOfTheForm) {
     FormScreen f;
     f.terminal.type("30-06\r");
-    EXPECT_THROW(read_load_form(f.console, f.load), ProgramEnd);  // input ends at the weight
+    EXPECT_THROW(read_load_form(f.console, f.load, no_screens), ProgramEnd);  // input ends at the weight
     // The screen at each key: the cartridge typed at column 41, then the weight at 2, 27.
     const auto& waits = f.terminal.waits;
     ASSERT_EQ(waits.size(), 7u);
@@ -65,7 +68,7 @@ TEST(LoadForm, TypingBeginsRightAfterEachPromptInTheOrderOfTheForm) {
     for (const Place& start : starts) {
         FormScreen g;
         g.terminal.type(keys);
-        EXPECT_THROW(read_load_form(g.console, g.load), ProgramEnd);
+        EXPECT_THROW(read_load_form(g.console, g.load, no_screens), ProgramEnd);
         EXPECT_EQ(g.terminal.waits.back().row, start.row) << keys;
         EXPECT_EQ(g.terminal.waits.back().col, start.col) << keys;
         keys += "1\r";
@@ -75,7 +78,7 @@ TEST(LoadForm, TypingBeginsRightAfterEachPromptInTheOrderOfTheForm) {
 TEST(LoadForm, FilledFormStoresEveryFieldAndALongEntryIsOverwrittenByItsLabel) {
     FormScreen f;
     f.terminal.type("  30-06 Springfield  \r123456\r.308\r2800\r-1.5\r200\r300\r");
-    read_load_form(f.console, f.load);
+    read_load_form(f.console, f.load, no_screens);
     EXPECT_EQ(f.load.cartridge, "30-06 Springfield");
     EXPECT_EQ(f.load.bullet_weight, 123456.0f);  // the full value, though the screen shows 1234
     EXPECT_EQ(f.load.bullet_diameter, 0.308f);
@@ -95,8 +98,8 @@ TEST(LoadForm, FilledFormStoresEveryFieldAndALongEntryIsOverwrittenByItsLabel) {
 TEST(LoadForm, AFormFilledAfterAnotherAsksAllSevenAgain) {
     FormScreen f;
     f.terminal.type("30-06\r150\r.308\r2800\r1.5\r200\r300\r\r\r\r\r\r\r\r");
-    read_load_form(f.console, f.load);
-    read_load_form(f.console, f.load);
+    read_load_form(f.console, f.load, no_screens);
+    read_load_form(f.console, f.load, no_screens);
     EXPECT_EQ(f.load.cartridge, "");
     EXPECT_EQ(f.load.bullet_weight, 0.0f);
     EXPECT_EQ(f.load.bullet_diameter, 0.0f);
@@ -184,7 +187,7 @@ TEST(ShowRefusal, EachRefusalStandsBelowTheFormInItsPlaceAndColours) {
     for (const RefusalCase& c : cases) {
         FormScreen f;
         f.terminal.type(c.keys);
-        read_load_form(f.console, f.load);
+        read_load_form(f.console, f.load, no_screens);
         const std::string form = glyph_rows(f.console.screen(), 1, 4);
         const auto found = check_load(f.load);
         EXPECT_EQ(found.value_or(R::unsupported_diameter), c.refusal) << c.line_1;

@@ -5,8 +5,11 @@
 
 #include <string>
 
+#include "ballistics/results_screen.h"
 #include "card/range_card_key.h"
+#include "catalogue/type_selection.h"
 #include "printer/printer_port.h"
+#include "session/load_form.h"
 #include "session/session.h"
 #include "session/session_fixture.h"
 #include "support/temp_folder.h"
@@ -80,6 +83,46 @@ TEST(RangeCardKey, AtBothQuestionsF2OpensTheCardAndGivesTheScreenBackWithWhatWas
     EXPECT_EQ(glyph_rows(asked, 25, 25), card_keys_row);
     EXPECT_TRUE(shows(waits[second_card], 8, "    50     3008")) << "the card keeps its place for the load";
     EXPECT_TRUE(same_screen(waits[second_card + 1], asked));
+}
+
+// The turns one by one: F2 at the offer of the insert ends the entry with a request,
+// the session runs the card, and the offer asked again goes on as it was, rows 1 to 25
+// cell for cell, with what was typed and the cursor.
+TEST(RangeCardKey, F2EndsTheEntryTheSessionRunsTheCardAndTheEntryGoesOnAsItWas) {
+    testing::ScriptedConsole t;
+    DevicePort port("/dev/null");
+    Printer printer{port};
+    SessionState state;
+    const ScreenRunner run = [&](ScreenRequest request) { run_requested_screen(t.console, printer, state, request); };
+    t.terminal.type(example_road);
+    prepare_form_screen(t.console);
+    read_load_form(t.console, state.load, run);
+    ASSERT_EQ(choose_coefficient(t.console, state.load), CoefficientChoice::chosen);
+    compute_trajectory(state.load, state.result);
+    show_results(t.console, state.load, state.result);
+    state.results_stand = true;
+    state.card_view = opening_view(state.load);
+    t.console.offer_key(range_card_entry_key());
+
+    t.terminal.type("ab").press(keys::left).press(range_card_key);
+    const Entered<bool> first = ask_for_insert(t.console);
+    ASSERT_TRUE(std::holds_alternative<ScreenRequest>(first));
+    const Screen before = t.terminal.waits.back();
+    EXPECT_TRUE(shows(before, 23, offer_row + " ab"));
+    EXPECT_EQ(glyph_rows(before, 25, 25), card_keys_row);
+
+    t.terminal.press(keys::escape);
+    run(std::get<ScreenRequest>(first));
+    EXPECT_TRUE(shows(t.terminal.waits.back(), 1, " RANGE CARD"));
+
+    t.terminal.type("y\r");
+    const Entered<bool> second = ask_for_insert(t.console);
+    const Screen again = t.terminal.waits[t.terminal.waits.size() - 2];
+    EXPECT_TRUE(same_screen(again, before)) << glyph_rows(again);
+    ASSERT_TRUE(std::holds_alternative<bool>(second));
+    EXPECT_FALSE(std::get<bool>(second)) << "\"ay\" is not y";
+    EXPECT_TRUE(shows(t.console.screen(), 23, offer_row + " ay"));
+    t.console.withdraw_key(range_card_key);
 }
 
 TEST(RangeCardKey, ElsewhereF2IsRefusedWithTheBellAndRow25DoesNotOfferIt) {

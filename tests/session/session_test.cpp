@@ -217,7 +217,7 @@ TEST(Session, OnlyALoneYIsYesToAnotherBullet) {
         ScriptedConsole t;
         t.terminal.type(std::string(c.answer) + "\r");
         std::string answer;
-        EXPECT_EQ(ask_another_bullet(t.console, answer), c.another) << '"' << c.answer << '"';
+        EXPECT_EQ(std::get<bool>(ask_another_bullet(t.console, answer)), c.another) << '"' << c.answer << '"';
     }
 }
 
