@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "card/card_units.h"
+
 namespace quorvan {
 
 // The figures a card row holds, each shown by one column.
@@ -18,30 +20,33 @@ enum class CardFigure { range, velocity, energy, path, moa, mil, time, drift, wi
 
 // How one column reads in one system of units.
 struct ColumnUnit {
-    std::string_view key;   // in the CSV header and as the JSON key: "velocity_fps"
-    std::string_view unit;  // under the heading: "ft/s"
-    int decimals;           // shown rounded to these places (the range: as it is)
+    std::string_view key;  // in the CSV header and as the JSON key: "velocity_fps"
+    int decimals;          // shown rounded to these places (the range: as it is)
 };
 
-// One column as written down. Its width is its figure's room and the blank before it.
+// One column as written down. Its width is its figure's room and the blank before it;
+// its unit is its quantity's in each system, or the one given for a quantity of none.
 struct CardColumnSpec {
     CardFigure figure;
     std::string_view heading;  // "Velocity"
     int width;                 // columns from the end of the one before to its own end
+    Quantity quantity;         // how it converts between the systems
+    std::string_view unit;     // for a quantity of none: "MOA"
     ColumnUnit imperial;       // yards, ft/s, ft-lb, inches
+    ColumnUnit metric;         // metres, m/s, joules, centimetres
 };
 
 inline constexpr CardColumnSpec card_column_specs[] = {
-    {CardFigure::range, "Range", 6, {"range_yd", "yd", 0}},
-    {CardFigure::velocity, "Velocity", 9, {"velocity_fps", "ft/s", 0}},
-    {CardFigure::energy, "Energy", 7, {"energy_ftlb", "ft-lb", 0}},
-    {CardFigure::path, "Path", 9, {"path_in", "in", 1}},
-    {CardFigure::moa, "Elev", 7, {"moa", "MOA", 1}},
-    {CardFigure::mil, "Elev", 7, {"mil", "MIL", 2}},
-    {CardFigure::time, "Time", 7, {"time_s", "s", 3}},
-    {CardFigure::drift, "Drift", 7, {"drift_in", "in", 1}},
-    {CardFigure::wind_moa, "Wind", 6, {"wind_moa", "MOA", 1}},
-    {CardFigure::wind_mil, "Wind", 6, {"wind_mil", "MIL", 2}},
+    {CardFigure::range, "Range", 6, Quantity::range, "", {"range_yd", 0}, {"range_m", 0}},
+    {CardFigure::velocity, "Velocity", 9, Quantity::velocity, "", {"velocity_fps", 0}, {"velocity_mps", 0}},
+    {CardFigure::energy, "Energy", 7, Quantity::energy, "", {"energy_ftlb", 0}, {"energy_j", 0}},
+    {CardFigure::path, "Path", 9, Quantity::length, "", {"path_in", 1}, {"path_cm", 1}},
+    {CardFigure::moa, "Elev", 7, Quantity::none, "MOA", {"moa", 1}, {"moa", 1}},
+    {CardFigure::mil, "Elev", 7, Quantity::none, "MIL", {"mil", 2}, {"mil", 2}},
+    {CardFigure::time, "Time", 7, Quantity::none, "s", {"time_s", 3}, {"time_s", 3}},
+    {CardFigure::drift, "Drift", 7, Quantity::length, "", {"drift_in", 1}, {"drift_cm", 1}},
+    {CardFigure::wind_moa, "Wind", 6, Quantity::none, "MOA", {"wind_moa", 1}, {"wind_moa", 1}},
+    {CardFigure::wind_mil, "Wind", 6, Quantity::none, "MIL", {"wind_mil", 2}, {"wind_mil", 2}},
 };
 inline constexpr std::size_t card_column_count = std::size(card_column_specs);
 
@@ -53,23 +58,32 @@ struct CardColumn {
     std::string_view unit;     // "ft/s"
     int right_edge;            // 1-based column where the figure ends
     int decimals;              // places shown
+    Quantity quantity;         // how the row's figure (in the program's units) converts
+    Units units;               // the system it is shown in
 };
 
 using CardColumns = std::array<CardColumn, card_column_count>;
 
-constexpr CardColumns imperial_columns() {
+constexpr CardColumns columns_of(Units units) {
     CardColumns columns{};
     int edge = 0;
     for (std::size_t i = 0; i < card_column_count; ++i) {
         const CardColumnSpec& spec = card_column_specs[i];
+        const ColumnUnit& unit = units == Units::metric ? spec.metric : spec.imperial;
         edge += spec.width;
-        columns[i] = {spec.figure, spec.imperial.key, spec.heading, spec.imperial.unit, edge, spec.imperial.decimals};
+        const std::string_view name = spec.quantity == Quantity::none ? spec.unit : unit_name(spec.quantity, units);
+        columns[i] = {spec.figure, unit.key, spec.heading, name, edge, unit.decimals, spec.quantity, units};
     }
     return columns;
 }
 
-// The columns in the order of the CSV header.
-inline constexpr CardColumns card_columns = imperial_columns();
+// The columns in the order of the CSV header, in each system.
+inline constexpr CardColumns card_columns = columns_of(Units::imperial);
+inline constexpr CardColumns metric_card_columns = columns_of(Units::metric);
+
+constexpr const CardColumns& card_columns_in(Units units) {
+    return units == Units::metric ? metric_card_columns : card_columns;
+}
 
 // "zero", "target" after the figures, two blanks on.
 inline constexpr int card_mark_column = card_columns.back().right_edge + 3;

@@ -47,7 +47,8 @@ int run_card_command(std::span<const std::string_view> args, std::ostream& out, 
     out.flush();
     if (table.unreached) {
         err << "quorvan card: the table stops before " << free_text(table.unreached->range)
-            << " yards, beyond the model's reach: " << reach_reason(plan.load, *table.unreached) << "\n";
+            << (plan.units == Units::metric ? " metres" : " yards")
+            << ", beyond the model's reach: " << reach_reason(plan.load, *table.unreached, plan.units) << "\n";
         return card_status::cut_short;
     }
     return card_status::done;

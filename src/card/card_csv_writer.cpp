@@ -16,16 +16,17 @@ std::string machine_figure(const CardRow& row, const CardColumn& column) {
     return figure_text(row, column);
 }
 
-void write_card_csv(std::ostream& out, const CardPlan&, const std::vector<CardRow>& rows) {
+void write_card_csv(std::ostream& out, const CardPlan& plan, const std::vector<CardRow>& rows) {
+    const CardColumns& columns = card_columns_in(plan.units);
     const char* separator = "";
-    for (const CardColumn& column : card_columns) {
+    for (const CardColumn& column : columns) {
         out << separator << column.key;
         separator = ",";
     }
     out << "\n";
     for (const CardRow& row : rows) {
         separator = "";
-        for (const CardColumn& column : card_columns) {
+        for (const CardColumn& column : columns) {
             out << separator << machine_figure(row, column);
             separator = ",";
         }

@@ -78,14 +78,29 @@ CardRow card_row(const LoadData& load, float range, float wind_mph) {
     return row;
 }
 
-std::string reach_reason(const LoadData& load, const CardRow& row) {
+float model_range(const LoadData& load, float range, Units units) {
+    if (units == Units::imperial) return range;
+    if (range == in_units(load.zero_range, Quantity::range, units)) return load.zero_range;
+    if (range == in_units(load.target_range, Quantity::range, units)) return load.target_range;
+    return from_units(range, Quantity::range, units);
+}
+
+CardRow card_row_in(const LoadData& load, float range, float wind, Units units) {
+    CardRow row = card_row(load, model_range(load, range, units), from_units(wind, Quantity::wind, units));
+    row.range = range;
+    return row;
+}
+
+std::string reach_reason(const LoadData& load, const CardRow& row, Units units) {
     switch (row.reach) {
     case Reach::within:
         return {};
     case Reach::not_ahead:
         return "the model starts at the muzzle";
     case Reach::past_the_pole:
-        return "the time of flight has its pole at " + rounded(pole_of_time_of_flight(load), 1) + " yards";
+        return "the time of flight has its pole at " +
+               rounded(in_units(pole_of_time_of_flight(load), Quantity::range, units), 1) +
+               (units == Units::metric ? " metres" : " yards");
     case Reach::not_finite:
         break;
     }
@@ -158,7 +173,8 @@ std::optional<float> figure_of(const CardRow& row, CardFigure figure) {
 std::string figure_text(const CardRow& row, const CardColumn& column) {
     const std::optional<float> value = figure_of(row, column.figure);
     if (!value) return {};
-    return column.figure == CardFigure::range ? free_text(*value) : rounded(*value, column.decimals);
+    if (column.figure == CardFigure::range) return free_text(*value);
+    return rounded(in_units(*value, column.quantity, column.units), column.decimals);
 }
 
 std::vector<std::string> row_figures(const CardRow& row, const CardColumns& columns) {

@@ -44,9 +44,19 @@ struct CardRow {
 // the bullet weight for the energy: 0 for an unknown weight) in a wind of `wind_mph`.
 CardRow card_row(const LoadData& load, float range, float wind_mph);
 
+// The row at `range` of a card in `units`: the range and the wind in that system (metres
+// and km/h on a metric card), the model asked at the same range in yards (the zero and
+// target ranges exactly), the figures in the program's units; the row's range is the
+// card's.
+CardRow card_row_in(const LoadData& load, float range, float wind, Units units);
+
+// A range of a card in `units` as the model takes it, in yards: the load's zero and
+// target ranges as the load has them.
+float model_range(const LoadData& load, float range, Units units);
+
 // Why the model does not reach a row, as a clause for the user ("the time of flight has
 // its pole at 1638.0 yards"); empty for a row within reach.
-std::string reach_reason(const LoadData& load, const CardRow& row);
+std::string reach_reason(const LoadData& load, const CardRow& row, Units units = Units::imperial);
 
 // The ranges of a table: `step`, 2 x `step`, ... up to `last` (each the float nearest
 // the multiple), with every one of `extra` put in order among them, once.
@@ -71,8 +81,9 @@ std::string free_text(float value);
 // The figure of a row that a column shows; none for an unknown energy.
 std::optional<float> figure_of(const CardRow& row, CardFigure figure);
 
-// A row's figure as a column shows it: the range in free format, the others rounded to
-// the column's decimals; an unknown energy is empty. Only for a row within reach.
+// A row's figure as a column shows it, in the column's units: the range in free format,
+// the others rounded to the column's decimals; an unknown energy is empty. Only for a
+// row within reach.
 std::string figure_text(const CardRow& row, const CardColumn& column);
 
 // The shown figures of a row in the order of `columns`.

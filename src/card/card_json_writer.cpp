@@ -7,25 +7,35 @@ namespace {
 
 constexpr std::string_view no_value = "null";
 
+constexpr std::string_view units_word(Units units) { return units == Units::metric ? "metric" : "imperial"; }
+
 }  // namespace
 
 void write_card_json(std::ostream& out, const CardPlan& plan, const std::vector<CardRow>& rows) {
     const LoadData& load = plan.load;
-    out << "{\n  \"load\": {\"velocity_fps\": " << exact_number(load.muzzle_velocity)
+    const Units units = plan.units;
+    // A figure of the load in the card's units under a key that names the unit.
+    const auto item = [&](std::string_view name, float imperial, Quantity quantity) {
+        return "\"" + key_in(name, quantity, units) + "\": " + exact_number(in_units(imperial, quantity, units));
+    };
+    out << "{\n  \"load\": {\"units\": \"" << units_word(units) << "\", "
+        << item("velocity", load.muzzle_velocity, Quantity::velocity)
         << ", \"coefficient\": " << exact_number(load.ballistic_coefficient);
     if (load.bullet_diameter != 0) {
         out << ", \"diameter_in\": " << exact_number(load.bullet_diameter)
             << ", \"type\": " << exact_number(load.bullet_type_choice);
     }
-    out << ", \"sight_in\": " << exact_number(load.sight_height) << ", \"zero_yd\": " << exact_number(load.zero_range)
-        << ", \"weight_gr\": " << (load.bullet_weight != 0 ? exact_number(load.bullet_weight) : no_value)
-        << ", \"wind_mph\": " << exact_number(plan.wind) << ", \"to_yd\": " << exact_number(plan.to)
-        << ", \"step_yd\": " << exact_number(plan.step) << "},\n  \"rows\": [";
+    out << ", " << item("sight", load.sight_height, Quantity::length) << ", "
+        << item("zero", load.zero_range, Quantity::range)
+        << ", \"weight_gr\": " << (load.bullet_weight != 0 ? exact_number(load.bullet_weight) : no_value) << ", \""
+        << key_in("wind", Quantity::wind, units) << "\": " << exact_number(plan.wind) << ", \""
+        << key_in("to", Quantity::range, units) << "\": " << exact_number(plan.to) << ", \""
+        << key_in("step", Quantity::range, units) << "\": " << exact_number(plan.step) << "},\n  \"rows\": [";
     const char* row_separator = "\n";
     for (const CardRow& row : rows) {
         out << row_separator << "    {";
         const char* separator = "";
-        for (const CardColumn& column : card_columns) {
+        for (const CardColumn& column : card_columns_in(units)) {
             const std::string figure = machine_figure(row, column);
             out << separator << "\"" << column.key << "\": " << (figure.empty() ? no_value : figure);
             separator = ", ";

@@ -15,7 +15,7 @@ struct CardOption {
     std::string_view name;                      // "--velocity"
     std::string_view placeholder;               // "FPS", shown in the help
     std::string_view help;                      // one line
-    std::optional<float> CardRequest::*number;  // where its number goes; null for --format
+    std::optional<float> CardRequest::*number;  // where its number goes; null for a word
 };
 
 constexpr CardOption card_options[] = {
@@ -29,8 +29,10 @@ constexpr CardOption card_options[] = {
     {"--sight", "IN", "height of the sight above the bore (default 1.5)", &CardRequest::sight},
     {"--to", "YARDS", "last range (default 500 or the zero range, whichever is more)", &CardRequest::to},
     {"--step", "YARDS", "step of range, above 0 (default 50)", &CardRequest::step},
-    {"--wind", "MPH", "full-value crosswind for the drift (default 10)", &CardRequest::wind},
+    {"--wind", "MPH", "full-value crosswind for the drift (default 10 mph, 16.1 km/h)", &CardRequest::wind},
     {"--format", "text|csv|json", "the output (default text, an aligned table)", nullptr},
+    {"--units", "imperial|metric", "of the table (default imperial); metric: --to, --step in m, --wind in km/h",
+     nullptr},
 };
 
 struct FormatName {
@@ -44,10 +46,20 @@ constexpr FormatName format_names[] = {
     {"json", CardFormat::json},
 };
 
+struct UnitsName {
+    std::string_view name;
+    Units units;
+};
+
+constexpr UnitsName units_names[] = {
+    {"imperial", Units::imperial},
+    {"metric", Units::metric},
+};
+
 constexpr std::string_view usage_line =
     "Usage: quorvan card --velocity FPS --zero YARDS (--coefficient C | --diameter IN --weight GR --type N)\n"
     "                    [--sight IN] [--weight GR] [--to YARDS] [--step YARDS] [--wind MPH]\n"
-    "                    [--format text|csv|json]\n";
+    "                    [--format text|csv|json] [--units imperial|metric]\n";
 
 constexpr std::size_t help_left_width = 24;  // the option and its placeholder, then the help
 
@@ -62,6 +74,30 @@ std::optional<CardFormat> format_named(std::string_view name) {
     for (const FormatName& format : format_names) {
         if (format.name == name) return format.format;
     }
+    return std::nullopt;
+}
+
+std::optional<Units> units_named(std::string_view name) {
+    for (const UnitsName& units : units_names) {
+        if (units.name == name) return units.units;
+    }
+    return std::nullopt;
+}
+
+// A word-valued option into its place in the request.
+std::optional<Refusal> take_word(std::string_view name, std::string_view value, CardRequest& request) {
+    const auto refused = [&](std::string_view choices) {
+        return Refusal{std::string(name) + " '" + printable(value) + "': the " + std::string(choices)};
+    };
+    if (name == "--units") {
+        if (request.units) return Refusal{std::string(name) + " is given twice"};
+        request.units = units_named(value);
+        if (!request.units) return refused("units are imperial and metric");
+        return std::nullopt;
+    }
+    if (request.format) return Refusal{std::string(name) + " is given twice"};
+    request.format = format_named(value);
+    if (!request.format) return refused("formats are text, csv and json");
     return std::nullopt;
 }
 
@@ -114,11 +150,7 @@ std::optional<Refusal> parse_card_args(std::span<const std::string_view> args, C
             value = args[++i];
         }
         if (option->number == nullptr) {
-            if (request.format) return Refusal{std::string(name) + " is given twice"};
-            request.format = format_named(*value);
-            if (!request.format) {
-                return Refusal{std::string(name) + " '" + printable(*value) + "': the formats are text, csv and json"};
-            }
+            if (auto refusal = take_word(name, *value, request)) return refusal;
             continue;
         }
         std::optional<float>& field = request.*option->number;

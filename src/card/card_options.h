@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "card/card_units.h"
+
 namespace quorvan {
 
 // What the table is written as.
@@ -22,10 +24,11 @@ struct CardRequest {
     std::optional<float> weight;       // grains: the catalogue's weight entry and the energy
     std::optional<float> type;         // the number the type menu would be answered with
     std::optional<float> sight;        // inches
-    std::optional<float> to;           // yards, the last range
-    std::optional<float> step;         // yards
-    std::optional<float> wind;         // mph
+    std::optional<float> to;           // the last range, yards (metres with metric units)
+    std::optional<float> step;         // yards (metres)
+    std::optional<float> wind;         // mph (km/h)
     std::optional<CardFormat> format;  // text, csv or json
+    std::optional<Units> units;        // of the table, and of --to, --step and --wind
 };
 
 // Why the command line was refused; written to standard error with status 2.

@@ -2,6 +2,7 @@
 #include "card/card_plan.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "catalogue/type_selection.h"
@@ -50,9 +51,11 @@ std::variant<CardPlan, Refusal> plan_card(const CardRequest& request) {
     plan.load.target_range = *request.zero;
     plan.load.sight_height = request.sight.value_or(default_sight_height);
     plan.load.bullet_weight = request.weight.value_or(0);
-    plan.wind = request.wind.value_or(default_wind_speed);
+    plan.units = request.units.value_or(Units::imperial);
+    const float zero = in_units(plan.load.zero_range, Quantity::range, plan.units);
+    plan.wind = request.wind.value_or(default_wind_in(plan.units));
     plan.step = request.step.value_or(default_step);
-    plan.to = request.to.value_or(std::max(default_last_range, *request.zero));
+    plan.to = request.to.value_or(std::max(default_last_range, zero));
     plan.format = request.format.value_or(CardFormat::text);
     if (!(plan.step > 0)) return Refusal{"--step " + free_text(plan.step) + ": the step must be above 0"};
     if (!(plan.to > 0)) return Refusal{"--to " + free_text(plan.to) + ": the last range must be above 0"};
@@ -63,7 +66,7 @@ std::variant<CardPlan, Refusal> plan_card(const CardRequest& request) {
                        std::to_string(most_card_rows) + " rows"};
     }
     std::vector<float> extra{plan.to};
-    if (plan.load.zero_range <= plan.to) extra.push_back(plan.load.zero_range);
+    if (zero <= plan.to) extra.push_back(zero);
     plan.ranges = card_ranges(plan.step, plan.to, extra);
     if (plan.ranges.size() > static_cast<std::size_t>(most_card_rows)) {
         return Refusal{"the table would have more than " + std::to_string(most_card_rows) + " rows"};
@@ -71,10 +74,16 @@ std::variant<CardPlan, Refusal> plan_card(const CardRequest& request) {
     return plan;
 }
 
+float default_wind_in(Units units) {
+    if (units == Units::imperial) return default_wind_speed;
+    constexpr float tenths = 10;
+    return std::round(in_units(default_wind_speed, Quantity::wind, units) * tenths) / tenths;
+}
+
 CardTable card_table(const CardPlan& plan) {
     CardTable table;
     for (float range : plan.ranges) {
-        CardRow row = card_row(plan.load, range, plan.wind);
+        CardRow row = card_row_in(plan.load, range, plan.wind, plan.units);
         if (row.reach != Reach::within) {
             table.unreached = row;
             break;

@@ -13,17 +13,23 @@
 namespace quorvan {
 
 inline constexpr float default_sight_height = 1.5f;  // inches
-inline constexpr float default_last_range = 500;     // yards, unless the zero range is farther
-inline constexpr float default_step = 50;            // yards
+inline constexpr float default_last_range = 500;     // yards or metres, unless the zero range is farther
+inline constexpr float default_step = 50;            // yards or metres
 
+// The load is in the program's units (ft/s, yards, inches) as the form takes it; the
+// ranges, the step and the wind are in the card's.
 struct CardPlan {
     LoadData load;
-    float wind = default_wind_speed;  // mph
-    float to = 0;                     // yards, the last range
-    float step = default_step;        // yards
+    Units units = Units::imperial;
+    float wind = default_wind_speed;  // mph (km/h)
+    float to = 0;                     // the last range, yards (metres)
+    float step = default_step;        // yards (metres)
     CardFormat format = CardFormat::text;
     std::vector<float> ranges;  // every multiple of the step up to `to`, the zero range and `to`
 };
+
+// The wind a card assumes when none is given: 10 mph, or its km/h to a tenth.
+float default_wind_in(Units units);
 
 // The plan of a request, or why the request cannot be a card.
 std::variant<CardPlan, Refusal> plan_card(const CardRequest& request);

@@ -2,6 +2,7 @@
 #include "card/card_screen.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <iterator>
 
@@ -53,16 +54,17 @@ CardPiece right_at(int edge, Colour colour, std::string text) {
     return {column, colour, std::move(text)};
 }
 
-std::string mark_of(const LoadData& load, float range) {
-    const bool zero = range == load.zero_range;
-    const bool target = range == load.target_range;
+std::string mark_of(const LoadData& load, float range, Units units) {
+    const bool zero = range == in_units(load.zero_range, Quantity::range, units);
+    const bool target = range == in_units(load.target_range, Quantity::range, units);
     if (zero && target) return "zero, target";
     if (zero) return "zero";
     if (target) return "target";
     return {};
 }
 
-CardLine table_line(const LoadData& load, const CardRow& row) {
+CardLine table_line(const LoadData& load, const CardRow& row, Units units) {
+    const CardColumns& columns = card_columns_in(units);
     CardLine line;
     int used = 0;  // columns taken so far
     const auto add = [&](int edge, Colour colour, std::string text) {
@@ -70,28 +72,29 @@ CardLine table_line(const LoadData& load, const CardRow& row) {
         used = column + static_cast<int>(text.size()) - 1;
         line.push_back({column, colour, std::move(text)});
     };
-    add(card_columns[0].right_edge, ink, free_text(row.range));
+    add(columns[0].right_edge, ink, free_text(row.range));
     if (row.reach != Reach::within) {
         const std::string_view none = "no figures: beyond the model's reach";
         line.push_back({no_figures_column, warning, std::string(none)});
         used = no_figures_column + static_cast<int>(none.size()) - 1;
     } else {
-        for (std::size_t i = 1; i < card_columns.size(); ++i) {
-            const std::string shown = figure_text(row, card_columns[i]);
-            add(card_columns[i].right_edge, figure, shown.empty() ? "-" : shown);
+        for (std::size_t i = 1; i < columns.size(); ++i) {
+            const std::string shown = figure_text(row, columns[i]);
+            add(columns[i].right_edge, figure, shown.empty() ? "-" : shown);
         }
     }
-    if (const std::string mark = mark_of(load, row.range); !mark.empty()) {
+    if (const std::string mark = mark_of(load, row.range, units); !mark.empty()) {
         line.push_back({std::max(card_mark_column, used + 3), label, mark});
     }
     return line;
 }
 
 // Why the first row shown without figures has none, or nothing.
-std::string reason_shown(const LoadData& load, const std::vector<CardRow>& rows) {
+std::string reason_shown(const LoadData& load, const std::vector<CardRow>& rows, Units units) {
     for (const CardRow& row : rows) {
         if (row.reach != Reach::within) {
-            return "No figures at " + free_text(row.range) + " yd: " + reach_reason(load, row) + ".";
+            return "No figures at " + free_text(row.range) + " " + std::string(unit_name(Quantity::range, units)) +
+                   ": " + reach_reason(load, row, units) + ".";
         }
     }
     return {};
@@ -99,10 +102,10 @@ std::string reason_shown(const LoadData& load, const std::vector<CardRow>& rows)
 
 // The rows shown for the view.
 std::vector<CardRow> shown_rows(const LoadData& load, const CardView& view) {
-    const std::vector<float> ranges = card_screen_ranges(load, view.step, view.wind);
+    const std::vector<float> ranges = card_screen_ranges(load, view.step, view.wind, view.units);
     std::vector<CardRow> rows;
     for (int i = view.first; i < static_cast<int>(ranges.size()) && i < view.first + card_table_rows; ++i) {
-        rows.push_back(card_row(load, ranges[static_cast<std::size_t>(i)], view.wind));
+        rows.push_back(card_row_in(load, ranges[static_cast<std::size_t>(i)], view.wind, view.units));
     }
     return rows;
 }
@@ -111,26 +114,32 @@ std::vector<CardRow> shown_rows(const LoadData& load, const CardView& view) {
 std::vector<CardLine> head_lines(const LoadData& load, const CardView& view) {
     std::vector<CardLine> lines;
     lines.push_back({{left_margin, label, "RANGE CARD"}, {label_columns[0] + value_offset, figure, load.cartridge}});
+    const Units units = view.units;
+    const auto in = [&](float imperial, Quantity quantity) {
+        return free_text(in_units(imperial, quantity, units)) + " " + std::string(unit_name(quantity, units));
+    };
+    const std::string range_unit = " " + std::string(unit_name(Quantity::range, units));
     lines.push_back(load_row({{"Bullet", free_text(load.bullet_weight) + " gr"},
                               {"Coefficient", free_text(load.ballistic_coefficient)},
-                              {"Velocity", free_text(load.muzzle_velocity) + " ft/s"}}));
-    lines.push_back(load_row({{"Sight", free_text(load.sight_height) + " in"},
-                              {"Zero", free_text(load.zero_range) + " yd"},
-                              {"Target", free_text(load.target_range) + " yd"}}));
-    lines.push_back(load_row({{"Crosswind", free_text(view.wind) + " mph"}, {"Step", free_text(view.step) + " yd"}}));
+                              {"Velocity", in(load.muzzle_velocity, Quantity::velocity)}}));
+    lines.push_back(load_row({{"Sight", in(load.sight_height, Quantity::length)},
+                              {"Zero", in(load.zero_range, Quantity::range)},
+                              {"Target", in(load.target_range, Quantity::range)}}));
+    lines.push_back(load_row({{"Crosswind", free_text(view.wind) + " " + std::string(unit_name(Quantity::wind, units))},
+                              {"Step", free_text(view.step) + range_unit}}));
     CardLine headings;
-    CardLine units;
-    for (const CardColumn& column : card_columns) {
+    CardLine unit_names;
+    for (const CardColumn& column : card_columns_in(units)) {
         headings.push_back(right_at(column.right_edge, label, std::string(column.heading)));
-        units.push_back(right_at(column.right_edge, label, std::string(column.unit)));
+        unit_names.push_back(right_at(column.right_edge, label, std::string(column.unit)));
     }
     lines.push_back(headings);
-    lines.push_back(units);
+    lines.push_back(unit_names);
     lines.push_back({{left_margin, ink, repeat_char(last_card_column - left_margin + 1, rule_glyph)}});
     return lines;
 }
 
-const std::string_view keys_text = "Up Down PgUp PgDn: ranges   + -: step   W: wind   P: print   Esc Enter: back";
+const std::string_view keys_text = "Up Down PgUp PgDn: ranges  + -: step  W: wind  U: units  P: print  Esc: back";
 
 // ---------------------------------------------------------------- the keys
 
@@ -151,7 +160,7 @@ std::optional<float> next_step(float step, int by) {
 
 // Moves the table by `rows`; false when it cannot move that way.
 bool scroll(const LoadData& load, CardView& view, int rows) {
-    const std::size_t count = card_screen_ranges(load, view.step, view.wind).size();
+    const std::size_t count = card_screen_ranges(load, view.step, view.wind, view.units).size();
     const int first = clamped_first(view.first + rows, count);
     if (first == view.first) return false;
     view.first = first;
@@ -162,9 +171,9 @@ bool scroll(const LoadData& load, CardView& view, int rows) {
 bool change_step(const LoadData& load, CardView& view, int by) {
     const std::optional<float> step = next_step(view.step, by);
     if (!step) return false;
-    const std::vector<float> before = card_screen_ranges(load, view.step, view.wind);
+    const std::vector<float> before = card_screen_ranges(load, view.step, view.wind, view.units);
     const float top = before.empty() ? 0 : before[static_cast<std::size_t>(clamped_first(view.first, before.size()))];
-    const std::vector<float> after = card_screen_ranges(load, *step, view.wind);
+    const std::vector<float> after = card_screen_ranges(load, *step, view.wind, view.units);
     const auto at = std::lower_bound(after.begin(), after.end(), top);
     view.step = *step;
     view.first = clamped_first(static_cast<int>(at - after.begin()), after.size());
@@ -176,7 +185,25 @@ void ask_wind(Console& console, CardView& view) {
     console.locate(message_row, 1);
     console.print_spaces(last_card_column);
     console.locate(message_row, left_margin);
-    view.wind = console.input_number(EntryName::card_wind, card_wind_prompt, false);
+    view.wind = console.input_number(EntryName::card_wind,
+                                     view.units == Units::metric ? card_metric_wind_prompt : card_wind_prompt, false);
+}
+
+// The other system of units: the wind converted to a tenth, the step's number kept, the
+// table starting at the range nearest the one on top (so that U twice gives it back).
+void change_units(const LoadData& load, CardView& view) {
+    const std::vector<float> before = card_screen_ranges(load, view.step, view.wind, view.units);
+    const float top = before.empty() ? 0 : before[static_cast<std::size_t>(clamped_first(view.first, before.size()))];
+    const float top_yards = from_units(top, Quantity::range, view.units);
+    const float wind_mph = from_units(view.wind, Quantity::wind, view.units);
+    view.units = view.units == Units::metric ? Units::imperial : Units::metric;
+    constexpr float tenths = 10;
+    view.wind = std::round(in_units(wind_mph, Quantity::wind, view.units) * tenths) / tenths;
+    const std::vector<float> after = card_screen_ranges(load, view.step, view.wind, view.units);
+    const float top_now = in_units(top_yards, Quantity::range, view.units);
+    const auto nearest = std::min_element(
+        after.begin(), after.end(), [&](float a, float b) { return std::abs(a - top_now) < std::abs(b - top_now); });
+    view.first = clamped_first(static_cast<int>(nearest - after.begin()), after.size());
 }
 
 void print_card(Console& console, Printer& printer, const LoadData& load, CardView& view) {
@@ -198,14 +225,16 @@ void print_card(Console& console, Printer& printer, const LoadData& load, CardVi
 
 // ---------------------------------------------------------------- the ranges and the view
 
-std::vector<float> card_screen_ranges(const LoadData& load, float step, float wind) {
+std::vector<float> card_screen_ranges(const LoadData& load, float step, float wind, Units units) {
     std::vector<float> multiples;
     for (int i = 1; i <= most_card_rows; ++i) {
         const float x = nth_multiple(i, step);
         multiples.push_back(x);
-        if (card_row(load, x, wind).reach != Reach::within) break;
+        if (card_row_in(load, x, wind, units).reach != Reach::within) break;
     }
-    return card_ranges(step, multiples.back(), {load.zero_range, load.target_range});
+    return card_ranges(
+        step, multiples.back(),
+        {in_units(load.zero_range, Quantity::range, units), in_units(load.target_range, Quantity::range, units)});
 }
 
 CardView opening_view(const LoadData& load) {
@@ -226,11 +255,11 @@ CardView opening_view(const LoadData& load) {
 std::vector<CardLine> card_lines(const LoadData& load, const CardView& view) {
     std::vector<CardLine> lines = head_lines(load, view);
     const std::vector<CardRow> rows = shown_rows(load, view);
-    for (const CardRow& row : rows) lines.push_back(table_line(load, row));
+    for (const CardRow& row : rows) lines.push_back(table_line(load, row, view.units));
     lines.resize(message_row - 1);
     if (!view.message.empty()) {
         lines.push_back({{left_margin, ink, view.message}});
-    } else if (const std::string reason = reason_shown(load, rows); !reason.empty()) {
+    } else if (const std::string reason = reason_shown(load, rows, view.units); !reason.empty()) {
         lines.push_back({{left_margin, warning, reason}});
     } else {
         lines.emplace_back();
@@ -289,6 +318,8 @@ void run_range_card(Console& console, Printer& printer, const LoadData& load, Ca
             done = change_step(load, view, 1);
         } else if (key == char_key('-')) {
             done = change_step(load, view, -1);
+        } else if (key == char_key('u') || key == char_key('U')) {
+            change_units(load, view);
         } else if (key == char_key('w') || key == char_key('W')) {
             ask_wind(console, view);
         } else if (key == char_key('p') || key == char_key('P')) {

@@ -19,18 +19,21 @@ inline constexpr float card_steps[] = {25, 50, 100};  // yards between rows, + a
 inline constexpr int card_table_row = 8;              // the first row of ranges
 inline constexpr int card_table_rows = 15;            // rows 8 to 22
 inline constexpr std::string_view card_wind_prompt = "Wind speed in mph, full value  >  ";  // at row 23, column 2
+inline constexpr std::string_view card_metric_wind_prompt = "Wind speed in km/h, full value  >  ";
 
 // What the card's keys change; kept while the results of its load stand.
 struct CardView {
-    float step = card_steps[0];       // yards between rows
-    float wind = default_wind_speed;  // mph, full value
+    Units units = Units::imperial;    // of the ranges, the step, the wind and the figures
+    float step = card_steps[0];       // yards (metres) between rows
+    float wind = default_wind_speed;  // mph (km/h), full value
     int first = 0;                    // index of the first range shown
     std::string message;              // for row 23 in place of the reach reason, until the next key
 };
 
 // The ranges the card holds at a step: the multiples of the step up to the first that
 // the model does not reach (that one included, to say so), and the zero and target ranges.
-std::vector<float> card_screen_ranges(const LoadData& load, float step, float wind);
+// The ranges are in `units`.
+std::vector<float> card_screen_ranges(const LoadData& load, float step, float wind, Units units = Units::imperial);
 
 // The view the card opens with: the smallest step that puts the target range among the
 // rows of the first page, or 100 yards scrolled to show it.

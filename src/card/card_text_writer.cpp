@@ -9,37 +9,46 @@ namespace {
 
 constexpr std::string_view no_figure = "-";  // an unknown energy
 
+// A figure of the load in the card's units with its unit: "2600 ft/s", "792.48 m/s".
+std::string load_figure(float imperial, Quantity quantity, Units units) {
+    return free_text(in_units(imperial, quantity, units)) + " " + std::string(unit_name(quantity, units));
+}
+
 std::string load_line(const CardPlan& plan) {
     const LoadData& load = plan.load;
-    std::string line = "Muzzle velocity " + free_text(load.muzzle_velocity) + " ft/s, coefficient " +
-                       free_text(load.ballistic_coefficient);
+    const Units units = plan.units;
+    std::string line = "Muzzle velocity " + load_figure(load.muzzle_velocity, Quantity::velocity, units) +
+                       ", coefficient " + free_text(load.ballistic_coefficient);
     if (load.bullet_diameter != 0) {
         line += " (" + free_text(load.bullet_diameter) + " inch, type " + free_text(load.bullet_type_choice) + ")";
     }
-    line += ", sight " + free_text(load.sight_height) + " in, zero " + free_text(load.zero_range) + " yd, ";
+    line += ", sight " + load_figure(load.sight_height, Quantity::length, units) + ", zero " +
+            load_figure(load.zero_range, Quantity::range, units) + ", ";
     line += load.bullet_weight != 0 ? "bullet " + free_text(load.bullet_weight) + " gr" : "no bullet weight";
-    return line + ", wind " + free_text(plan.wind) + " mph";
+    return line + ", wind " + free_text(plan.wind) + " " + std::string(unit_name(Quantity::wind, units));
 }
 
 }  // namespace
 
 void write_card_text(std::ostream& out, const CardPlan& plan, const std::vector<CardRow>& rows) {
+    const CardColumns& columns = card_columns_in(plan.units);
     out << "Range card\n" << load_line(plan) << "\n\n";
     std::vector<std::pair<int, std::string>> headings;
     std::vector<std::pair<int, std::string>> units;
-    for (const CardColumn& column : card_columns) {
+    for (const CardColumn& column : columns) {
         headings.emplace_back(column.right_edge, std::string(column.heading));
         units.emplace_back(column.right_edge, std::string(column.unit));
     }
     out << right_aligned(headings) << "\n" << right_aligned(units) << "\n";
+    const float zero = in_units(plan.load.zero_range, Quantity::range, plan.units);
     for (const CardRow& row : rows) {
         std::vector<std::pair<int, std::string>> items;
-        for (const CardColumn& column : card_columns) {
+        for (const CardColumn& column : columns) {
             std::string figure = figure_text(row, column);
             items.emplace_back(column.right_edge, figure.empty() ? std::string(no_figure) : std::move(figure));
         }
         std::string line = right_aligned(items);
-        if (row.range == plan.load.zero_range) {
+        if (row.range == zero) {
             line.resize(static_cast<std::size_t>(card_mark_column - 1), ' ');
             line += "zero";
         }

@@ -163,6 +163,66 @@ TEST(CardCommand, JsonReadsBackWithTheLoadAndNullForAnUnknownEnergy) {
     }
 }
 
+// --units metric: ranges in metres (the zero range's 91.44 m among them), the wind in km/h,
+// every key naming its unit, the figures the model's at those ranges.
+TEST(CardCommand, MetricCsvAndJsonNameTheirUnitsAndReadBack) {
+    const std::vector<std::string_view> metric = with(g1_load, {"--units", "metric", "--to", "300", "--wind", "20"});
+    const std::vector<float> ranges = {50, 91.44f, 100, 150, 200, 250, 300};
+    const auto expected = [&](float range) {
+        std::vector<double> numbers;
+        for (const std::string& figure :
+             row_figures(card_row_in(g1_data(65), range, 20, Units::metric), metric_card_columns)) {
+            numbers.push_back(std::stod(figure));
+        }
+        return numbers;
+    };
+
+    const Outcome csv = run(with(metric, {"--format", "csv"}));
+    EXPECT_EQ(csv.status, card_status::done) << csv.err;
+    const std::vector<std::string> lines = split(csv.out, '\n');
+    ASSERT_EQ(lines.size(), 1 + ranges.size() + 1);
+    EXPECT_EQ(lines[0], "range_m,velocity_mps,energy_j,path_cm,moa,mil,time_s,drift_cm,wind_moa,wind_mil");
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+        SCOPED_TRACE(lines[1 + i]);
+        std::vector<double> got;
+        for (const std::string& field : split(lines[1 + i], ',')) got.push_back(std::stod(field));
+        expect_same_numbers(got, expected(ranges[i]));
+    }
+    EXPECT_EQ(lines[2], "91.44,721,1094,0.0,0.0,0.00,0.121,3.1,1.2,0.34") << "the zero row, 2364 ft/s = 720.5 m/s";
+
+    const Outcome json = run(with(metric, {"--format", "json"}));
+    EXPECT_EQ(json.status, card_status::done) << json.err;
+    const nlohmann::json card = nlohmann::json::parse(json.out);
+    EXPECT_EQ(card["load"]["units"], "metric");
+    EXPECT_FLOAT_EQ(card["load"]["velocity_mps"].get<float>(), 792.48f);
+    EXPECT_FLOAT_EQ(card["load"]["zero_m"].get<float>(), 91.44f);
+    EXPECT_FLOAT_EQ(card["load"]["sight_cm"].get<float>(), 6.35f);
+    EXPECT_EQ(card["load"]["wind_kmh"], 20);
+    EXPECT_EQ(card["load"]["to_m"], 300);
+    ASSERT_EQ(card["rows"].size(), ranges.size());
+    for (std::size_t i = 0; i < ranges.size(); ++i) {
+        std::vector<double> got;
+        for (const CardColumn& column : metric_card_columns) got.push_back(card["rows"][i][std::string(column.key)]);
+        expect_same_numbers(got, expected(ranges[i]));
+    }
+
+    const Outcome text = run(metric);
+    EXPECT_NE(text.out.find("Muzzle velocity 792.48 m/s, coefficient .365, sight 6.35 cm, zero 91.44 m, bullet 65 gr, "
+                            "wind 20 km/h\n"),
+              std::string::npos)
+        << text.out;
+    EXPECT_NE(text.out.find("\n     m      m/s      J       cm    MOA    MIL      s     cm   MOA   MIL\n"),
+              std::string::npos)
+        << text.out;
+    // Beyond the model's reach, in metres too.
+    const Outcome far = run({"--velocity", "3200", "--zero", "200", "--coefficient", ".25", "--to", "2000", "--units",
+                             "metric", "--format", "csv"});
+    EXPECT_EQ(far.status, card_status::cut_short);
+    EXPECT_EQ(far.err,
+              "quorvan card: the table stops before 1500 metres, beyond the model's reach: the time of flight has its "
+              "pole at 1497.7 metres\n");
+}
+
 TEST(CardCommand, TheLastRangeDefaultsTo500OrTheZeroRangeAndTheZeroRangeHasARow) {
     const auto last_range = [](const Outcome& r) { return split(split(r.out, '\n').rbegin()[1], ',')[0]; };
     EXPECT_EQ(last_range(run({"--velocity", "3000", "--zero", "600", "--coefficient", ".4", "--format", "csv"})),
@@ -267,6 +327,10 @@ TEST(CardCommand, EveryRefusalHasItsMessageAndStatus2) {
         {{"--velocity", "3000", "--zero", "100", "--coefficient", ".3", "--format", "xml"},
          "--format 'xml': the formats are text, csv and json"},
         {{"--velocity", "3000", "--zero", "100", "--coefficient", ".3", "--zero", "200"}, "--zero is given twice"},
+        {{"--velocity", "3000", "--zero", "100", "--coefficient", ".3", "--units", "si"},
+         "--units 'si': the units are imperial and metric"},
+        {{"--velocity", "3000", "--zero", "100", "--coefficient", ".3", "--units=metric", "--units=metric"},
+         "--units is given twice"},
         {{"--velocity", "3000", "--zero", "100", "--coefficient", ".3", "--colour", "red"},
          "unknown option '--colour' (see quorvan card --help)"},
         {{"--velocity", "3000", "--zero", "100", "--coefficient", ".3", "extra"},
@@ -331,7 +395,7 @@ TEST(CardCommand, HelpListsEveryOption) {
     EXPECT_EQ(r.err, "");
     for (const char* option :
          {"--velocity FPS", "--zero YARDS", "--coefficient C", "--diameter IN", "--weight GR", "--type N", "--sight IN",
-          "--to YARDS", "--step YARDS", "--wind MPH", "--format text|csv|json"}) {
+          "--to YARDS", "--step YARDS", "--wind MPH", "--format text|csv|json", "--units imperial|metric"}) {
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
     }
     EXPECT_TRUE(r.out.starts_with("Usage: quorvan card "));

@@ -48,7 +48,7 @@ struct CardRun : ScriptedConsole {
     }
 };
 
-const std::string keys_row = " Up Down PgUp PgDn: ranges   + -: step   W: wind   P: print   Esc Enter: back\n";
+const std::string keys_row = " Up Down PgUp PgDn: ranges  + -: step  W: wind  U: units  P: print  Esc: back\n";
 const std::string head_far = text(R"(
  RANGE CARD  223 Rem
  Bullet      55 gr         Coefficient .25           Velocity    3200 ft/s
@@ -201,6 +201,48 @@ TEST(CardScreen, ARangeBeyondTheModelsReachShowsNoFiguresAndWhy) {
   2000   no figures: beyond the model's reach                            target
  No figures at 1700 yd: the time of flight has its pole at 1638.0 yards.
 )"));
+}
+
+// U: the same card in metres, km/h and cm, its rows the model's at the metric ranges; U
+// again gives the card in yards back as it was.
+TEST(CardScreen, UShowsTheCardInMetricUnitsAndBack) {
+    CardRun card(example_load(300));
+    card.terminal.press(char_key('u'));
+    const Screen& back = card.run({char_key('U')});
+    const Screen& metric = card.terminal.waits[1];
+    EXPECT_EQ(glyph_rows(metric, 2, 6), text(R"(
+ Bullet      55 gr         Coefficient .25           Velocity    975.36 m/s
+ Sight       3.81 cm       Zero        182.88 m      Target      274.32 m
+ Crosswind   16.1 km/h     Step        25 m
+ Range Velocity Energy     Path   Elev   Elev   Time  Drift  Wind  Wind
+     m      m/s      J       cm    MOA    MIL      s     cm   MOA   MIL
+)"));
+    EXPECT_EQ(glyph_rows(metric, 8, 23), text(R"(
+    25      943   1586     -0.8    1.1   0.33  0.026    0.2   0.3  0.08
+    50      911   1481      1.5   -1.0  -0.30  0.053    0.8   0.5  0.16
+    75      880   1381      3.0   -1.4  -0.41  0.081    1.8   0.8  0.24
+   100      850   1287      3.8   -1.3  -0.38  0.110    3.3   1.1  0.33
+   125      819   1197      3.8   -1.0  -0.30  0.140    5.2   1.4  0.42
+   150      790   1112      2.8   -0.6  -0.19  0.171    7.7   1.8  0.51
+   175      761   1032      0.8   -0.2  -0.05  0.203   10.6   2.1  0.61
+182.88      752   1008      0.0    0.0   0.00  0.214   11.7   2.2  0.64  zero
+   200      732    956     -2.2    0.4   0.11  0.237   14.1   2.4  0.71
+   225      704    885     -6.4    1.0   0.28  0.271   18.2   2.8  0.81
+   250      677    817    -11.8    1.6   0.47  0.308   23.0   3.2  0.92
+274.32      651    755    -18.4    2.3   0.67  0.344   28.2   3.5  1.03  target
+   275      650    754    -18.6    2.3   0.68  0.345   28.4   3.5  1.03
+   300      624    694    -26.8    3.1   0.89  0.385   34.5   3.9  1.15
+   325      598    638    -36.7    3.9   1.13  0.426   41.3   4.4  1.27
+
+)"));
+    // The wind asked in km/h.
+    CardRun asked(example_load(300));
+    asked.terminal.press(char_key('u')).press(char_key('w'));
+    asked.terminal.type("20\r");
+    const Screen& windy = asked.run();
+    EXPECT_EQ(glyph_rows(asked.terminal.waits[2], 23, 23), " Wind speed in km/h, full value  >\n");
+    EXPECT_EQ(glyph_rows(windy, 4, 4), " Crosswind   20 km/h       Step        25 m\n");
+    EXPECT_EQ(glyph_rows(back), glyph_rows(card.terminal.waits[0]));
 }
 
 TEST(CardScreen, TheWindIsAskedOnRow23AndChangesTheDrift) {
