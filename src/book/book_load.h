@@ -54,13 +54,13 @@ struct BookInsert {
 };
 
 struct BookLoad {
-    std::int64_t id = 0;      // the book's number for it, 0 before it is kept
-    BookTime saved_at = 0;    // when it was last computed
-    std::int64_t count = 1;   // how many times it was computed
-    BookAnswers answers;      //
-    std::string bullet_type;  // the catalogue's name of the type picked, empty for a typed coefficient
-    float coefficient = 0;    // the coefficient it was computed with
-    BookFigures figures;      //
+    std::int64_t id = 0;              // the book's number for it, 0 before it is kept
+    BookTime saved_at = 0;            // when it was last computed
+    std::int64_t count = 1;           // how many times it was computed
+    BookAnswers answers;              //
+    std::string bullet_type;          // the catalogue's name of the type picked, empty for a typed coefficient
+    float coefficient = 0;            // the coefficient it was computed with
+    BookFigures figures;              //
     std::vector<BookInsert> inserts;  // oldest first
 
     bool operator==(const BookLoad&) const = default;

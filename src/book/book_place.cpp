@@ -48,7 +48,7 @@ std::optional<BookFault> make_book_folder(const BookPlace& place) {
         }
         if (end == std::string::npos) break;
     }
-    struct stat status{};
+    struct stat status {};
     if (::stat(place.folder.c_str(), &status) != 0) return BookFault{place.folder, ::strerrordesc_np(errno)};
     if (!S_ISDIR(status.st_mode)) return BookFault{place.folder, ::strerrordesc_np(ENOTDIR)};
     return std::nullopt;

@@ -10,8 +10,8 @@
 namespace quorvan {
 
 struct BookPlace {
-    std::string path;    // the file; empty for no book
-    std::string folder;  // the folder made (0700) before the first load is kept; empty for a chosen file
+    std::string path;      // the file; empty for no book
+    std::string folder;    // the folder made (0700) before the first load is kept; empty for a chosen file
     std::string why_none;  // with no path, why: QUORVAN_BOOK empty, or no home folder
 };
 

@@ -274,7 +274,8 @@ BookOpening open_book_store(const std::string& path, bool create) {
     sqlite3* db = nullptr;
     // The file exists: the library is never asked to make one, and so cannot make one
     // with modes of its own.
-    const int opened = library->sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int opened =
+        library->sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
     const Sql sql{*library, db};
     if (opened != SQLITE_OK) {
         const SqlFailure failure{library->sqlite3_extended_errcode(db), library->sqlite3_system_errno(db),
@@ -318,17 +319,18 @@ std::optional<BookFault> guarded(const SqliteLibrary& lib, sqlite3* db, const st
 std::optional<BookFault> BookStore::save_load(BookLoad& load, BookTime now) {
     return guarded(*library_, db_, path_, [&](const Sql& sql) {
         WriteTransaction transaction(sql);
-        Statement statement(sql, std::string("INSERT INTO loads (") + answer_columns +
-                                     ", saved_at, times, bullet_type, coefficient, zero_velocity, target_velocity,"
-                                     " max_path_height, target_path)"
-                                     " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, 1, ?11, ?12, ?13, ?14, ?15, ?16)"
-                                     " ON CONFLICT DO UPDATE SET saved_at = excluded.saved_at, times = times + 1,"
-                                     " bullet_type = excluded.bullet_type, coefficient = excluded.coefficient,"
-                                     " zero_velocity = excluded.zero_velocity,"
-                                     " target_velocity = excluded.target_velocity,"
-                                     " max_path_height = excluded.max_path_height,"
-                                     " target_path = excluded.target_path"
-                                     " RETURNING id, times");
+        Statement statement(sql,
+                            std::string("INSERT INTO loads (") + answer_columns +
+                                ", saved_at, times, bullet_type, coefficient, zero_velocity, target_velocity,"
+                                " max_path_height, target_path)"
+                                " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, 1, ?11, ?12, ?13, ?14, ?15, ?16)"
+                                " ON CONFLICT DO UPDATE SET saved_at = excluded.saved_at, times = times + 1,"
+                                " bullet_type = excluded.bullet_type, coefficient = excluded.coefficient,"
+                                " zero_velocity = excluded.zero_velocity,"
+                                " target_velocity = excluded.target_velocity,"
+                                " max_path_height = excluded.max_path_height,"
+                                " target_path = excluded.target_path"
+                                " RETURNING id, times");
         bind_answers(statement, load.answers);
         statement.bind(10, now).bind(11, load.bullet_type).bind(12, load.coefficient);
         statement.bind(13, load.figures.zero_velocity).bind(14, load.figures.target_velocity);
@@ -378,8 +380,8 @@ std::optional<BookFault> BookStore::read_loads(std::vector<BookLoad>& loads) {
             load.figures = {statement.real(14), statement.real(15), statement.real(16), statement.real(17)};
             index_of[load.id] = loads.size() - 1;
         }
-        Statement inserts(sql, std::string("SELECT load_id, ") + insert_columns +
-                                   " FROM inserts ORDER BY load_id, printed_at, id");
+        Statement inserts(
+            sql, std::string("SELECT load_id, ") + insert_columns + " FROM inserts ORDER BY load_id, printed_at, id");
         while (inserts.step()) {
             const auto found = index_of.find(inserts.integer(0));
             if (found == index_of.end()) continue;
@@ -391,7 +393,8 @@ std::optional<BookFault> BookStore::read_loads(std::vector<BookLoad>& loads) {
 }
 
 std::optional<BookFault> BookStore::count_loads(std::int64_t& count) {
-    return guarded(*library_, db_, path_, [&](const Sql& sql) { count = single_integer(sql, "SELECT count(*) FROM loads"); });
+    return guarded(*library_, db_, path_,
+                   [&](const Sql& sql) { count = single_integer(sql, "SELECT count(*) FROM loads"); });
 }
 
 std::optional<BookFault> BookStore::remove_load(std::int64_t id, bool& removed) {

@@ -54,8 +54,8 @@ private:
     BookPlace place_;
     BookClock clock_;
     std::unique_ptr<BookStore> store_;
-    bool broken_ = false;              // a fault put the book out of use
-    std::optional<BookFault> fault_;   // not yet shown
+    bool broken_ = false;             // a fault put the book out of use
+    std::optional<BookFault> fault_;  // not yet shown
 };
 
 }  // namespace quorvan

@@ -21,7 +21,7 @@ std::unique_ptr<SqliteLibrary> load_sqlite_library() {
     library->handle = dlopen("libsqlite3.so.0", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (library->handle == nullptr) return nullptr;
     bool complete = true;
-#define QUORVAN_SQLITE_LOOKUP(name)                                                               \
+#define QUORVAN_SQLITE_LOOKUP(name)                                                           \
     library->name = reinterpret_cast<decltype(library->name)>(dlsym(library->handle, #name)); \
     complete = complete && library->name != nullptr;
     QUORVAN_SQLITE_FUNCTIONS(QUORVAN_SQLITE_LOOKUP)

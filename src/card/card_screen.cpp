@@ -210,15 +210,10 @@ void print_card(Console& console, Printer& printer, const LoadData& load, CardVi
     view.message = "Printing the card";
     draw_range_card(console, load, view);
     console.present();
-    while (const auto fault = print_range_card(printer, load, view)) {
-        const PortNote reason = printer.port.note();
-        console.set_colours(ink, paper);
-        if (recover_from_printer_fault(console, *fault, reason, card_give_up_hint) == RecoveryChoice::give_up_insert) {
-            view.message = note_text("The card was not printed: ", reason, status_room);
-            return;
-        }
-    }
-    view.message = note_text("The card was ", printer.port.note(), status_room);
+    console.set_colours(ink, paper);
+    const Printed printed = print_with_recovery(
+        console, printer, [&] { return print_range_card(printer, load, view); }, card_give_up_hint);
+    view.message = note_text(printed.done ? "The card was " : "The card was not printed: ", printed.note, status_room);
 }
 
 }  // namespace

@@ -9,9 +9,9 @@
 
 #include "card/card_figures.h"
 #include "console/console.h"
-#include "insert/fault_recovery.h"
 #include "load/load_data.h"
 #include "printer/printer.h"
+#include "recovery/fault_recovery.h"
 
 namespace quorvan {
 

@@ -97,14 +97,9 @@ void run_ammo_box_insert(Console& console, Printer& printer, const LoadData& loa
                          InsertDetails& details) {
     read_insert_details(console, details);
     announce_printing(console);
-    while (auto fault = print_insert(printer, load, result, details)) {
-        const PortNote reason = printer.port.note();
-        if (recover_from_printer_fault(console, *fault, reason) == RecoveryChoice::give_up_insert) {
-            console.set_status(note_text("Insert not printed: ", reason, status_room));
-            return;
-        }
-    }
-    console.set_status(note_text("Insert ", printer.port.note(), status_room));
+    const Printed printed = print_with_recovery(
+        console, printer, [&] { return print_insert(printer, load, result, details); }, insert_way_out);
+    console.set_status(note_text(printed.done ? "Insert " : "Insert not printed: ", printed.note, status_room));
 }
 
 Entered<bool> ask_for_insert(Console& console) {

@@ -9,11 +9,14 @@
 
 #include "ballistics/trajectory.h"
 #include "console/console.h"
-#include "insert/fault_recovery.h"
 #include "load/load_data.h"
 #include "printer/printer.h"
+#include "recovery/fault_recovery.h"
 
 namespace quorvan {
+
+// The way out at the printer's request, on the right of the status line.
+inline constexpr std::string_view insert_way_out = "Esc gives the insert up";
 
 // The details of one insert that the load form does not hold; filled anew for every insert.
 struct InsertDetails {

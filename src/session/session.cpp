@@ -4,7 +4,7 @@
 #include "ballistics/results_screen.h"
 #include "card/range_card_key.h"
 #include "catalogue/type_selection.h"
-#include "insert/fault_recovery.h"
+#include "recovery/fault_recovery.h"
 #include "session/entry_recall.h"
 #include "session/instructions.h"
 #include "session/load_form.h"

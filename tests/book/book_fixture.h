@@ -59,7 +59,7 @@ inline bool run_sql(const std::string& path, const std::string& sql) {
 
 // The permission bits of a file or folder.
 inline unsigned mode_of(const std::string& path) {
-    struct stat status{};
+    struct stat status {};
     return ::stat(path.c_str(), &status) == 0 ? (status.st_mode & 07777) : 0;
 }
 

@@ -199,10 +199,11 @@ TEST(BookReliability, AHeldLockIsWaitedForThenTheBookIsGivenUp) {
     make_book(path);
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE; INSERT INTO loads SELECT NULL, saved_at + 1, times, cartridge,"
-                                  " weight, diameter, velocity || '0', sight, zero_range, target_range, menu,"
-                                  " coefficient_answer, bullet_type, coefficient, zero_velocity, target_velocity,"
-                                  " max_path_height, target_path FROM loads;",
+    ASSERT_EQ(sqlite3_exec(other,
+                           "BEGIN EXCLUSIVE; INSERT INTO loads SELECT NULL, saved_at + 1, times, cartridge,"
+                           " weight, diameter, velocity || '0', sight, zero_range, target_range, menu,"
+                           " coefficient_answer, bullet_type, coefficient, zero_velocity, target_velocity,"
+                           " max_path_height, target_path FROM loads;",
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
     expect_refused_and_untouched(path, "in use by another program");
@@ -218,7 +219,8 @@ TEST(BookReliability, AFolderThatCannotBeMadeIsSaid) {
     EXPECT_FALSE(book.save(load));
     const std::optional<BookFault> fault = book.take_fault();
     ASSERT_TRUE(fault);
-    EXPECT_EQ(book_fault_text(*fault, 200), "Load book not saved: " + folder.path("data/quorvan") + ": Not a directory");
+    EXPECT_EQ(book_fault_text(*fault, 200),
+              "Load book not saved: " + folder.path("data/quorvan") + ": Not a directory");
 }
 
 // As root, a read-only mount: the folder's modes do not stop root.
@@ -256,8 +258,7 @@ TEST(BookReliability, AFullFileSystemLeavesTheBookAsItWas) {
         const int fd = ::open((where + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
         ASSERT_GE(fd, 0);
         const std::string block(4096, 'f');
-        while (::write(fd, block.data(), block.size()) > 0) {
-        }
+        while (::write(fd, block.data(), block.size()) > 0) {}
         EXPECT_EQ(errno, ENOSPC);
         ::close(fd);
     }

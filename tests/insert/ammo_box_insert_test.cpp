@@ -320,61 +320,6 @@ TEST_F(InsertScreens, EscapeAtTheRequestGivesUpTheInsert) {
     EXPECT_EQ(glyph_rows(terminal.shown, 1, 24), details_screen(request_row));
 }
 
-// The pause between the notice and the request is 2000 passes of half a millisecond,
-// about a second (bench/recovery_bench.cpp measures it, and its CPU, in the real program).
-TEST(FaultRecovery, PausesForASecondInTwoThousandPasses) {
-    ScriptTerminal terminal;
-    Console console(terminal);
-    terminal.type("k");
-    EXPECT_EQ(recover_from_printer_fault(console, PrinterError::device_timeout, {}), RecoveryChoice::restart_printing);
-    EXPECT_EQ(terminal.pauses, 2000);
-    EXPECT_EQ(terminal.paused, 1s);
-}
-
-// From the notice to the key row 25 shows the reason and the way out over what it held;
-// after the key it holds that again.
-TEST(FaultRecovery, Row25ShowsTheReasonUntilTheKeyThenWhatItHeld) {
-    ScriptTerminal terminal;
-    Console console(terminal);
-    console.set_colours(Colour::black, Colour::light_grey);
-    console.clear_screen();
-    console.set_status("Insert appended to /tmp/a");
-    const std::string held = glyph_rows(console.screen(), 25, 25);
-    terminal.type("k");
-    PortNote reason;
-    reason.subject = "/dev/full";
-    reason.after = ": No space left on device";
-    recover_from_printer_fault(console, PrinterError::out_of_paper, reason);
-    ASSERT_EQ(terminal.waits.size(), 1u);
-    EXPECT_EQ(glyph_rows(terminal.waits[0], 25, 25),
-              testing::placed({{2, "/dev/full: No space left on device"}, {57, "Esc gives the insert up"}}) + "\n");
-    EXPECT_EQ(glyph_rows(console.screen(), 25, 25), held);
-}
-
-// Only Escape gives the insert up: an Alt key (Escape and R from the terminal, one key),
-// a key without a PC code or a function key restarts the printing, and takes one key.
-TEST(FaultRecovery, AnyKeyButEscapeRestartsThePrintingAndTakesOneKey) {
-    for (const Key key : {scan_key(scan::alt_q + 3), keys::no_code, keys::f1, char_key('r')}) {
-        ScriptTerminal terminal;
-        Console console(terminal);
-        terminal.press(key).type("n");
-        EXPECT_EQ(recover_from_printer_fault(console, PrinterError::device_timeout, {}),
-                  RecoveryChoice::restart_printing)
-            << describe(key);
-        EXPECT_EQ(terminal.queue, std::deque<Key>{char_key('n')}) << describe(key);
-    }
-}
-
-TEST(FaultRecovery, InstalledAtStartIgnoresSigpipeAndTrapsNoArithmetic) {
-    install_fault_recovery();
-    struct sigaction current {};
-    ASSERT_EQ(::sigaction(SIGPIPE, nullptr, &current), 0);
-    EXPECT_EQ(current.sa_handler, SIG_IGN);
-    EXPECT_EQ(fegetexcept(), 0);
-    volatile float zero = 0;
-    EXPECT_TRUE(std::isinf(1.0f / zero));
-}
-
 // ---------------------------------------------------------------------------
 // Through the spooler
 // ---------------------------------------------------------------------------

@@ -1,6 +1,6 @@
 // The fault recovery: set up once at the start, then the notice, the pause, the
 // request and the key after every printer fault.
-#include "insert/fault_recovery.h"
+#include "recovery/fault_recovery.h"
 
 #include <cfenv>
 #include <chrono>
@@ -44,7 +44,17 @@ RecoveryChoice recover_from_printer_fault(Console& console, PrinterError /*fault
     console.print_text(request, true);
     const Key key = console.wait_key();
     console.end_fault();
-    return key == keys::escape ? RecoveryChoice::give_up_insert : RecoveryChoice::restart_printing;
+    return key == keys::escape ? RecoveryChoice::give_up : RecoveryChoice::restart_printing;
+}
+
+Printed print_with_recovery(Console& console, Printer& printer, const PrintJob& job, std::string_view way_out) {
+    while (const std::optional<PrinterError> fault = job()) {
+        const PortNote reason = printer.port.note();
+        if (recover_from_printer_fault(console, *fault, reason, way_out) == RecoveryChoice::give_up) {
+            return {false, reason};
+        }
+    }
+    return {true, printer.port.note()};
 }
 
 }  // namespace quorvan
