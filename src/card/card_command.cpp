@@ -17,6 +17,9 @@ void write_table(std::ostream& out, const CardPlan& plan, const std::vector<Card
     case CardFormat::json:
         write_card_json(out, plan, rows);
         return;
+    case CardFormat::svg:
+        write_card_svg(out, plan, rows);
+        return;
     case CardFormat::text:
         break;
     }

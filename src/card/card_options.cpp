@@ -30,7 +30,7 @@ constexpr CardOption card_options[] = {
     {"--to", "YARDS", "last range (default 500 or the zero range, whichever is more)", &CardRequest::to},
     {"--step", "YARDS", "step of range, above 0 (default 50)", &CardRequest::step},
     {"--wind", "MPH", "full-value crosswind for the drift (default 10 mph, 16.1 km/h)", &CardRequest::wind},
-    {"--format", "text|csv|json", "the output (default text, an aligned table)", nullptr},
+    {"--format", "text|csv|json|svg", "the output (default text, an aligned table; svg a chart)", nullptr},
     {"--units", "imperial|metric", "of the table (default imperial); metric: --to, --step in m, --wind in km/h",
      nullptr},
 };
@@ -44,6 +44,7 @@ constexpr FormatName format_names[] = {
     {"text", CardFormat::text},
     {"csv", CardFormat::csv},
     {"json", CardFormat::json},
+    {"svg", CardFormat::svg},
 };
 
 struct UnitsName {
@@ -59,7 +60,7 @@ constexpr UnitsName units_names[] = {
 constexpr std::string_view usage_line =
     "Usage: quorvan card --velocity FPS --zero YARDS (--coefficient C | --diameter IN --weight GR --type N)\n"
     "                    [--sight IN] [--weight GR] [--to YARDS] [--step YARDS] [--wind MPH]\n"
-    "                    [--format text|csv|json] [--units imperial|metric]\n";
+    "                    [--format text|csv|json|svg] [--units imperial|metric]\n";
 
 constexpr std::size_t help_left_width = 24;  // the option and its placeholder, then the help
 
@@ -97,7 +98,7 @@ std::optional<Refusal> take_word(std::string_view name, std::string_view value, 
     }
     if (request.format) return Refusal{std::string(name) + " is given twice"};
     request.format = format_named(value);
-    if (!request.format) return refused("formats are text, csv and json");
+    if (!request.format) return refused("formats are text, csv, json and svg");
     return std::nullopt;
 }
 

@@ -13,7 +13,7 @@
 namespace quorvan {
 
 // What the table is written as.
-enum class CardFormat { text, csv, json };
+enum class CardFormat { text, csv, json, svg };
 
 // What the command line asked for; an option not given is empty.
 struct CardRequest {
@@ -27,7 +27,7 @@ struct CardRequest {
     std::optional<float> to;           // the last range, yards (metres with metric units)
     std::optional<float> step;         // yards (metres)
     std::optional<float> wind;         // mph (km/h)
-    std::optional<CardFormat> format;  // text, csv or json
+    std::optional<CardFormat> format;  // text, csv, json or svg
     std::optional<Units> units;        // of the table, and of --to, --step and --wind
 };
 

@@ -14,7 +14,9 @@ std::string load_figure(float imperial, Quantity quantity, Units units) {
     return free_text(in_units(imperial, quantity, units)) + " " + std::string(unit_name(quantity, units));
 }
 
-std::string load_line(const CardPlan& plan) {
+}  // namespace
+
+std::string card_load_line(const CardPlan& plan) {
     const LoadData& load = plan.load;
     const Units units = plan.units;
     std::string line = "Muzzle velocity " + load_figure(load.muzzle_velocity, Quantity::velocity, units) +
@@ -28,11 +30,9 @@ std::string load_line(const CardPlan& plan) {
     return line + ", wind " + free_text(plan.wind) + " " + std::string(unit_name(Quantity::wind, units));
 }
 
-}  // namespace
-
 void write_card_text(std::ostream& out, const CardPlan& plan, const std::vector<CardRow>& rows) {
     const CardColumns& columns = card_columns_in(plan.units);
-    out << "Range card\n" << load_line(plan) << "\n\n";
+    out << "Range card\n" << card_load_line(plan) << "\n\n";
     std::vector<std::pair<int, std::string>> headings;
     std::vector<std::pair<int, std::string>> units;
     for (const CardColumn& column : columns) {

@@ -1,5 +1,5 @@
 // The writers of `quorvan card`: the plan's table as an aligned text table, as CSV and
-// as JSON, each column as card_columns describes it.
+// as JSON, each column as card_columns describes it, and its chart as SVG.
 #pragma once
 
 #include <ostream>
@@ -18,6 +18,13 @@ void write_card_csv(std::ostream& out, const CardPlan& plan, const std::vector<C
 
 // {"load": {...}, "rows": [{key: figure, ...}, ...]}; an unknown energy is null.
 void write_card_json(std::ostream& out, const CardPlan& plan, const std::vector<CardRow>& rows);
+
+// A chart of the path and the drift against range, standalone SVG: the line of sight,
+// the zero and target ranges and the model's reach marked, black on white.
+void write_card_svg(std::ostream& out, const CardPlan& plan, const std::vector<CardRow>& rows);
+
+// The load on one line, in the card's units: "Muzzle velocity 2600 ft/s, coefficient ...".
+std::string card_load_line(const CardPlan& plan);
 
 // A number as CSV and JSON take it: the shortest text that reads back as the same float.
 std::string exact_number(float value);
