@@ -46,8 +46,8 @@ struct Piece {
 
 // One step of the drawing: a locate, then its items one after another on that row.
 struct Step {
-    int row;                    // where the step begins
-    int column;                 //
+    int row;                    // where the step begins: its row
+    int column;                 // and its column
     std::vector<Piece> pieces;  // printed in order, each in its own colours
 };
 

@@ -10,12 +10,9 @@ namespace quorvan {
 
 namespace {
 
-using Wide = long double;
-
 // The model's constants, each the single-precision value nearest its decimal form.
 constexpr float velocity_decay = 0.00863f;  // per yard of range, divided by the coefficient
 constexpr float retardation_numerator = 2.878f;
-constexpr float feet_per_yard = 3.0f;
 constexpr float time_factor = 0.003f;        // multiplier of range times retardation_factor
 constexpr float loss_weight = 0.37f;         // weight of the fractional velocity loss
 constexpr float undiminished_drop = 193.0f;  // in/s^2 for a bullet that has lost no velocity
@@ -24,8 +21,6 @@ constexpr float sight_share = 0.4f;          // share of the sight height taken 
 constexpr float yards_per_unit = 100.0f;     // slopes are in inches per 100 yards
 
 static_assert(std::numeric_limits<Wide>::digits >= 64, "the model needs a 64-bit significand");
-
-Wide wide(float value) { return static_cast<Wide>(value); }
 
 Wide square(Wide value) { return value * value; }
 
@@ -37,8 +32,6 @@ Wide quotient(Wide dividend, Wide divisor) {
     const bool negative = std::signbit(dividend) != std::signbit(divisor);
     return negative ? -std::numeric_limits<Wide>::infinity() : std::numeric_limits<Wide>::infinity();
 }
-
-float stored(Wide value) { return stored_single(value); }
 
 // The bullet's time of flight from the muzzle to range `x`, slowed by the retardation factor `k`.
 float time_of_flight(float v0, float x, float k) {

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "ballistics/model_arithmetic.h"
 #include "load/load_data.h"
 
 namespace quorvan {
@@ -47,10 +48,6 @@ RangeFigures figures_at_range(const LoadData& load, float range);
 // The range at which the time of flight has its pole, 1 / (0.003 k): beyond it the
 // times turn negative. Negative for a negative coefficient, which has no pole ahead.
 float pole_of_time_of_flight(const LoadData& load);
-
-// A value of extended precision rounded to single precision, as storing it does: an
-// infinity beyond the float range, NaN for NaN.
-float stored_single(long double value);
 
 // Every stored figure is finite (a load at the pole of the time of flight, or one that
 // overflows single precision, is not).

@@ -11,22 +11,15 @@ namespace quorvan {
 
 namespace {
 
-using Wide = long double;
-
 // The card's constants, each the single-precision value nearest its decimal form, as
 // the model's are.
 constexpr float energy_divisor = 450240.0f;  // 2 x 32.16 ft/s^2 x 7000 grains per pound
 constexpr float moa_per_100_yards = 1.047f;  // inches that one minute of angle spans at 100 yards
 constexpr float mil_per_yard = 0.036f;       // inches that one milliradian spans at one yard
-constexpr float feet_per_mile = 5280.0f;     //
-constexpr float seconds_per_hour = 3600.0f;  //
-constexpr float inches_per_foot = 12.0f;     //
-constexpr float feet_per_yard = 3.0f;        //
+constexpr float feet_per_mile = 5280.0f;     // for the wind in mph
+constexpr float seconds_per_hour = 3600.0f;  // likewise
+constexpr float inches_per_foot = 12.0f;     // for the drift in inches
 constexpr float hundred_yards = 100.0f;      // MOA are counted per 100 yards
-
-Wide wide(float value) { return static_cast<Wide>(value); }
-
-float stored(Wide value) { return stored_single(value); }
 
 bool finite_row(const CardRow& row) {
     const float figures[] = {row.velocity, row.path, row.moa, row.mil, row.time, row.drift, row.wind_moa, row.wind_mil};

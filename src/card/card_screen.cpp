@@ -299,20 +299,20 @@ void run_range_card(Console& console, Printer& printer, const LoadData& load, Ca
         draw_range_card(console, load, view);
         const Key key = console.wait_key();
         view.message.clear();
-        bool done = true;
+        bool took = true;  // the key had an effect; a key that had none rings the bell
         if (key == keys::escape || key == keys::enter) return;
         if (key == keys::down) {
-            done = scroll(load, view, 1);
+            took = scroll(load, view, 1);
         } else if (key == keys::up) {
-            done = scroll(load, view, -1);
+            took = scroll(load, view, -1);
         } else if (key == page_down) {
-            done = scroll(load, view, card_table_rows);
+            took = scroll(load, view, card_table_rows);
         } else if (key == page_up) {
-            done = scroll(load, view, -card_table_rows);
+            took = scroll(load, view, -card_table_rows);
         } else if (key == char_key('+')) {
-            done = change_step(load, view, 1);
+            took = change_step(load, view, 1);
         } else if (key == char_key('-')) {
-            done = change_step(load, view, -1);
+            took = change_step(load, view, -1);
         } else if (key == char_key('u') || key == char_key('U')) {
             change_units(load, view);
         } else if (key == char_key('w') || key == char_key('W')) {
@@ -320,9 +320,9 @@ void run_range_card(Console& console, Printer& printer, const LoadData& load, Ca
         } else if (key == char_key('p') || key == char_key('P')) {
             print_card(console, printer, load, view);
         } else {
-            done = false;
+            took = false;
         }
-        if (!done) console.bell();
+        if (!took) console.bell();
     }
 }
 

@@ -43,7 +43,7 @@ CardView opening_view(const LoadData& load);
 struct CardPiece {
     int column;        // 1-based
     Colour colour;     // foreground on the light grey paper
-    std::string text;  //
+    std::string text;  // as it is printed
 };
 using CardLine = std::vector<CardPiece>;
 

@@ -29,7 +29,7 @@ WeightEntry over(float bound, std::string_view prompt, Names names, std::vector<
 }
 
 // ---------------------------------------------------------------- the catalogue --
-//
+
 // Each weight entry: its rule and weights, the menu exactly as it is shown (the runs of
 // spaces of the long menus put their second line at column 25 of row 7), the names it
 // gives its numbers, then the types by menu number. The number a menu shows last is "Other" and has no type. The .243

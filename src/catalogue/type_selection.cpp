@@ -44,18 +44,18 @@ bool furnish_coefficient(Console& console, LoadData& load) {
     console.locate(6, 1);
     load.ballistic_coefficient = console.input_number(EntryName::coefficient, coefficient_prompt, false);
     if (load.ballistic_coefficient >= 1) {
-        show_coefficient_message(console, coefficient_not_below_one_message);
+        show_form_message(console, coefficient_not_below_one_message);
         return false;
     }
     if (load.ballistic_coefficient == 0) {
-        show_coefficient_message(console, coefficient_zero_message);
+        show_form_message(console, coefficient_zero_message);
         return false;
     }
     // Every other value passes, below zero included.
     return true;
 }
 
-void show_coefficient_message(Console& console, std::string_view text) {
+void show_form_message(Console& console, std::string_view text) {
     console.locate(10, 10);
     console.set_colours(Colour::green, Colour::light_grey);
     console.print_text(text, true);

@@ -39,7 +39,8 @@ EntryId type_menu_entry(const WeightEntry& entry);
 // and tests it. True when the typed coefficient is below 1 and not 0.
 bool furnish_coefficient(Console& console, LoadData& load);
 
-// One coefficient message at row 10, column 10 in 2 on 7; the colours go back to 0 on 7.
-void show_coefficient_message(Console& console, std::string_view text);
+// A one-line message under the form, at row 10, column 10 in 2 on 7 (a refused
+// coefficient, a load that cannot be computed); the colours go back to 0 on 7.
+void show_form_message(Console& console, std::string_view text);
 
 }  // namespace quorvan

@@ -1,5 +1,4 @@
 // Taking the field out of an entered line: one text or one number.
-//
 // Choices made where a typed line could be read more than one way:
 // - Spaces and tabs are ignored anywhere inside a number, "&H" forms included
 //   ("&H 1F" is 31, "- 5" is -5); they may also follow it.

@@ -1,5 +1,4 @@
 // The line editor: one key in, the new line, cursor and mode out.
-//
 // How the editor treats keys at the edges of the line:
 // - A refused key (bell) leaves line, cursor and mode exactly as they were.
 // - Left at the start of the line and Delete at its end do nothing and ring no bell;

@@ -1,5 +1,4 @@
 // The free format and the pictures of numbers, shared by the screen and the printer.
-//
 // Both formats work on the decimal digits of the stored single-precision value: its
 // exact decimal expansion, rounded to 16 significant digits, is rounded once more, to
 // 7 significant digits for the free format or to the picture's decimals for a picture.

@@ -106,10 +106,7 @@ void prepare_form_screen(Console& console) {
 }
 
 void show_incomputable_load(Console& console) {
-    console.locate(10, 10);
-    console.set_colours(Colour::green, Colour::light_grey);
-    console.print_text("SORRY, THE FORMULAS CANNOT BE COMPUTED FOR THESE RANGES.", true);
-    console.set_colours(Colour::black, Colour::light_grey);
+    show_form_message(console, "SORRY, THE FORMULAS CANNOT BE COMPUTED FOR THESE RANGES.");
 }
 
 Entered<bool> ask_another_bullet(Console& console, std::string& answer) {
