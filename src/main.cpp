@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "book/book_command.h"
 #include "card/card_command.h"
 #include "console/console.h"
 #include "console/printable.h"
@@ -24,7 +25,8 @@ constexpr int status_wrong_usage = 2;
 
 constexpr std::string_view usage_line =
     "Usage: quorvan [--help | --version]\n"
-    "       quorvan card OPTIONS\n";
+    "       quorvan card OPTIONS\n"
+    "       quorvan book [--format text|csv|json | import FILE | remove ID]\n";
 
 // What --help prints after the usage line.
 constexpr std::string_view help_text = R"help(
@@ -42,6 +44,9 @@ Commands:
   card OPTIONS  the range card of one load (velocity, energy, path, come-up, time of
                 flight and wind drift at every step of range) on standard output, no
                 screen; quorvan card --help lists its options
+  book          the load book: every load computed, kept across runs, as a table
+                (--format csv or json writes them all), import FILE adds such a
+                file's loads, remove ID removes one; quorvan book --help says more
 
 Options:
   -h, --help  show this summary and exit
@@ -56,12 +61,16 @@ Environment:
                                        appended to
                       cups:QUEUE       a job on that print spooler queue
                       cups:            a job on the spooler's default queue
+  QUORVAN_BOOK      the load book's file; set and empty: no book is kept or read.
+                    Unset: $XDG_DATA_HOME/quorvan/book.sqlite, or
+                    ~/.local/share/quorvan/book.sqlite
   NO_COLOR          set and not empty: the screen without colours
 
 Exit status:
   0     the program ended as asked (also after Ctrl+C), or --help, --version
         (quorvan card: 0 for the whole table, 1 when it stops before a range beyond
-        the model's reach, 2 for bad input)
+        the model's reach, 2 for bad input; quorvan book: 1 when the book cannot
+        be used, 2 for bad input or no such load)
   1     standard input ended (keys from a pipe or file ran out)
   2     a wrong command line, or a terminal that cannot be used
   70    an internal failure
@@ -99,13 +108,18 @@ int run_card(Arguments arguments) {
     return std::cout ? status : EXIT_FAILURE;
 }
 
+// `quorvan book ...`: the load book on standard output.
+int run_book(Arguments arguments) {
+    const int status =
+        quorvan::run_book_command(arguments, quorvan::book_place_from_environment(), std::cout, std::cerr);
+    std::cout.flush();
+    return std::cout ? status : EXIT_FAILURE;
+}
+
 // The options, and the subcommands under their word; each entry gets what follows it on
 // the command line. An option of this table takes nothing more.
 constexpr CommandLineEntry command_line_table[] = {
-    {"--help", show_help},
-    {"-h", show_help},
-    {"--version", show_version},
-    {"card", run_card},
+    {"--help", show_help}, {"-h", show_help}, {"--version", show_version}, {"card", run_card}, {"book", run_book},
 };
 // The entries that take no further arguments.
 bool takes_no_arguments(std::string_view name) { return name.starts_with("-"); }

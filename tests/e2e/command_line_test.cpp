@@ -35,7 +35,9 @@ ProgramRun run_with(const std::vector<std::string>& arguments) {
     return run;
 }
 
-constexpr const char* usage = "Usage: quorvan [--help | --version]\n       quorvan card OPTIONS\n";
+constexpr const char* usage =
+    "Usage: quorvan [--help | --version]\n       quorvan card OPTIONS\n"
+    "       quorvan book [--format text|csv|json | import FILE | remove ID]\n";
 
 TEST(CommandLine, HelpSaysWhatTheProgramIsHowToLeaveItItsSettingAndStatuses) {
     for (const char* option : {"--help", "-h"}) {

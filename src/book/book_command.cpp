@@ -1,0 +1,245 @@
+// `quorvan book`: listing, export, import and removal.
+#include "book/book_command.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "book/book_files.h"
+#include "book/book_store.h"
+#include "book/load_book.h"
+#include "console/printable.h"
+
+namespace quorvan {
+
+namespace {
+
+constexpr std::string_view usage_line =
+    "Usage: quorvan book [--format text|csv|json]\n"
+    "       quorvan book import FILE\n"
+    "       quorvan book remove ID\n";
+
+void write_help(std::ostream& out) {
+    out << usage_line << R"help(
+The load book: every load the program computed, kept across runs with the inserts
+printed for it (a load computed again with the same answers is one load, counted).
+Without arguments, the loads as a table, the newest first.
+
+  --format text|csv|json  the loads as an aligned table (text, the default), or every
+                          load in full, oldest first, as CSV or JSON (UTF-8)
+  import FILE             adds the loads of such a CSV or JSON file, all or none; a load
+                          with the answers of one in the book merges into it
+  remove ID               removes load ID (the table's first column) and its inserts
+
+CSV: a header, then a row for each printed insert of a load (its load's columns
+repeated), one row with the insert's columns empty for a load without:
+  id,saved,count,cartridge,weight,diameter,velocity,sight,zero,target,menu,
+  coefficient_answer,bullet_type,coefficient,zero_velocity,target_velocity,
+  max_path_height,target_path,printed,primer_type,primer_maker,powder_type,
+  powder_weight,bullet_configuration,bullet_maker
+JSON: an array of loads, each {"id", "saved", "count", "answers": {"cartridge",
+  "weight", "diameter", "velocity", "sight", "zero", "target", "menu",
+  "coefficient"}, "bullet_type", "coefficient", "figures": {"zero_velocity",
+  "target_velocity", "max_path_height", "target_path"}, "inserts": [{"printed",
+  "primer_type", "primer_maker", "powder_type", "powder_weight",
+  "bullet_configuration", "bullet_maker"}]}
+The answers are the entries' lines as typed (menu and coefficient empty where the
+load did not ask them); saved and printed are UTC times, 2026-12-21T08:15:50Z;
+coefficient is the one computed with, the catalogue's or the typed one.
+
+The book is QUORVAN_BOOK when set (set and empty: no book), otherwise
+$XDG_DATA_HOME/quorvan/book.sqlite, ~/.local/share/quorvan/book.sqlite when unset.
+Status 0 when done, 1 when the book cannot be used, 2 for a wrong command line, a
+wrong file or no such load (the book unchanged).
+)help";
+}
+
+// ---------------------------------------------------------------- the table
+
+struct Column {
+    std::string_view heading;
+    bool right;  // numbers to the right
+};
+constexpr Column table_columns[] = {
+    {"ID", true},       {"Saved", false},      {"Count", true},  {"Cartridge", false}, {"Weight", true},
+    {"Diameter", true}, {"Velocity", true},    {"Sight", true},  {"Zero", true},       {"Target", true},
+    {"Bullet", false},  {"Coefficient", true}, {"V zero", true}, {"V target", true},   {"Height", true},
+    {"Path", true},     {"Inserts", true},
+};
+
+std::string fixed(float value, int decimals) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, static_cast<double>(value));
+    return text;
+}
+
+// The cells in code page 437, aligned by their length, then written in UTF-8.
+void write_table(std::ostream& out, const std::vector<BookLoad>& loads) {
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::string> headings;
+    for (const Column& column : table_columns) headings.emplace_back(column.heading);
+    rows.push_back(headings);
+    for (const BookLoad& load : loads) {
+        const BookAnswers& a = load.answers;
+        rows.push_back({std::to_string(load.id), local_minute_text(load.saved_at), std::to_string(load.count),
+                        a.cartridge, a.weight, a.diameter, a.velocity, a.sight, a.zero, a.target,
+                        load.bullet_type.empty() ? "typed" : load.bullet_type, float_text(load.coefficient),
+                        fixed(load.figures.zero_velocity, 0), fixed(load.figures.target_velocity, 0),
+                        fixed(load.figures.max_path_height, 1), fixed(load.figures.target_path, 1),
+                        std::to_string(load.inserts.size())});
+    }
+    std::vector<std::size_t> widths(std::size(table_columns), 0);
+    for (const auto& row : rows) {
+        for (std::size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], row[i].size());
+    }
+    for (const auto& row : rows) {
+        std::string line;
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            const std::string pad(widths[i] - row[i].size(), ' ');
+            line += (i == 0 ? "" : "  ") + (table_columns[i].right ? pad + row[i] : row[i] + pad);
+        }
+        line.erase(line.find_last_not_of(' ') + 1);
+        out << utf8_text(line) << "\n";
+    }
+}
+
+// ---------------------------------------------------------------- the commands
+
+struct Command {
+    const BookPlace& place;
+    std::ostream& out;
+    std::ostream& err;
+
+    int refuse(const std::string& message) const {
+        err << "quorvan book: " << printable(message) << "\n";
+        return book_status::bad_input;
+    }
+    int unusable(const BookFault& fault) const {
+        err << "quorvan book: " << printable(fault.path) << ": " << printable(fault.reason) << "\n";
+        return book_status::unusable;
+    }
+    int no_book() const {
+        err << "quorvan book: no load book: " << place.why_none << "\n";
+        return book_status::unusable;
+    }
+    // The store, opened (and made with its folder when `create`); none with no file.
+    std::variant<std::unique_ptr<BookStore>, int> open(bool create) const {
+        if (place.path.empty()) return no_book();
+        if (create) {
+            if (auto fault = make_book_folder(place)) return unusable(*fault);
+        }
+        BookOpening opening = open_book_store(place.path, create);
+        if (opening.fault) return unusable(*opening.fault);
+        return std::move(opening.store);
+    }
+
+    int list(std::string_view format) const {
+        auto opened = open(false);
+        if (const int* status = std::get_if<int>(&opened)) return *status;
+        const std::unique_ptr<BookStore>& store = std::get<std::unique_ptr<BookStore>>(opened);
+        std::vector<BookLoad> loads;
+        if (store) {
+            if (auto fault = store->read_loads(loads)) return unusable(*fault);
+        }
+        if (format == "text") {
+            if (loads.empty()) {
+                out << "No loads are kept in " << printable(place.path) << ".\n";
+            } else {
+                write_table(out, loads);
+            }
+            return book_status::done;
+        }
+        // In full, oldest first: the order they were kept in and are imported in.
+        std::sort(loads.begin(), loads.end(), [](const BookLoad& a, const BookLoad& b) { return a.id < b.id; });
+        if (format == "csv") {
+            write_book_csv(out, loads);
+        } else {
+            write_book_json(out, loads);
+        }
+        return book_status::done;
+    }
+
+    int import(std::string_view file) const {
+        std::ifstream in{std::string(file), std::ios::binary};
+        if (!in) return refuse("import: " + std::string(file) + ": " + ::strerrordesc_np(errno));
+        std::ostringstream text;
+        text << in.rdbuf();
+        if (in.bad()) return refuse("import: " + std::string(file) + ": cannot be read");
+        BookFileReading reading = read_book_file(text.str());
+        if (const auto* refusal = std::get_if<BookFileRefusal>(&reading)) {
+            return refuse("import: " + std::string(file) + ": " + refusal->message + "; nothing imported");
+        }
+        const std::vector<BookLoad>& loads = std::get<std::vector<BookLoad>>(reading);
+        auto opened = open(true);
+        if (const int* status = std::get_if<int>(&opened)) return *status;
+        if (auto fault = std::get<std::unique_ptr<BookStore>>(opened)->import_loads(loads)) return unusable(*fault);
+        out << loads.size() << (loads.size() == 1 ? " load" : " loads") << " imported into " << printable(place.path)
+            << "\n";
+        return book_status::done;
+    }
+
+    int remove(std::string_view id_text) const {
+        std::int64_t id = 0;
+        const auto [end, error] = std::from_chars(id_text.data(), id_text.data() + id_text.size(), id);
+        if (id_text.empty() || error != std::errc() || end != id_text.data() + id_text.size() || id < 1) {
+            return refuse("remove: '" + std::string(id_text) + "' is not a load's ID (see quorvan book)");
+        }
+        auto opened = open(false);
+        if (const int* status = std::get_if<int>(&opened)) return *status;
+        const std::unique_ptr<BookStore>& store = std::get<std::unique_ptr<BookStore>>(opened);
+        bool removed = false;
+        if (store) {
+            if (auto fault = store->remove_load(id, removed)) return unusable(*fault);
+        }
+        if (!removed) return refuse("remove: no load " + std::to_string(id) + " in " + place.path);
+        out << "Load " << id << " removed from " << printable(place.path) << "\n";
+        return book_status::done;
+    }
+};
+
+}  // namespace
+
+int run_book_command(std::span<const std::string_view> args, const BookPlace& place, std::ostream& out,
+                     std::ostream& err) {
+    const Command command{place, out, err};
+    if (std::find(args.begin(), args.end(), "--help") != args.end() ||
+        std::find(args.begin(), args.end(), "-h") != args.end()) {
+        write_help(out);
+        return book_status::done;
+    }
+    const auto wrong = [&](const std::string& message) {
+        err << "quorvan book: " << printable(message) << "\n" << usage_line;
+        return book_status::bad_input;
+    };
+    if (args.empty()) return command.list("text");
+    const std::string_view first = args[0];
+    if (first == "import" || first == "remove") {
+        if (args.size() != 2) return wrong(std::string(first) + " takes one argument");
+        return first == "import" ? command.import(args[1]) : command.remove(args[1]);
+    }
+    std::string_view format;
+    if (first == "--format" && args.size() == 2) {
+        format = args[1];
+    } else if (first.starts_with("--format=") && args.size() == 1) {
+        format = first.substr(std::string_view("--format=").size());
+    } else if (first == "--format" && args.size() == 1) {
+        return wrong("--format needs a value");
+    } else if (first.starts_with("--format") && args.size() > 1) {
+        return wrong("unknown argument '" + std::string(args[first == "--format" ? 2 : 1]) + "'");
+    } else {
+        return wrong("unknown argument '" + std::string(first) + "'");
+    }
+    if (format != "text" && format != "csv" && format != "json") {
+        return wrong("--format '" + std::string(format) + "': the formats are text, csv and json");
+    }
+    return command.list(format);
+}
+
+}  // namespace quorvan

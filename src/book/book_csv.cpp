@@ -1,0 +1,233 @@
+// The load book as CSV: a header, then a row for each printed insert of a load (its
+// load's columns repeated), or one row with empty insert columns for a load without.
+#include <charconv>
+#include <iterator>
+
+#include "book/book_files.h"
+
+namespace quorvan {
+
+namespace {
+
+constexpr std::size_t column_count = std::size(book_csv_columns);
+constexpr std::size_t first_insert_column = 18;  // "printed"
+
+// A field quoted when it must be: a comma, a quote or a line end in it.
+std::string csv_field(std::string_view text) {
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+std::vector<std::string> load_fields(const BookLoad& load) {
+    const BookAnswers& a = load.answers;
+    return {std::to_string(load.id),
+            utc_time_text(load.saved_at),
+            std::to_string(load.count),
+            utf8_text(a.cartridge),
+            utf8_text(a.weight),
+            utf8_text(a.diameter),
+            utf8_text(a.velocity),
+            utf8_text(a.sight),
+            utf8_text(a.zero),
+            utf8_text(a.target),
+            utf8_text(a.menu),
+            utf8_text(a.coefficient),
+            utf8_text(load.bullet_type),
+            float_text(load.coefficient),
+            float_text(load.figures.zero_velocity),
+            float_text(load.figures.target_velocity),
+            float_text(load.figures.max_path_height),
+            float_text(load.figures.target_path)};
+}
+
+std::vector<std::string> insert_fields(const BookInsert& insert) {
+    return {utc_time_text(insert.printed_at), utf8_text(insert.primer_type),   utf8_text(insert.primer_maker),
+            utf8_text(insert.powder_type),    utf8_text(insert.powder_weight), utf8_text(insert.bullet_configuration),
+            utf8_text(insert.bullet_maker)};
+}
+
+void write_row(std::ostream& out, const std::vector<std::string>& fields) {
+    const char* separator = "";
+    for (const std::string& field : fields) {
+        out << separator << csv_field(field);
+        separator = ",";
+    }
+    out << "\n";
+}
+
+// ---------------------------------------------------------------- reading
+
+struct CsvRow {
+    int line = 0;  // where it begins
+    std::vector<std::string> fields;
+};
+
+// The rows of a CSV text (RFC 4180: quoted fields may hold commas, quotes doubled and
+// line ends); a quote left open refuses the text.
+std::variant<std::vector<CsvRow>, BookFileRefusal> csv_rows(std::string_view text) {
+    std::vector<CsvRow> rows;
+    int line = 1;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        CsvRow row{line, {}};
+        for (;;) {
+            std::string field;
+            if (at < text.size() && text[at] == '"') {
+                const int opened = line;
+                for (++at;; ++at) {
+                    if (at >= text.size())
+                        return BookFileRefusal{"line " + std::to_string(opened) + ": a quote is not closed"};
+                    if (text[at] == '"') {
+                        if (at + 1 < text.size() && text[at + 1] == '"') {
+                            field += '"';
+                            ++at;
+                            continue;
+                        }
+                        ++at;
+                        break;
+                    }
+                    if (text[at] == '\n') ++line;
+                    field += text[at];
+                }
+                if (at < text.size() && text[at] != ',' && text[at] != '\r' && text[at] != '\n') {
+                    return BookFileRefusal{"line " + std::to_string(line) + ": text after a quoted field"};
+                }
+            } else {
+                while (at < text.size() && text[at] != ',' && text[at] != '\r' && text[at] != '\n') field += text[at++];
+            }
+            row.fields.push_back(std::move(field));
+            if (at < text.size() && text[at] == ',') {
+                ++at;
+                continue;
+            }
+            break;
+        }
+        if (at < text.size() && text[at] == '\r') ++at;
+        if (at < text.size() && text[at] == '\n') ++at;
+        ++line;
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+// Reads the fields of one row into `load` (and its insert), or says what is wrong.
+struct FieldReader {
+    const CsvRow& row;
+    std::optional<std::string> wrong;
+
+    const std::string& field(std::size_t index) const { return row.fields[index]; }
+    std::string name(std::size_t index) const { return std::string(book_csv_columns[index]); }
+    void fail(std::size_t index, const std::string& what) {
+        if (!wrong) wrong = name(index) + " '" + field(index) + "' " + what;
+    }
+    std::int64_t whole(std::size_t index) {
+        std::int64_t value = 0;
+        const std::string& text = field(index);
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (text.empty() || error != std::errc() || end != text.data() + text.size())
+            fail(index, "is not a whole number");
+        return value;
+    }
+    BookTime time(std::size_t index) {
+        const std::optional<BookTime> value = parse_utc_time(field(index));
+        if (!value) fail(index, "is not a time written as 2026-12-21T08:15:50Z");
+        return value.value_or(0);
+    }
+    float real(std::size_t index) {
+        const std::optional<float> value = parse_float(field(index));
+        if (!value) fail(index, "is not a number");
+        return value.value_or(0);
+    }
+    std::string text(std::size_t index) {
+        const std::optional<std::string> value = cp437_text(field(index));
+        if (!value) fail(index, "holds a character the screen cannot show");
+        return value.value_or("");
+    }
+};
+
+BookLoad read_load(FieldReader& r) {
+    BookLoad load;
+    load.id = r.whole(0);
+    load.saved_at = r.time(1);
+    load.count = r.whole(2);
+    BookAnswers& a = load.answers;
+    std::string* answers[] = {&a.cartridge, &a.weight, &a.diameter, &a.velocity,   &a.sight,
+                              &a.zero,      &a.target, &a.menu,     &a.coefficient};
+    std::size_t index = 3;
+    for (std::string* answer : answers) *answer = r.text(index++);
+    load.bullet_type = r.text(12);
+    load.coefficient = r.real(13);
+    load.figures = {r.real(14), r.real(15), r.real(16), r.real(17)};
+    return load;
+}
+
+std::optional<BookInsert> read_insert(FieldReader& r) {
+    bool any = false;
+    for (std::size_t i = first_insert_column; i < column_count; ++i) any = any || !r.field(i).empty();
+    if (!any) return std::nullopt;
+    return BookInsert{r.time(18), r.text(19), r.text(20), r.text(21), r.text(22), r.text(23), r.text(24)};
+}
+
+}  // namespace
+
+void write_book_csv(std::ostream& out, const std::vector<BookLoad>& loads) {
+    write_row(out, std::vector<std::string>(std::begin(book_csv_columns), std::end(book_csv_columns)));
+    for (const BookLoad& load : loads) {
+        const std::vector<std::string> fields = load_fields(load);
+        if (load.inserts.empty()) {
+            std::vector<std::string> row = fields;
+            row.resize(column_count);
+            write_row(out, row);
+        }
+        for (const BookInsert& insert : load.inserts) {
+            std::vector<std::string> row = fields;
+            for (std::string& field : insert_fields(insert)) row.push_back(std::move(field));
+            write_row(out, row);
+        }
+    }
+}
+
+BookFileReading read_book_csv(std::string_view text) {
+    auto parsed = csv_rows(text);
+    if (auto* refusal = std::get_if<BookFileRefusal>(&parsed)) return *refusal;
+    const std::vector<CsvRow>& rows = std::get<std::vector<CsvRow>>(parsed);
+    const std::vector<std::string> header(std::begin(book_csv_columns), std::end(book_csv_columns));
+    if (rows.empty() || rows[0].fields != header) {
+        return BookFileRefusal{"line 1: not the header of a load book's CSV (see quorvan book --help)"};
+    }
+    std::vector<BookLoad> loads;
+    for (std::size_t i = 1; i < rows.size(); ++i) {
+        const CsvRow& row = rows[i];
+        const std::string where = "line " + std::to_string(row.line) + ": ";
+        if (row.fields.size() != column_count) {
+            return BookFileRefusal{where + std::to_string(row.fields.size()) + " fields, not " +
+                                   std::to_string(column_count)};
+        }
+        FieldReader reader{row, std::nullopt};
+        BookLoad load = read_load(reader);
+        const std::optional<BookInsert> insert = read_insert(reader);
+        if (reader.wrong) return BookFileRefusal{where + *reader.wrong};
+        // The rows of one load follow each other, its columns the same in each.
+        if (!loads.empty() && loads.back().id == load.id) {
+            BookLoad& before = loads.back();
+            load.inserts = before.inserts;
+            if (load != before || !insert || before.inserts.empty()) {
+                return BookFileRefusal{where + "load " + std::to_string(load.id) + " again, not as on the row before"};
+            }
+            before.inserts.push_back(*insert);
+            continue;
+        }
+        if (insert) load.inserts.push_back(*insert);
+        if (auto reason = check_read_load(load)) return BookFileRefusal{where + *reason};
+        loads.push_back(std::move(load));
+    }
+    if (auto refusal = check_read_loads(loads)) return *refusal;
+    return loads;
+}
+
+}  // namespace quorvan

@@ -1,0 +1,76 @@
+// The load book as a file of its own: CSV or JSON, written by `quorvan book --format`
+// and read back by `quorvan book import`. Texts are UTF-8 in the file and code page 437
+// in the book, as typed.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "book/book_load.h"
+
+namespace quorvan {
+
+// The CSV header's columns, in order: a row for each printed insert of a load, and one
+// with the insert's columns empty for a load without inserts.
+inline constexpr std::string_view book_csv_columns[] = {
+    "id",
+    "saved",
+    "count",
+    "cartridge",
+    "weight",
+    "diameter",
+    "velocity",
+    "sight",
+    "zero",
+    "target",
+    "menu",
+    "coefficient_answer",
+    "bullet_type",
+    "coefficient",
+    "zero_velocity",
+    "target_velocity",
+    "max_path_height",
+    "target_path",
+    "printed",
+    "primer_type",
+    "primer_maker",
+    "powder_type",
+    "powder_weight",
+    "bullet_configuration",
+    "bullet_maker",
+};
+
+// Writes the loads in the order given.
+void write_book_csv(std::ostream& out, const std::vector<BookLoad>& loads);
+void write_book_json(std::ostream& out, const std::vector<BookLoad>& loads);
+
+// Why a file was not read: where and what ("line 3: count 'x' is not a whole number").
+struct BookFileRefusal {
+    std::string message;
+};
+using BookFileReading = std::variant<std::vector<BookLoad>, BookFileRefusal>;
+
+BookFileReading read_book_csv(std::string_view text);
+BookFileReading read_book_json(std::string_view text);
+// JSON when its first character that is not a blank is '[', CSV otherwise.
+BookFileReading read_book_file(std::string_view text);
+
+// ---------------------------------------------------------------- shared by both
+
+// The UTF-8 text of code page 437 bytes.
+std::string utf8_text(std::string_view cp437);
+// The code page 437 bytes of a UTF-8 text, or none when it is not UTF-8 or holds a
+// character the code page lacks.
+std::optional<std::string> cp437_text(std::string_view utf8);
+
+// A load read from a file, checked as the program would have kept it: its answers ones
+// the entries take, its figures finite, a count of at least 1. The reason, or none.
+std::optional<std::string> check_read_load(const BookLoad& load);
+// The loads of a file checked each, and no id or set of answers twice.
+std::optional<BookFileRefusal> check_read_loads(const std::vector<BookLoad>& loads);
+
+}  // namespace quorvan

@@ -1,0 +1,345 @@
+// The load book as JSON: an array of loads, each with its answers, its figures and its
+// inserts; and a reader for it that takes exactly those keys.
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <map>
+#include <memory>
+
+#include "book/book_files.h"
+#include "terminal/cp437.h"
+
+namespace quorvan {
+
+namespace {
+
+// ---------------------------------------------------------------- writing
+
+std::string json_string(std::string_view cp437) {
+    std::string out = "\"";
+    for (char c : utf8_text(cp437)) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (static_cast<unsigned char>(c) < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
+            out += escaped;
+        } else {
+            out += c;
+        }
+    }
+    return out + "\"";
+}
+
+std::string time_string(BookTime time) { return "\"" + utc_time_text(time) + "\""; }
+
+// ---------------------------------------------------------------- reading
+
+struct JsonValue {
+    enum class Kind { null, boolean, number, string, array, object } kind = Kind::null;
+    std::string text;                                        // a number's text, a string's UTF-8
+    std::vector<JsonValue> items;                            // an array's
+    std::vector<std::pair<std::string, JsonValue>> members;  // an object's, in order
+};
+
+constexpr int deepest = 16;  // a book's file nests three deep
+
+class JsonParser {
+public:
+    explicit JsonParser(std::string_view text) : text_(text) {}
+
+    std::optional<JsonValue> document() {
+        std::optional<JsonValue> value = parse(0);
+        skip_blanks();
+        if (value && at_ != text_.size()) return failed("text after the end");
+        return value;
+    }
+    std::string where() const {
+        int line = 1;
+        for (std::size_t i = 0; i < at_ && i < text_.size(); ++i) line += text_[i] == '\n' ? 1 : 0;
+        return "line " + std::to_string(line) + ": " + error_;
+    }
+
+private:
+    std::nullopt_t failed(const std::string& error) {
+        if (error_.empty()) error_ = error;
+        return std::nullopt;
+    }
+    void skip_blanks() {
+        while (at_ < text_.size() &&
+               (text_[at_] == ' ' || text_[at_] == '\t' || text_[at_] == '\n' || text_[at_] == '\r'))
+            ++at_;
+    }
+    bool take(char c) {
+        skip_blanks();
+        if (at_ < text_.size() && text_[at_] == c) {
+            ++at_;
+            return true;
+        }
+        return false;
+    }
+    bool take_word(std::string_view word) {
+        if (text_.substr(at_, word.size()) != word) return false;
+        at_ += word.size();
+        return true;
+    }
+
+    std::optional<JsonValue> parse(int depth) {
+        if (depth > deepest) return failed("nested too deep");
+        skip_blanks();
+        if (at_ >= text_.size()) return failed("the text ends where a value was due");
+        JsonValue value;
+        const char c = text_[at_];
+        if (c == '{') return object(depth);
+        if (c == '[') return array(depth);
+        if (c == '"') {
+            auto text = string();
+            if (!text) return std::nullopt;
+            value.kind = JsonValue::Kind::string;
+            value.text = std::move(*text);
+            return value;
+        }
+        if (take_word("null")) return value;
+        if (take_word("true") || take_word("false")) {
+            value.kind = JsonValue::Kind::boolean;
+            return value;
+        }
+        const std::size_t start = at_;
+        while (at_ < text_.size() && std::string_view("+-.0123456789eE").find(text_[at_]) != std::string_view::npos)
+            ++at_;
+        if (start == at_) return failed("not a JSON value");
+        value.kind = JsonValue::Kind::number;
+        value.text = std::string(text_.substr(start, at_ - start));
+        return value;
+    }
+
+    std::optional<JsonValue> array(int depth) {
+        JsonValue value;
+        value.kind = JsonValue::Kind::array;
+        ++at_;
+        if (take(']')) return value;
+        do {
+            auto item = parse(depth + 1);
+            if (!item) return std::nullopt;
+            value.items.push_back(std::move(*item));
+        } while (take(','));
+        if (!take(']')) return failed("a ',' or ']' was due");
+        return value;
+    }
+
+    std::optional<JsonValue> object(int depth) {
+        JsonValue value;
+        value.kind = JsonValue::Kind::object;
+        ++at_;
+        if (take('}')) return value;
+        do {
+            skip_blanks();
+            if (at_ >= text_.size() || text_[at_] != '"') return failed("a key was due");
+            auto key = string();
+            if (!key) return std::nullopt;
+            if (!take(':')) return failed("a ':' was due");
+            auto member = parse(depth + 1);
+            if (!member) return std::nullopt;
+            value.members.emplace_back(std::move(*key), std::move(*member));
+        } while (take(','));
+        if (!take('}')) return failed("a ',' or '}' was due");
+        return value;
+    }
+
+    std::optional<std::string> string() {
+        std::string out;
+        for (++at_; at_ < text_.size(); ++at_) {
+            const char c = text_[at_];
+            if (c == '"') {
+                ++at_;
+                return out;
+            }
+            if (static_cast<unsigned char>(c) < 0x20) return failed("a control character in a string");
+            if (c != '\\') {
+                out += c;
+                continue;
+            }
+            if (++at_ >= text_.size()) break;
+            const char e = text_[at_];
+            const std::string_view plain = "\"\\/bfnrt";
+            const std::string_view meant = "\"\\/\b\f\n\r\t";
+            if (const std::size_t i = plain.find(e); i != std::string_view::npos) {
+                out += meant[i];
+            } else if (e == 'u' && at_ + 4 < text_.size()) {
+                unsigned point = 0;
+                const auto [end, error] = std::from_chars(text_.data() + at_ + 1, text_.data() + at_ + 5, point, 16);
+                if (error != std::errc() || end != text_.data() + at_ + 5) return failed("a bad \\u escape");
+                // Beyond the Basic Multilingual Plane is beyond the code page too.
+                if (point >= 0xD800 && point <= 0xDFFF) return failed("a character the screen cannot show");
+                out += utf8_of(static_cast<char32_t>(point));
+                at_ += 4;
+            } else {
+                return failed("a bad escape in a string");
+            }
+        }
+        return failed("a string is not closed");
+    }
+
+    std::string_view text_;
+    std::size_t at_ = 0;
+    std::string error_;
+};
+
+// Takes the members of one object by their keys, each once; a key it does not know, or
+// one missing, refuses the object.
+class Members {
+public:
+    Members(const JsonValue& object, std::string what) : what_(std::move(what)) {
+        if (object.kind != JsonValue::Kind::object) {
+            fail("is not an object");
+            return;
+        }
+        for (const auto& [key, value] : object.members) {
+            if (!members_.emplace(key, &value).second) fail("has \"" + key + "\" twice");
+        }
+    }
+    const JsonValue* get(const std::string& key, JsonValue::Kind kind) {
+        taken_.push_back(key);
+        const auto found = members_.find(key);
+        if (found == members_.end()) {
+            fail("lacks \"" + key + "\"");
+            return nullptr;
+        }
+        if (found->second->kind != kind) {
+            fail("\"" + key + "\" is not " + (kind == JsonValue::Kind::string ? "a string" : "of the right kind"));
+            return nullptr;
+        }
+        return found->second;
+    }
+    std::string text(const std::string& key) {
+        const JsonValue* value = get(key, JsonValue::Kind::string);
+        if (!value) return {};
+        const std::optional<std::string> cp437 = cp437_text(value->text);
+        if (!cp437) fail("\"" + key + "\" holds a character the screen cannot show");
+        return cp437.value_or("");
+    }
+    BookTime time(const std::string& key) {
+        const JsonValue* value = get(key, JsonValue::Kind::string);
+        const std::optional<BookTime> time = value ? parse_utc_time(value->text) : std::nullopt;
+        if (value && !time) fail("\"" + key + "\" is not a time written as 2026-12-21T08:15:50Z");
+        return time.value_or(0);
+    }
+    float real(const std::string& key) {
+        const JsonValue* value = get(key, JsonValue::Kind::number);
+        const std::optional<float> number = value ? parse_float(value->text) : std::nullopt;
+        if (value && !number) fail("\"" + key + "\" is not a number");
+        return number.value_or(0);
+    }
+    std::int64_t whole(const std::string& key) {
+        const JsonValue* value = get(key, JsonValue::Kind::number);
+        std::int64_t number = 0;
+        if (!value) return 0;
+        const auto [end, error] = std::from_chars(value->text.data(), value->text.data() + value->text.size(), number);
+        if (error != std::errc() || end != value->text.data() + value->text.size())
+            fail("\"" + key + "\" is not a whole number");
+        return number;
+    }
+    // The refusal, once every key has been taken: a key left over is one it does not know.
+    std::optional<std::string> wrong() {
+        for (const auto& [key, value] : members_) {
+            if (std::find(taken_.begin(), taken_.end(), key) == taken_.end())
+                fail("has an unknown key \"" + key + "\"");
+        }
+        return wrong_;
+    }
+    void fail(const std::string& what) {
+        if (!wrong_) wrong_ = what_ + " " + what;
+    }
+
+private:
+    std::string what_;
+    std::map<std::string, const JsonValue*> members_;
+    std::vector<std::string> taken_;
+    std::optional<std::string> wrong_;
+};
+
+std::optional<std::string> read_load(const JsonValue& value, std::size_t index, BookLoad& load) {
+    Members m(value, "load " + std::to_string(index + 1));
+    load.id = m.whole("id");
+    load.saved_at = m.time("saved");
+    load.count = m.whole("count");
+    if (const JsonValue* answers = m.get("answers", JsonValue::Kind::object)) {
+        Members a(*answers, "the answers of load " + std::to_string(index + 1));
+        BookAnswers& b = load.answers;
+        b = {a.text("cartridge"), a.text("weight"), a.text("diameter"), a.text("velocity"),   a.text("sight"),
+             a.text("zero"),      a.text("target"), a.text("menu"),     a.text("coefficient")};
+        if (auto wrong = a.wrong()) return wrong;
+    }
+    load.bullet_type = m.text("bullet_type");
+    load.coefficient = m.real("coefficient");
+    if (const JsonValue* figures = m.get("figures", JsonValue::Kind::object)) {
+        Members f(*figures, "the figures of load " + std::to_string(index + 1));
+        load.figures = {f.real("zero_velocity"), f.real("target_velocity"), f.real("max_path_height"),
+                        f.real("target_path")};
+        if (auto wrong = f.wrong()) return wrong;
+    }
+    if (const JsonValue* inserts = m.get("inserts", JsonValue::Kind::array)) {
+        for (const JsonValue& item : inserts->items) {
+            Members i(item, "an insert of load " + std::to_string(index + 1));
+            load.inserts.push_back({i.time("printed"), i.text("primer_type"), i.text("primer_maker"),
+                                    i.text("powder_type"), i.text("powder_weight"), i.text("bullet_configuration"),
+                                    i.text("bullet_maker")});
+            if (auto wrong = i.wrong()) return wrong;
+        }
+    }
+    return m.wrong();
+}
+
+}  // namespace
+
+void write_book_json(std::ostream& out, const std::vector<BookLoad>& loads) {
+    out << "[";
+    const char* separator = "\n";
+    for (const BookLoad& load : loads) {
+        const BookAnswers& a = load.answers;
+        out << separator << "  {\"id\": " << load.id << ", \"saved\": " << time_string(load.saved_at)
+            << ", \"count\": " << load.count << ",\n   \"answers\": {\"cartridge\": " << json_string(a.cartridge)
+            << ", \"weight\": " << json_string(a.weight) << ", \"diameter\": " << json_string(a.diameter)
+            << ", \"velocity\": " << json_string(a.velocity) << ", \"sight\": " << json_string(a.sight)
+            << ", \"zero\": " << json_string(a.zero) << ", \"target\": " << json_string(a.target)
+            << ", \"menu\": " << json_string(a.menu) << ", \"coefficient\": " << json_string(a.coefficient)
+            << "},\n   \"bullet_type\": " << json_string(load.bullet_type)
+            << ", \"coefficient\": " << float_text(load.coefficient)
+            << ",\n   \"figures\": {\"zero_velocity\": " << float_text(load.figures.zero_velocity)
+            << ", \"target_velocity\": " << float_text(load.figures.target_velocity)
+            << ", \"max_path_height\": " << float_text(load.figures.max_path_height)
+            << ", \"target_path\": " << float_text(load.figures.target_path) << "},\n   \"inserts\": [";
+        const char* insert_separator = "";
+        for (const BookInsert& insert : load.inserts) {
+            out << insert_separator << "\n    {\"printed\": " << time_string(insert.printed_at)
+                << ", \"primer_type\": " << json_string(insert.primer_type)
+                << ", \"primer_maker\": " << json_string(insert.primer_maker)
+                << ", \"powder_type\": " << json_string(insert.powder_type)
+                << ", \"powder_weight\": " << json_string(insert.powder_weight)
+                << ", \"bullet_configuration\": " << json_string(insert.bullet_configuration)
+                << ", \"bullet_maker\": " << json_string(insert.bullet_maker) << "}";
+            insert_separator = ",";
+        }
+        out << (load.inserts.empty() ? "]}" : "\n   ]}");
+        separator = ",\n";
+    }
+    out << (loads.empty() ? "]\n" : "\n]\n");
+}
+
+BookFileReading read_book_json(std::string_view text) {
+    JsonParser parser(text);
+    const std::optional<JsonValue> document = parser.document();
+    if (!document) return BookFileRefusal{parser.where()};
+    if (document->kind != JsonValue::Kind::array) return BookFileRefusal{"not an array of loads"};
+    std::vector<BookLoad> loads;
+    for (std::size_t i = 0; i < document->items.size(); ++i) {
+        BookLoad load;
+        if (auto wrong = read_load(document->items[i], i, load)) return BookFileRefusal{*wrong};
+        loads.push_back(std::move(load));
+    }
+    if (auto refusal = check_read_loads(loads)) return *refusal;
+    return loads;
+}
+
+}  // namespace quorvan
