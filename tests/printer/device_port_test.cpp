@@ -173,6 +173,13 @@ TEST_F(PortTest, FileGoneFromItsPathBetweenJobsIsOpenedAgain) {
 // The name of the path decides nothing: a file reached through /dev is appended to, a
 // link to a device is a device, and nothing is ever created in /dev or through a link.
 TEST_F(PortTest, PathIsWrittenAsWhatItIsOnceOpened) {
+    // What a faulty build would make in /dev goes again whatever happens to the test, so
+    // that one faulty run does not fail every later one.
+    struct RemovedAtTheEnd {
+        ~RemovedAtTheEnd() {
+            for (const char* path : {"/dev/quorvan-made-through-a-link", "/dev/quorvan-never-made"}) ::unlink(path);
+        }
+    } const remove_what_a_fault_made;
     const std::string outside = folder.path("outside.txt");
     const std::string to_device = folder.path("printer-link");
     const std::string to_missing_device = folder.path("missing-device-link");
@@ -285,6 +292,10 @@ TEST_F(PortTest, OtherUsersLinkInASharedFolderIsNotFollowed) {
 TEST_F(PortTest, FileUnderDevShmIsAppendedToAndNeverMadeThere) {
     if (!std::filesystem::is_directory("/dev/shm")) GTEST_SKIP() << "no /dev/shm";
     const std::string name = "/dev/shm/quorvan-inserts-" + std::to_string(::getpid());
+    struct RemovedAtTheEnd {
+        const std::string& path;
+        ~RemovedAtTheEnd() { ::unlink(path.c_str()); }
+    } const remove_it{name};
     write_file(name, "printed yesterday\r\n");
     {
         DevicePort port(name);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -341,6 +342,46 @@ std::string fresh_socket_name() {
     return "quorvan-test-" + std::to_string(getpid()) + "-" + std::to_string(counter++);
 }
 
+// Starts the watchdog of the server `socket`: a process that waits for the end of a
+// pipe the test holds, whose other end ends with the session or with the test process
+// however it ends (killed at ctest's timeout too), and then kills the server and removes
+// its socket. It is nobody's child, so that a test killed with all its children does
+// not take it along; returns the pipe's end that the test holds, or -1.
+int start_watchdog(const std::string& socket) {
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) return -1;
+    const std::string script =
+        "env -u TMUX tmux -L \"$1\" -f /dev/null kill-server 2>/dev/null; "
+        "rm -f \"${TMUX_TMPDIR:-/tmp}/tmux-$(id -u)/$1\"";
+    const char* const argv[] = {"/bin/sh", "-c", script.c_str(), "sh", socket.c_str(), nullptr};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // Only calls that are safe between fork and exec from here on.
+        if (::fork() != 0) ::_exit(0);
+        ::setsid();
+        const int nothing = ::open("/dev/null", O_RDWR);
+        for (int fd = 0; fd <= 2; ++fd) ::dup2(nothing, fd);
+        constexpr int held = 3;  // the pipe's reading end, and no other descriptor of the test
+        ::dup2(ends[0], held);
+        ::close_range(held + 1, ~0U, 0);
+        char byte = 0;
+        ssize_t got = 0;
+        do {
+            got = ::read(held, &byte, 1);
+        } while (got > 0 || (got < 0 && errno == EINTR));
+        ::execv(argv[0], const_cast<char* const*>(argv));
+        ::_exit(127);
+    }
+    ::close(ends[0]);
+    if (child < 0) {
+        ::close(ends[1]);
+        return -1;
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return ends[1];
+}
+
 }  // namespace
 
 std::string TmuxSession::tmux(std::vector<std::string> arguments) const {
@@ -353,7 +394,7 @@ std::string TmuxSession::tmux(std::vector<std::string> arguments) const {
 }
 
 TmuxSession::TmuxSession(const std::string& command, int width, int height)
-    : socket_(fresh_socket_name()), width_(width), height_(height) {
+    : socket_(fresh_socket_name()), watchdog_(start_watchdog(socket_)), width_(width), height_(height) {
     tmux({"start-server", ";",  "set-option",          "-g", "exit-empty",
           "off",          ";",  "set-option",          "-g", "remain-on-exit",
           "on",           ";",  "new-session",         "-d", "-s",
@@ -367,6 +408,7 @@ TmuxSession::~TmuxSession() {
     path.erase(path.find_last_not_of('\n') + 1);
     tmux({"kill-server"});
     if (path.find("quorvan-test-") != std::string::npos) ::unlink(path.c_str());
+    if (watchdog_ >= 0) ::close(watchdog_);  // the watchdog finds nothing left to do
 }
 
 void TmuxSession::send_keys(const std::vector<std::string>& names) {

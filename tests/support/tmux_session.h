@@ -96,7 +96,8 @@ using namespace std::chrono_literals;
 class TmuxSession {
 public:
     // Starts `command` (a /bin/sh command line) in a new pane of `width` x `height`. The
-    // pane stays after the command ends, so its screen and exit status can be read.
+    // pane stays after the command ends, so its screen and exit status can be read. The
+    // server ends with the session, or with the test process if that ends first.
     explicit TmuxSession(const std::string& command, int width = 80, int height = 25);
     ~TmuxSession();
     TmuxSession(const TmuxSession&) = delete;
@@ -123,11 +124,15 @@ public:
     // Waits for the pane's command to end; its exit status, or nothing at the deadline.
     std::optional<int> wait_for_exit(std::chrono::milliseconds timeout = 10s) const;
 
+    // The private server's socket name (tmux -L NAME).
+    const std::string& socket_name() const { return socket_; }
+
     // One tmux command on this session's server; its output.
     std::string tmux(std::vector<std::string> arguments) const;
 
 private:
     std::string socket_;  // the private server's socket name
+    int watchdog_;        // the pipe whose end makes the watchdog kill the server, or -1
     int width_;           // the pane's size
     int height_;
 };

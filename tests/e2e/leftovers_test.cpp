@@ -1,0 +1,56 @@
+// What the tests start ends with them: a test process that dies without running its
+// destructors (killed at ctest's timeout) leaves no tmux server or program running.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "support/tmux_session.h"
+
+namespace quorvan::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+bool server_answers(const std::string& socket) {
+    return run_command({"env", "-u", "TMUX", "tmux", "-L", socket, "-f", "/dev/null", "has-session"}, {}, true)
+               .status == 0;
+}
+
+TEST(Leftovers, TmuxServerEndsWithTheTestProcessThatStartedIt) {
+    int ends[2];
+    ASSERT_EQ(::pipe(ends), 0);
+    const pid_t test = ::fork();
+    ASSERT_GE(test, 0);
+    if (test == 0) {
+        // A test that starts a session and is killed in the middle of it.
+        ::close(ends[0]);
+        TmuxSession session("sleep 600");
+        const std::string name = session.socket_name() + "\n";
+        const bool started = session.wait_for_text("") && ::write(ends[1], name.data(), name.size()) > 0;
+        ::raise(started ? SIGKILL : SIGABRT);
+    }
+    ::close(ends[1]);
+    std::string socket;
+    char c = 0;
+    while (::read(ends[0], &c, 1) == 1 && c != '\n') socket += c;
+    ::close(ends[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(test, &status, 0), test);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the session did not start";
+
+    const auto deadline = std::chrono::steady_clock::now() + 30s;  // a bound for a stuck run, not a timing
+    while (server_answers(socket) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
+    EXPECT_FALSE(server_answers(socket)) << "tmux -L " << socket << " still runs";
+    if (server_answers(socket)) {
+        run_command({"env", "-u", "TMUX", "tmux", "-L", socket, "-f", "/dev/null", "kill-server"});
+    }
+}
+
+}  // namespace
+}  // namespace quorvan::testing
