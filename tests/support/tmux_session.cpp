@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -28,6 +29,30 @@ namespace quorvan::testing {
 // ---------------------------------------------------------------------------
 // Running commands
 // ---------------------------------------------------------------------------
+
+namespace {
+
+// write(2) to a child's pipe: a child that went away without reading it (a program that
+// refuses its terminal at once) is EPIPE, never the SIGPIPE that would end the test
+// itself. The signal is held back in this thread only, and taken if it came.
+ssize_t write_to_child(int fd, std::string_view bytes) {
+    sigset_t pipe_signal;
+    sigset_t before;
+    sigemptyset(&pipe_signal);
+    sigaddset(&pipe_signal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe_signal, &before);
+    const ssize_t written = write(fd, bytes.data(), bytes.size());
+    const int error = errno;
+    if (written < 0 && error == EPIPE) {
+        const timespec no_wait{};
+        sigtimedwait(&pipe_signal, nullptr, &no_wait);
+    }
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    errno = error;
+    return written;
+}
+
+}  // namespace
 
 CommandResult run_command(const std::vector<std::string>& argv, std::string_view input, bool with_stderr) {
     int to_child[2];
@@ -66,7 +91,7 @@ CommandResult run_command(const std::vector<std::string>& argv, std::string_view
         pollfd fds[2] = {{from_child[0], POLLIN, 0}, {in_fd, POLLOUT, 0}};
         poll(fds, in_fd >= 0 ? 2 : 1, -1);
         if (in_fd >= 0 && (fds[1].revents & (POLLOUT | POLLERR | POLLHUP))) {
-            const ssize_t n = write(in_fd, input.data() + written, input.size() - written);
+            const ssize_t n = write_to_child(in_fd, input.substr(written));
             if (n > 0) written += static_cast<std::size_t>(n);
             if (n < 0 || written == input.size()) {
                 close(in_fd);

@@ -1,5 +1,7 @@
-// What the tests start ends with them: a test process that dies without running its
-// destructors (killed at ctest's timeout) leaves no tmux server or program running.
+// The test support holds on a busy machine and leaves nothing behind: a test process
+// that dies without running its destructors (killed at ctest's timeout) leaves no tmux
+// server or program running, and a program that reads none of its input is no signal
+// to the test that feeds it.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,7 +24,7 @@ bool server_answers(const std::string& socket) {
                .status == 0;
 }
 
-TEST(Leftovers, TmuxServerEndsWithTheTestProcessThatStartedIt) {
+TEST(TestSupport, TmuxServerEndsWithTheTestProcessThatStartedIt) {
     int ends[2];
     ASSERT_EQ(::pipe(ends), 0);
     const pid_t test = ::fork();
@@ -50,6 +52,13 @@ TEST(Leftovers, TmuxServerEndsWithTheTestProcessThatStartedIt) {
     if (server_answers(socket)) {
         run_command({"env", "-u", "TMUX", "tmux", "-L", socket, "-f", "/dev/null", "kill-server"});
     }
+}
+
+// However soon the program ends, its input is written to a closed pipe: EPIPE, and the
+// test goes on (a SIGPIPE would end the whole test program).
+TEST(TestSupport, AProgramThatReadsNoInputIsNoSignalToTheTest) {
+    const CommandResult result = run_command({"sh", "-c", "exit 3"}, std::string(1 << 20, 'k'));
+    EXPECT_EQ(result.status, 3);
 }
 
 }  // namespace
