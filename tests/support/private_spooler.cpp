@@ -278,9 +278,30 @@ int PrivateSpooler::jobs_printed(const std::string& name) const {
     return count;
 }
 
+bool PrivateSpooler::queue_at_rest(const std::string& name) const {
+    http_t* http =
+        httpConnect2(socket_.c_str(), ippPort(), nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1, 5000, nullptr);
+    if (!http) return false;
+    ipp_t* request = queue_request(IPP_OP_GET_PRINTER_ATTRIBUTES, name);
+    static const char* const wanted[] = {"printer-state", "queued-job-count"};
+    ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes",
+                  static_cast<int>(std::size(wanted)), nullptr, wanted);
+    ipp_t* response = cupsDoRequest(http, request, "/");
+    ipp_attribute_t* state = ippFindAttribute(response, "printer-state", IPP_TAG_ENUM);
+    ipp_attribute_t* queued = ippFindAttribute(response, "queued-job-count", IPP_TAG_INTEGER);
+    const bool at_rest =
+        state && queued && ippGetInteger(state, 0) != IPP_PSTATE_PROCESSING && ippGetInteger(queued, 0) == 0;
+    ippDelete(response);
+    httpClose(http);
+    return at_rest;
+}
+
 bool PrivateSpooler::wait_for_jobs(const std::string& name, int count, std::chrono::milliseconds limit) {
+    // The device has written the job before the spooler has finished it: until then the
+    // queue is still processing, and a change made to it meanwhile (stopping it) may be
+    // undone when the spooler sets it idle after the job.
     const auto give_up = std::chrono::steady_clock::now() + limit;
-    while (jobs_printed(name) < count) {
+    while (jobs_printed(name) < count || !queue_at_rest(name)) {
         if (std::chrono::steady_clock::now() > give_up) return false;
         std::this_thread::sleep_for(20ms);
     }

@@ -40,8 +40,10 @@ public:
     // The queue's operation policy becomes one that refuses every job.
     bool refuse_submissions(const std::string& name);
 
-    // Waits until the queue's device has printed `count` jobs; false when time runs out.
-    bool wait_for_jobs(const std::string& name, int count, std::chrono::milliseconds limit = std::chrono::seconds(10));
+    // Waits until the queue's device has printed `count` jobs and the spooler has finished
+    // them (no job queued or printing); false when time runs out, a bound for a run that
+    // is stuck rather than a timing.
+    bool wait_for_jobs(const std::string& name, int count, std::chrono::milliseconds limit = std::chrono::seconds(30));
     int jobs_printed(const std::string& name) const;
     std::string paper(const std::string& name) const;
     // The document format of each job as the device got it ("text/plain"), one a line.
@@ -51,6 +53,8 @@ public:
     void stop();
 
 private:
+    bool queue_at_rest(const std::string& name) const;
+
     TempFolder folder_;    // configuration, spool, logs, the device's files
     std::string socket_;   // where the spooler listens
     pid_t pid_ = -1;       // the spooler's process, -1 when not running
