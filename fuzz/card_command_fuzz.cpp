@@ -5,8 +5,8 @@
 // - status 2 writes nothing to standard output and one message, "quorvan card: ...",
 //   to standard error; status 0 writes nothing to standard error; status 1 names the
 //   range the table stops before;
-// - CSV is its header and lines of eight fields, at most 1000 of them, the ranges in
-//   increasing order.
+// - CSV is its header (its first field the range in its unit) and lines of as many
+//   fields as the header names, at most 1000 of them, the ranges in increasing order.
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -30,14 +30,18 @@ std::vector<std::string> lines_of(const std::string& text) {
 
 void check_csv(const std::string& out) {
     const std::vector<std::string> lines = lines_of(out);
-    require(!lines.empty() && lines[0] == "range_yd,velocity_fps,energy_ftlb,path_in,moa,mil,time_s,drift_in",
+    require(!lines.empty() && (lines[0].starts_with("range_yd,") || lines[0].starts_with("range_m,")),
             "CSV begins with its header");
     require(lines.size() <= 1001, "at most 1000 rows");
+    const auto commas_in = [](const std::string& line) {
+        std::size_t commas = 0;
+        for (char c : line) commas += c == ',' ? 1 : 0;
+        return commas;
+    };
+    const std::size_t header_commas = commas_in(lines[0]);
     double previous = -1;
     for (std::size_t i = 1; i < lines.size(); ++i) {
-        std::size_t commas = 0;
-        for (char c : lines[i]) commas += c == ',' ? 1 : 0;
-        require(commas == 7, "eight fields a row");
+        require(commas_in(lines[i]) == header_commas, "as many fields a row as the header names");
         const double range = std::stod(lines[i].substr(0, lines[i].find(',')));
         require(range > previous, "the ranges increase");
         previous = range;

@@ -36,11 +36,20 @@ std::string time_string(BookTime time) { return "\"" + utc_time_text(time) + "\"
 
 // ---------------------------------------------------------------- reading
 
+struct JsonMember;
+
 struct JsonValue {
     enum class Kind { null, boolean, number, string, array, object } kind = Kind::null;
-    std::string text;                                        // a number's text, a string's UTF-8
-    std::vector<JsonValue> items;                            // an array's
-    std::vector<std::pair<std::string, JsonValue>> members;  // an object's, in order
+    std::string text;                 // a number's text, a string's UTF-8
+    std::vector<JsonValue> items;     // an array's
+    std::vector<JsonMember> members;  // an object's, in order
+};
+
+// One member of an object. A pair of a text and a value would need the value complete
+// where it is declared, inside its own type.
+struct JsonMember {
+    std::string key;
+    JsonValue value;
 };
 
 constexpr int deepest = 16;  // a book's file nests three deep
@@ -141,7 +150,7 @@ private:
             if (!take(':')) return failed("a ':' was due");
             auto member = parse(depth + 1);
             if (!member) return std::nullopt;
-            value.members.emplace_back(std::move(*key), std::move(*member));
+            value.members.push_back({std::move(*key), std::move(*member)});
         } while (take(','));
         if (!take('}')) return failed("a ',' or '}' was due");
         return value;
