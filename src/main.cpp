@@ -133,7 +133,8 @@ int run_program() {
             const std::unique_ptr<quorvan::PrinterPort> port =
                 quorvan::make_printer_port(printer, terminal.signal_watch());
             quorvan::Console console(terminal);
-            return quorvan::run_session(console, *port);
+            quorvan::LoadBook book(quorvan::book_place_from_environment());
+            return quorvan::run_session(console, *port, book);
         },
         terminal_options);
 }

@@ -69,6 +69,7 @@ void keep_line(EntryLines& lines, const EntryId& entry, const std::string& line)
 // here and a case in the session's runner.
 enum class ScreenRequest : std::uint8_t {
     range_card,  // the range card of the load whose results stand
+    load_book,   // the load book, from the cartridge entry
 };
 
 // What an entry came to: its answer, or a screen one of its keys asked for.

@@ -93,13 +93,14 @@ std::optional<PrinterError> print_insert(Printer& printer, const LoadData& load,
 // The whole insert, and the question that offers it
 // ---------------------------------------------------------------------------
 
-void run_ammo_box_insert(Console& console, Printer& printer, const LoadData& load, const TrajectoryResult& result,
+bool run_ammo_box_insert(Console& console, Printer& printer, const LoadData& load, const TrajectoryResult& result,
                          InsertDetails& details) {
     read_insert_details(console, details);
     announce_printing(console);
     const Printed printed = print_with_recovery(
         console, printer, [&] { return print_insert(printer, load, result, details); }, insert_way_out);
     console.set_status(note_text(printed.done ? "Insert " : "Insert not printed: ", printed.note, status_room));
+    return printed.done;
 }
 
 Entered<bool> ask_for_insert(Console& console) {

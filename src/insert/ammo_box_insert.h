@@ -46,8 +46,9 @@ std::optional<PrinterError> print_insert(Printer& printer, const LoadData& load,
                                          const InsertDetails& details);
 
 // The details, the announcement, and the printing, started again from its first
-// statement after every printer fault until it is done or the user gives it up.
-void run_ammo_box_insert(Console& console, Printer& printer, const LoadData& load, const TrajectoryResult& result,
+// statement after every printer fault until it is done or the user gives it up. True
+// when it was printed.
+bool run_ammo_box_insert(Console& console, Printer& printer, const LoadData& load, const TrajectoryResult& result,
                          InsertDetails& details);
 
 // The question at row 23, column 10: "Print ammo box insert (y/N)  ? "; true for a lone

@@ -2,9 +2,11 @@
 #include "session/session.h"
 
 #include "ballistics/results_screen.h"
+#include "book/book_screen.h"
 #include "card/range_card_key.h"
 #include "catalogue/type_selection.h"
 #include "recovery/fault_recovery.h"
+#include "session/book_keeping.h"
 #include "session/entry_recall.h"
 #include "session/instructions.h"
 #include "session/load_form.h"
@@ -21,6 +23,7 @@ public:
     ~OfferedKeys() {
         console_.withdraw_key(recall_key);
         console_.withdraw_key(range_card_key);
+        console_.withdraw_key(load_book_key);
     }
     OfferedKeys(const OfferedKeys&) = delete;
     OfferedKeys& operator=(const OfferedKeys&) = delete;
@@ -41,8 +44,13 @@ void withdraw_card(Console& console, SessionState& state) {
 // question when the insert was declined.
 void run_load(Console& console, Printer& printer, SessionState& state, const ScreenRunner& run) {
     state.previous = console.take_accepted();
+    state.book_id = 0;
+    console.answer_ahead({});  // what the book brought back to the last load, if left
     withdraw_card(console, state);
     prepare_form_screen(console);
+    // The book opened for F4's hint: a book that cannot be used says so now.
+    state.book->has_loads();
+    show_book_fault(console, *state.book);
     read_load_form(console, state.load, run);
     if (const auto refusal = check_load(state.load)) {
         show_refusal(console, *refusal);
@@ -65,25 +73,38 @@ void run_load(Console& console, Printer& printer, SessionState& state, const Scr
         return;
     }
     show_results(console, state.load, state.result);
+    BookLoad kept = book_load_of(state.load, state.result, console.accepted());
+    if (state.book->save(kept)) state.book_id = kept.id;
+    show_book_fault(console, *state.book);
     state.results_stand = true;
     state.card_view = opening_view(state.load);
     console.offer_key(range_card_entry_key());
     if (!answered(run, [&] { return ask_for_insert(console); })) return;
     withdraw_card(console, state);
-    run_ammo_box_insert(console, printer, state.load, state.result, state.details);
+    if (run_ammo_box_insert(console, printer, state.load, state.result, state.details) && state.book_id != 0) {
+        state.book->add_insert(state.book_id, book_insert_of(console.accepted()));
+        show_book_fault(console, *state.book);
+    }
 }
 
 }  // namespace
 
 int run_session(Console& console, PrinterPort& printer_port) {
+    LoadBook none(book_place("", nullptr, nullptr));
+    return run_session(console, printer_port, none);
+}
+
+int run_session(Console& console, PrinterPort& printer_port, LoadBook& book) {
     install_fault_recovery();
     SessionState state;
+    state.book = &book;
     Printer printer{printer_port};  // the one channel of the run
     const ScreenRunner run = [&](ScreenRequest request) { run_requested_screen(console, printer, state, request); };
     const OfferedKeys offered(console);
     show_title_screen(console);
     if (ask_instructions(console, state.answer)) show_instructions(console);
     console.offer_key(recall_entry_key(state.previous));
+    console.offer_key(load_book_entry_key(book));
     do {
         run_load(console, printer, state, run);
     } while (answered(run, [&] { return ask_another_bullet(console, state.answer); }));
@@ -94,6 +115,13 @@ void run_requested_screen(Console& console, Printer& printer, SessionState& stat
     switch (request) {
     case ScreenRequest::range_card:
         if (state.results_stand) open_range_card(console, printer, state.load, state.card_view);
+        return;
+    case ScreenRequest::load_book:
+        // Enter there types the load's answers into the entries, from the cartridge on.
+        if (state.book == nullptr) return;
+        if (std::optional<BookLoad> chosen = run_book_screen(console, *state.book)) {
+            console.answer_ahead(entry_lines_of(*chosen));
+        }
         return;
     }
 }

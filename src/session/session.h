@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ballistics/trajectory.h"
+#include "book/load_book.h"
 #include "card/card_screen.h"
 #include "console/console.h"
 #include "insert/ammo_box_insert.h"
@@ -23,12 +24,17 @@ struct SessionState {
     EntryLines previous;         // the lines the previous load's entries accepted, for F3
     bool results_stand = false;  // the load's results are on the screen: F2 opens its card
     CardView card_view;          // the card's step, wind and scroll, kept for the load
+    LoadBook* book = nullptr;    // where the loads are kept, or none
+    std::int64_t book_id = 0;    // the load in hand's number in the book, 0 when not kept
 };
 
 // The whole run, from the title screen to the cleared black screen of the end; the
 // insert is printed through `printer_port`, opened on its first use. Returns the exit
 // status, 0. Ctrl+C and the end of input unwind as ProgramEnd.
 int run_session(Console& console, PrinterPort& printer_port);
+// The same, keeping each computed load and printed insert in `book`, which F4 at the
+// cartridge entry opens.
+int run_session(Console& console, PrinterPort& printer_port, LoadBook& book);
 
 // The screen an entry's key asked for, run between two turns of the entry.
 void run_requested_screen(Console& console, Printer& printer, SessionState& state, ScreenRequest request);

@@ -40,7 +40,8 @@ public:
             setenv("TERM", term.c_str(), 1);
             setenv("LC_ALL", locale.c_str(), 1);
             setenv("QUORVAN_PRINTER", "/dev/null", 1);
-            unsetenv("TMUX");  // the terminal is this pty, not a tmux pane around the run
+            setenv("QUORVAN_BOOK", "", 1);  // no load book kept
+            unsetenv("TMUX");               // the terminal is this pty, not a tmux pane around the run
             execl(quorvan_path.c_str(), quorvan_path.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }

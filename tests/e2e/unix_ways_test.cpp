@@ -343,6 +343,7 @@ TEST(TerminalGone, EndsWithTheStatusOfAHangUp) {
         ::setenv("TERM", "xterm-256color", 1);
         ::setenv("LC_ALL", "C.UTF-8", 1);
         ::setenv("QUORVAN_PRINTER", "/dev/null", 1);
+        ::setenv("QUORVAN_BOOK", "", 1);  // no load book kept
         ::execl(quorvan_path.c_str(), quorvan_path.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }

@@ -411,8 +411,9 @@ int start_watchdog(const std::string& socket) {
 
 std::string TmuxSession::tmux(std::vector<std::string> arguments) const {
     // The server and its clients speak UTF-8 whatever the caller's locale, and never
-    // attach to a tmux the tests themselves may run in.
-    std::vector<std::string> argv = {"env", "-u",    "TMUX", "LC_ALL=C.UTF-8", "tmux", "-u",
+    // attach to a tmux the tests themselves may run in; the programs in its panes keep
+    // no load book unless a test chooses one.
+    std::vector<std::string> argv = {"env", "-u",    "TMUX", "LC_ALL=C.UTF-8", "QUORVAN_BOOK=", "tmux", "-u",
                                      "-L",  socket_, "-f",   "/dev/null"};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     return run_command(argv).output;

@@ -1,0 +1,239 @@
+// The load book's screen: the list newest first, finding by text, moving through a long
+// book, Delete with its question, and the empty book.
+#include "book/book_screen.h"
+
+#include <gtest/gtest.h>
+
+#include "book/book_fixture.h"
+#include "session/session_fixture.h"
+#include "support/temp_folder.h"
+
+namespace quorvan {
+namespace {
+
+using testing::colour_rows;
+using testing::glyph_rows;
+using testing::numbered_load;
+using testing::open_store;
+using testing::ScriptedConsole;
+using testing::TempFolder;
+
+std::string text(std::string_view raw) { return std::string(raw.substr(raw.front() == '\n' ? 1 : 0)); }
+
+// Three loads kept a minute apart: a typed coefficient, a catalogued SP with an insert
+// of Varget, and one of another cartridge.
+void fill(const std::string& path) {
+    auto store = open_store(path);
+    ASSERT_TRUE(store);
+    BookLoad typed = testing::example_book_load();
+    ASSERT_FALSE(store->save_load(typed, 1798013700));
+    BookLoad sp = numbered_load(2);
+    sp.answers = {"30-06 Springfield Government", "150", ".308", "2800", "1.5", "200", "300", "2", ""};
+    sp.bullet_type = "SP";
+    sp.coefficient = 0.314f;
+    ASSERT_FALSE(store->save_load(sp, 1798013760));
+    ASSERT_FALSE(store->add_insert(sp.id, {1798013770, "No. 210", "Federal", "Varget", "46", "SP", "Hornady"}));
+    BookLoad other = numbered_load(3);
+    other.answers = {"6.5 Creedmoor", "140", ".264", "2700", "1.5", "100", "500", "3", ""};
+    other.bullet_type = "HPBT";
+    other.coefficient = 0.58f;
+    ASSERT_FALSE(store->save_load(other, 1798013820));
+}
+
+struct BookRun : ScriptedConsole {
+    explicit BookRun(const std::string& path) : book(book_place(path.c_str(), nullptr, nullptr)) {
+        ::setenv("TZ", "UTC0", 1);
+        ::tzset();
+    }
+    LoadBook book;
+    std::optional<BookLoad> chosen;
+    // Runs the screen on `keys` (Escape added when `escape`); the screen at each wait is kept.
+    const Screen& run(std::string_view typed, std::initializer_list<Key> keys = {}, bool escape = true) {
+        terminal.type(typed);
+        for (const Key& key : keys) terminal.press(key);
+        if (escape) terminal.press(keys::escape);
+        chosen = run_book_screen(console, book);
+        return terminal.waits.back();
+    }
+};
+
+const std::string head = text(R"(
+ LOAD BOOK                                                              3 loads
+ Find
+ Saved             Cartridge           Weight  Bullet     Velocity  Zero Target
+ ──────────────────────────────────────────────────────────────────────────────
+)");
+const std::string keys_row = " Up Down PgUp PgDn Home End  Type: find  Enter: use  Del: remove  Esc: back\n";
+
+TEST(BookScreen, TheLoadsNewestFirstTheFirstChosenAndEscapeChoosesNone) {
+    TempFolder folder;
+    fill(folder.path("book.sqlite"));
+    BookRun r(folder.path("book.sqlite"));
+    const Screen& s = r.run("");
+    EXPECT_EQ(glyph_rows(s), head + text(R"(
+ 2026-12-23 08:17  6.5 Creedmoor       140 gr  HPBT           2700   100    500
+ 2026-12-23 08:16  30-06 Springfield G 150 gr  SP             2800   200    300
+ 2026-12-23 08:15  223 Rem              55 gr  C .25          3200   200    300
+)") + std::string(16, '\n') + keys_row +
+                                 "\n");
+    EXPECT_EQ(colour_rows(s, '.'), text(R"(
+.rrrrrrrrr..............................................................bbbbbbb
+.rrrr
+.rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr
+
+.wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+)") + std::string(20, '\n'));
+    EXPECT_EQ(s.row, 2);  // the cursor where the text to find goes
+    EXPECT_EQ(s.col, 8);
+    EXPECT_FALSE(r.chosen);
+}
+
+TEST(BookScreen, TypingFindsByCartridgeBulletAndPowderInEitherCase) {
+    TempFolder folder;
+    fill(folder.path("book.sqlite"));
+    struct Case {
+        std::string typed;
+        std::vector<std::string> cartridges;  // found, newest first
+    };
+    const Case cases[] = {
+        {"CREED", {"6.5 Creedmoor"}},
+        {"hpbt", {"6.5 Creedmoor"}},
+        {"varget", {"30-06 Springfield Government"}},  // the powder of its insert
+        {"hornady", {"30-06 Springfield Government"}},
+        {"", {"6.5 Creedmoor", "30-06 Springfield Government", "223 Rem"}},
+        {"nothing", {}},
+    };
+    for (const Case& c : cases) {
+        BookRun r(folder.path("book.sqlite"));
+        const Screen& s = r.run(c.typed + "\r", {}, c.cartridges.empty());
+        std::vector<std::string> found;
+        for (std::size_t i : found_loads(r.book.loads(), c.typed)) found.push_back(r.book.loads()[i].answers.cartridge);
+        EXPECT_EQ(found, c.cartridges) << c.typed;
+        if (c.cartridges.empty()) {
+            EXPECT_EQ(glyph_rows(s, 1, 2), text(R"(
+ LOAD BOOK                                                         0 of 3 loads
+ Find  nothing
+)"));
+            EXPECT_EQ(glyph_rows(s, 12, 12), "                        No load holds the text to find.\n");
+            EXPECT_EQ(r.terminal.bells, 1) << "Enter with nothing found";
+        } else {
+            ASSERT_TRUE(r.chosen) << c.typed;
+            EXPECT_EQ(r.chosen->answers.cartridge, c.cartridges[0]) << "Enter takes the first found";
+        }
+    }
+    // Backspace takes the last character back, and the list with it.
+    BookRun r(folder.path("book.sqlite"));
+    const Screen& s = r.run("223x", {keys::backspace});
+    EXPECT_EQ(glyph_rows(s, 1, 5), text(R"(
+ LOAD BOOK                                                         1 of 3 loads
+ Find  223
+ Saved             Cartridge           Weight  Bullet     Velocity  Zero Target
+ ──────────────────────────────────────────────────────────────────────────────
+ 2026-12-23 08:15  223 Rem              55 gr  C .25          3200   200    300
+)"));
+}
+
+TEST(BookScreen, TheKeysMoveThroughALongBookAndScrollIt) {
+    TempFolder folder;
+    {
+        auto store = open_store(folder.path("book.sqlite"));
+        ASSERT_TRUE(store);
+        for (int n = 1; n <= 40; ++n) {
+            BookLoad load = numbered_load(n);
+            ASSERT_FALSE(store->save_load(load, 1798013700 + 60 * n));
+        }
+    }
+    struct Case {
+        std::vector<Key> keys;
+        std::string top;     // the first row of the list
+        std::string chosen;  // the chosen load's cartridge
+        int bells;
+    };
+    const Key page_down = scan_key(scan::page_down);
+    const Key page_up = scan_key(scan::page_up);
+    const Case cases[] = {
+        {{}, "Load 40", "Load 40", 0},
+        {{keys::down, keys::down}, "Load 40", "Load 38", 0},
+        {{keys::up}, "Load 40", "Load 40", 1},
+        {{page_down}, "Load 39", "Load 22", 0},
+        {{page_down, page_down, page_down, page_down}, "Load 18", "Load 1", 1},
+        {{keys::end}, "Load 18", "Load 1", 0},
+        {{keys::end, page_up}, "Load 19", "Load 19", 0},
+        {{keys::end, keys::home}, "Load 40", "Load 40", 0},
+    };
+    for (const Case& c : cases) {
+        BookRun r(folder.path("book.sqlite"));
+        for (const Key& key : c.keys) r.terminal.press(key);
+        r.run("\r", {}, false);
+        ASSERT_TRUE(r.chosen);
+        EXPECT_EQ(r.chosen->answers.cartridge, c.chosen) << c.chosen;
+        const Screen& s = r.terminal.waits.back();
+        EXPECT_EQ(glyph_rows(s, book_list_row, book_list_row).substr(19, c.top.size()), c.top) << c.chosen;
+        EXPECT_EQ(r.terminal.bells, c.bells) << c.chosen;
+        // Exactly one row of the list is chosen, and it is the chosen load's.
+        int chosen_rows = 0;
+        for (int row = book_list_row; row < book_list_row + book_list_rows; ++row) {
+            if (s.at(row, 2).bg != Colour::black) continue;
+            ++chosen_rows;
+            EXPECT_EQ(glyph_rows(s, row, row).substr(19, c.chosen.size() + 1), c.chosen + " ");
+        }
+        EXPECT_EQ(chosen_rows, 1);
+    }
+}
+
+TEST(BookScreen, DeleteAsksThenRemovesOnlyOnY) {
+    TempFolder folder;
+    fill(folder.path("book.sqlite"));
+    BookRun kept(folder.path("book.sqlite"));
+    kept.terminal.press(keys::down).press(keys::del).type("n");
+    kept.run("");
+    const std::vector<Screen>& waits = kept.terminal.waits;
+    ASSERT_GE(waits.size(), 3u);
+    EXPECT_EQ(glyph_rows(waits[2], 23, 23),
+              " Remove the load of 2026-12-23 08:16, 30-06 Springfield Government (y/N)?\n");
+    EXPECT_EQ(glyph_rows(waits.back(), 23, 23), " The load is kept.\n");
+    EXPECT_EQ(kept.book.loads().size(), 3u);
+
+    BookRun removed(folder.path("book.sqlite"));
+    removed.terminal.press(keys::down).press(keys::del).type("y");
+    const Screen& s = removed.run("");
+    EXPECT_EQ(glyph_rows(s, 1, 6), text(R"(
+ LOAD BOOK                                                              2 loads
+ Find
+ Saved             Cartridge           Weight  Bullet     Velocity  Zero Target
+ ──────────────────────────────────────────────────────────────────────────────
+ 2026-12-23 08:17  6.5 Creedmoor       140 gr  HPBT           2700   100    500
+ 2026-12-23 08:15  223 Rem              55 gr  C .25          3200   200    300
+)"));
+    EXPECT_EQ(glyph_rows(s, 23, 23), " The load is removed.\n");
+    EXPECT_EQ(s.at(6, 2).bg, Colour::black) << "the next load is chosen";
+    const std::vector<BookLoad> left =
+        LoadBook(book_place(folder.path("book.sqlite").c_str(), nullptr, nullptr)).loads();
+    ASSERT_EQ(left.size(), 2u);
+    EXPECT_EQ(testing::query(folder.path("book.sqlite"), "SELECT count(*) FROM inserts"), "0");
+}
+
+TEST(BookScreen, AnEmptyBookSaysSo) {
+    TempFolder folder;
+    BookRun r(folder.path("none.sqlite"));
+    const Screen& s = r.run("\r", {keys::del, keys::down});
+    EXPECT_EQ(glyph_rows(s, 1, 12), text(R"(
+ LOAD BOOK                                                              0 loads
+ Find
+ Saved             Cartridge           Weight  Bullet     Velocity  Zero Target
+ ──────────────────────────────────────────────────────────────────────────────
+
+
+
+
+
+
+
+           The load book is empty: every load computed is kept here.
+)"));
+    EXPECT_EQ(r.terminal.bells, 3);  // Enter, Delete and Down have nothing to work on
+    EXPECT_FALSE(std::filesystem::exists(folder.path("none.sqlite")));
+}
+
+}  // namespace
+}  // namespace quorvan
