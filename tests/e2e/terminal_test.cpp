@@ -14,7 +14,6 @@
 #include "e2e/probe/probe_screen.h"
 #include "support/temp_folder.h"
 #include "support/tmux_session.h"
-#include "terminal/narrow_glyphs.h"
 
 namespace quorvan::testing {
 namespace {
@@ -118,16 +117,29 @@ INSTANTIATE_TEST_SUITE_P(Terminals, ProbeDisplay,
 // as Unicode lines) and the rest ASCII stand-ins; colours are unchanged.
 TEST(ProbeDisplay, WithoutUtf8LinePiecesAndAsciiStandIns) {
     TmuxSession tmux(probe_command("tmux-256color", "C"));
-    const std::string pieces = "qxlkmjtuvwna";
-    const std::vector<std::string> lines = {"─", "│", "┌", "┐", "└", "┘", "├", "┤", "┴", "┬", "┼", "▒"};
+    // Codes 0 to 255, 64 a row: the line pieces of the alternate character set (double
+    // lines as single ones, the three shades as the checkerboard), an ASCII stand-in for
+    // every other glyph.
+    const std::string rows[] = {
+        R"x( @@++++oooomfdd*><|!PS_|^v><L-^v !"#$%&'()*+,-./0123456789:;<=>?)x",
+        R"x(@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\]^_`abcdefghijklmnopqrstuvwxyz{|}~^)x",
+        R"x(CueaaaaceeeiiiAAEaAooouuyOUcLYPfaiounNao?--%%!<>▒▒▒│┤┤┤┐┐┤│┐┘┘┘┐)x",
+        R"x(└┴┬├─┼├├└┌┴┬├─┼┴┴┬┬└└┌┌┼┼┘┌#####aBGpSsutFTOd8fen=+><||/=o..Vn2# )x",
+    };
+    std::vector<std::string> glyphs;  // one character each, UTF-8
+    for (const std::string& row : rows) {
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            if ((static_cast<unsigned char>(row[i]) & 0xC0) != 0x80) glyphs.emplace_back();
+            glyphs.back() += row[i];
+        }
+    }
+    ASSERT_EQ(glyphs.size(), 256u);
     // What still differs from the expected screen; the pane is read until nothing does,
     // since it may be caught between the probe's first screen and its last.
     const auto differences = [&](const PaneScreen& pane) {
         std::string out;
         for (int code = 0; code < 256; ++code) {
-            const NarrowGlyph narrow = cp437_narrow_glyph(static_cast<std::uint8_t>(code));
-            const std::string expected =
-                narrow.line_piece != 0 ? lines[pieces.find(narrow.line_piece)] : std::string(1, narrow.ascii);
+            const std::string& expected = glyphs[static_cast<std::size_t>(code)];
             const PaneCell& cell = pane.at(1 + code / 64, 1 + code % 64);
             if (cell.glyph != expected || cell.fg != 7 || cell.bg != 0) {
                 out += "code " + std::to_string(code) + ": '" + cell.glyph + "' in " + std::to_string(cell.fg) +
