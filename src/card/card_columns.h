@@ -85,7 +85,7 @@ constexpr const CardColumns& card_columns_in(Units units) {
     return units == Units::metric ? metric_card_columns : card_columns;
 }
 
-// "zero", "target" after the figures, two blanks on.
+// "zero", "target" or "both" after the figures, two blanks on.
 inline constexpr int card_mark_column = card_columns.back().right_edge + 3;
 inline constexpr int card_mark_room = 6;  // "target" ends in column 79 at the latest
 static_assert(card_mark_column + card_mark_room - 1 <= 79, "the marks of a row end before column 80");

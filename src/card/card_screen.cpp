@@ -57,7 +57,8 @@ CardPiece right_at(int edge, Colour colour, std::string text) {
 std::string mark_of(const LoadData& load, float range, Units units) {
     const bool zero = range == in_units(load.zero_range, Quantity::range, units);
     const bool target = range == in_units(load.target_range, Quantity::range, units);
-    if (zero && target) return "zero, target";
+    // "zero, target" would run past column 79, on the screen and on paper alike.
+    if (zero && target) return "both";
     if (zero) return "zero";
     if (target) return "target";
     return {};

@@ -143,6 +143,32 @@ TEST(CardScreen, ANearLoadOpensAt25YardSteps) {
 )") + keys_row + "\n");
 }
 
+// The step the card opens at is the shortest whose 15 rows reach the target: a target on
+// the 15th row of 25 yards opens there, one on the 16th at 50 yards, never scrolled.
+TEST(CardScreen, TheOpeningStepIsTheShortestThatShowsTheTarget) {
+    struct Case {
+        float target;  // yards, the zero at 200
+        float step;    // the step it opens at
+    } const cases[] = {{375, 25}, {400, 50}, {750, 50}, {800, 100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        const CardView view = opening_view(example_load(c.target));
+        EXPECT_EQ(view.step, c.step);
+        EXPECT_EQ(view.first, 0);
+    }
+}
+
+// A target at the zero range: its one row says it is both, within the 80 columns
+// (where "zero, target" was cut to "zero,").
+TEST(CardScreen, ARowThatIsTheZeroAndTheTargetSaysBoth) {
+    CardRun card(example_load(200));
+    const std::string rows = glyph_rows(card.run());
+    const std::size_t row = rows.find("\n   200 ");
+    ASSERT_NE(row, std::string::npos) << rows;
+    EXPECT_EQ(rows.substr(row + 1, rows.find('\n', row + 1) - row - 1),
+              "   200     2467    743      0.0    0.0   0.00  0.214    4.6   2.2  0.64  both");
+}
+
 // The ranges on top and at the foot of the table, and the step, after each key.
 TEST(CardScreen, StepAndScrollKeys) {
     struct Case {
