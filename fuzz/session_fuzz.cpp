@@ -483,11 +483,13 @@ std::string_view without_lead(std::string_view job) {
 void check_card(std::string_view job) {
     job = without_lead(job);
     require(job.starts_with(" " + std::string(own_screen_title)), "a card begins with its title");
-    const std::string heading =
-        "\r\n Range Velocity  Energy      Path  Come-up  Come-up    Time    Drift\r\n"
-        "    yd     ft/s   ft-lb        in      MOA      MIL       s       in\r\n " +
-        std::string(78, '-') + "\r\n";
-    require(job.find(heading) != std::string_view::npos, "a card has its headings and rule");
+    // The columns change with the card's units and model; their headings begin with the
+    // range, and a rule stands under them.
+    const std::string heading = "\r\n Range ";
+    const std::string rule = "\r\n " + std::string(78, '-') + "\r\n";
+    const std::size_t at = job.find(heading);
+    require(at != std::string_view::npos && job.find(rule, at) != std::string_view::npos,
+            "a card has its headings and rule");
     require(job.ends_with("\r\n\r\n"), "a card ends with an empty line");
 }
 
