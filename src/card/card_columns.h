@@ -16,7 +16,7 @@
 namespace quorvan {
 
 // The figures a card row holds, each shown by one column.
-enum class CardFigure { range, velocity, energy, path, moa, mil, time, drift, wind_moa, wind_mil };
+enum class CardFigure { range, velocity, energy, path, moa, mil, time, drift, wind_moa, wind_mil, mach };
 
 // How one column reads in one system of units.
 struct ColumnUnit {
@@ -40,13 +40,14 @@ inline constexpr CardColumnSpec card_column_specs[] = {
     {CardFigure::range, "Range", 6, Quantity::range, "", {"range_yd", 0}, {"range_m", 0}},
     {CardFigure::velocity, "Velocity", 9, Quantity::velocity, "", {"velocity_fps", 0}, {"velocity_mps", 0}},
     {CardFigure::energy, "Energy", 7, Quantity::energy, "", {"energy_ftlb", 0}, {"energy_j", 0}},
-    {CardFigure::path, "Path", 9, Quantity::length, "", {"path_in", 1}, {"path_cm", 1}},
-    {CardFigure::moa, "Elev", 7, Quantity::none, "MOA", {"moa", 1}, {"moa", 1}},
-    {CardFigure::mil, "Elev", 7, Quantity::none, "MIL", {"mil", 2}, {"mil", 2}},
-    {CardFigure::time, "Time", 7, Quantity::none, "s", {"time_s", 3}, {"time_s", 3}},
-    {CardFigure::drift, "Drift", 7, Quantity::length, "", {"drift_in", 1}, {"drift_cm", 1}},
+    {CardFigure::path, "Path", 8, Quantity::length, "", {"path_in", 1}, {"path_cm", 1}},
+    {CardFigure::moa, "Elev", 6, Quantity::none, "MOA", {"moa", 1}, {"moa", 1}},
+    {CardFigure::mil, "Elev", 6, Quantity::none, "MIL", {"mil", 2}, {"mil", 2}},
+    {CardFigure::time, "Time", 6, Quantity::none, "s", {"time_s", 3}, {"time_s", 3}},
+    {CardFigure::drift, "Drift", 6, Quantity::length, "", {"drift_in", 1}, {"drift_cm", 1}},
     {CardFigure::wind_moa, "Wind", 6, Quantity::none, "MOA", {"wind_moa", 1}, {"wind_moa", 1}},
     {CardFigure::wind_mil, "Wind", 6, Quantity::none, "MIL", {"wind_mil", 2}, {"wind_mil", 2}},
+    {CardFigure::mach, "Mach", 5, Quantity::none, "", {"mach", 2}, {"mach", 2}},
 };
 inline constexpr std::size_t card_column_count = std::size(card_column_specs);
 
@@ -84,6 +85,11 @@ inline constexpr CardColumns metric_card_columns = columns_of(Units::metric);
 constexpr const CardColumns& card_columns_in(Units units) {
     return units == Units::metric ? metric_card_columns : card_columns;
 }
+
+// The mark of a closed-form row past its measured reach, right after its Mach figure,
+// and the CSV and JSON flag of such a row.
+inline constexpr std::string_view past_reach_mark = "*";
+inline constexpr std::string_view past_reach_flag = "past_reach";
 
 // "zero", "target" or "both" after the figures, two blanks on.
 inline constexpr int card_mark_column = card_columns.back().right_edge + 3;

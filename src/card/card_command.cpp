@@ -50,8 +50,8 @@ int run_card_command(std::span<const std::string_view> args, std::ostream& out, 
     out.flush();
     if (table.unreached) {
         err << "quorvan card: the table stops before " << free_text(table.unreached->range)
-            << (plan.units == Units::metric ? " metres" : " yards")
-            << ", beyond the model's reach: " << reach_reason(plan.load, *table.unreached, plan.units) << "\n";
+            << (plan.units == Units::metric ? " metres" : " yards") << ", beyond the model's reach: " << table.reason
+            << (table.unreached->reach == Reach::closed_form_ends ? " (--model g1 or g7 goes further)" : "") << "\n";
         return card_status::cut_short;
     }
     return card_status::done;

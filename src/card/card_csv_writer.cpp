@@ -23,14 +23,14 @@ void write_card_csv(std::ostream& out, const CardPlan& plan, const std::vector<C
         out << separator << column.key;
         separator = ",";
     }
-    out << "\n";
+    out << ",flag\n";
     for (const CardRow& row : rows) {
         separator = "";
         for (const CardColumn& column : columns) {
             out << separator << machine_figure(row, column);
             separator = ",";
         }
-        out << "\n";
+        out << "," << (row.past_reach ? past_reach_flag : "") << "\n";
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "ballistics/trajectory.h"
 #include "console/number_format.h"
+#include "flight/air.h"
 
 namespace quorvan {
 
@@ -42,25 +43,32 @@ CardRow card_row(const LoadData& load, float range, float wind_mph) {
     row.time = model.time;
     row.path = model.path;
 
-    const Wide x = wide(range);
+    // The lag-time rule: the crosswind moves the bullet by its speed times the time the
+    // bullet loses against flight in a vacuum at the muzzle velocity.
+    const Wide wind_fps = wide(wind_mph) * wide(feet_per_mile) / wide(seconds_per_hour);
+    const Wide lag = wide(row.time) - wide(feet_per_yard) * wide(range) / wide(load.muzzle_velocity);
+    row.drift = stored(wide(inches_per_foot) * wind_fps * lag);
+    // In the standard air, unless the card's model says otherwise.
+    row.mach = stored(wide(row.velocity) / static_cast<Wide>(speed_of_sound_at(standard_temperature_f)));
+    complete_card_row(load, row);
+    return row;
+}
+
+void complete_card_row(const LoadData& load, CardRow& row) {
+    const Wide x = wide(row.range);
     if (load.bullet_weight != 0) {
         row.energy =
             stored(wide(load.bullet_weight) * (wide(row.velocity) * wide(row.velocity)) / wide(energy_divisor));
     }
     row.moa = stored(-wide(row.path) / (wide(moa_per_100_yards) * x / wide(hundred_yards)));
     row.mil = stored(-wide(row.path) / (wide(mil_per_yard) * x));
-    // The lag-time rule: the crosswind moves the bullet by its speed times the time the
-    // bullet loses against flight in a vacuum at the muzzle velocity.
-    const Wide wind_fps = wide(wind_mph) * wide(feet_per_mile) / wide(seconds_per_hour);
-    const Wide lag = wide(row.time) - wide(feet_per_yard) * x / wide(load.muzzle_velocity);
-    row.drift = stored(wide(inches_per_foot) * wind_fps * lag);
     // Dialled into the wind, as the path's come-up is dialled against the path.
     row.wind_moa = stored(wide(row.drift) / (wide(moa_per_100_yards) * x / wide(hundred_yards)));
     row.wind_mil = stored(wide(row.drift) / (wide(mil_per_yard) * x));
 
     // A velocity beyond single precision overflows everything after it; otherwise a time
-    // of flight that is not above zero is at or past the pole (where the drops, slopes
-    // and path that follow from it are not finite either).
+    // of flight that is not above zero is at or past the closed form's pole (where the
+    // drops, slopes and path that follow from it are not finite either).
     if (!std::isfinite(row.velocity)) {
         row.reach = Reach::not_finite;
     } else if (!std::isfinite(row.time) || !(row.time > 0)) {
@@ -68,7 +76,6 @@ CardRow card_row(const LoadData& load, float range, float wind_mph) {
     } else if (!finite_row(row)) {
         row.reach = Reach::not_finite;
     }
-    return row;
 }
 
 float model_range(const LoadData& load, float range, Units units) {
@@ -95,6 +102,10 @@ std::string reach_reason(const LoadData& load, const CardRow& row, Units units) 
                rounded(in_units(pole_of_time_of_flight(load), Quantity::range, units), 1) +
                (units == Units::metric ? " metres" : " yards");
     case Reach::not_finite:
+    case Reach::closed_form_ends:
+    case Reach::slowed:
+    case Reach::unsolved:
+        // the last three are the card model's to explain
         break;
     }
     return "the figures there are too large to hold";
@@ -143,6 +154,8 @@ std::optional<float> figure_of(const CardRow& row, CardFigure figure) {
         return row.range;
     case CardFigure::velocity:
         return row.velocity;
+    case CardFigure::mach:
+        return row.mach;
     case CardFigure::energy:
         return row.energy;
     case CardFigure::path:

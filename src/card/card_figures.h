@@ -18,10 +18,13 @@ inline constexpr int most_card_rows = 1000;      // a card never holds more rang
 
 // Whether the model reaches a range.
 enum class Reach {
-    within,         // every figure finite, the time of flight above zero
-    not_ahead,      // a range of 0 yards or less: there is nothing to compute
-    past_the_pole,  // at or beyond the pole of the time of flight: times no longer mean anything
-    not_finite,     // a figure beyond single precision
+    within,            // every figure finite, the time of flight above zero
+    not_ahead,         // a range of 0 yards or less: there is nothing to compute
+    past_the_pole,     // at or beyond the pole of the time of flight: times no longer mean anything
+    not_finite,        // a figure beyond single precision
+    closed_form_ends,  // the closed form below Mach 0.9, where its figures say nothing
+    slowed,            // the point-mass bullet slowed below the usable velocity before it
+    unsolved,          // the point-mass bullet slows below it before the zero range
 };
 
 // One row of the card. The figures are stored in single precision, each from one
@@ -38,11 +41,18 @@ struct CardRow {
     float drift = 0;              // in, for a full-value crosswind, by the lag-time rule
     float wind_moa = 0;           // the sight's come-up for the drift, minutes of angle, + into the wind
     float wind_mil = 0;           // the same in milliradians
+    float mach = 0;               // the velocity over the speed of sound of the card's air
+    bool past_reach = false;      // the closed form below Mach 1.2, past its measured reach
 };
 
 // The row at `range` for the load (muzzle velocity, coefficient, sight, zero range, and
 // the bullet weight for the energy: 0 for an unknown weight) in a wind of `wind_mph`.
 CardRow card_row(const LoadData& load, float range, float wind_mph);
+
+// Fills the figures that follow from a row's velocity, path and drift at its range (the
+// energy, the come-ups for the path and for the drift), and marks a row whose figures
+// are not all finite.
+void complete_card_row(const LoadData& load, CardRow& row);
 
 // The row at `range` of a card in `units`: the range and the wind in that system (metres
 // and km/h on a metric card), the model asked at the same range in yards (the zero and

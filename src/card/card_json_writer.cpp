@@ -9,6 +9,12 @@ constexpr std::string_view no_value = "null";
 
 constexpr std::string_view units_word(Units units) { return units == Units::metric ? "metric" : "imperial"; }
 
+// The model as --model names it.
+constexpr std::string_view model_word(CardModelKind kind) {
+    if (kind == CardModelKind::g1) return "g1";
+    return kind == CardModelKind::g7 ? "g7" : "closed";
+}
+
 }  // namespace
 
 void write_card_json(std::ostream& out, const CardPlan& plan, const std::vector<CardRow>& rows) {
@@ -30,7 +36,9 @@ void write_card_json(std::ostream& out, const CardPlan& plan, const std::vector<
         << ", \"weight_gr\": " << (load.bullet_weight != 0 ? exact_number(load.bullet_weight) : no_value) << ", \""
         << key_in("wind", Quantity::wind, units) << "\": " << exact_number(plan.wind) << ", \""
         << key_in("to", Quantity::range, units) << "\": " << exact_number(plan.to) << ", \""
-        << key_in("step", Quantity::range, units) << "\": " << exact_number(plan.step) << "},\n  \"rows\": [";
+        << key_in("step", Quantity::range, units) << "\": " << exact_number(plan.step) << ", \"model\": \""
+        << model_word(plan.model.kind) << "\", \"air\": \"" << air_name(plan.model.air, units)
+        << "\", \"wind_angle_deg\": " << exact_number(plan.model.wind_angle) << "},\n  \"rows\": [";
     const char* row_separator = "\n";
     for (const CardRow& row : rows) {
         out << row_separator << "    {";
@@ -40,7 +48,8 @@ void write_card_json(std::ostream& out, const CardPlan& plan, const std::vector<
             out << separator << "\"" << column.key << "\": " << (figure.empty() ? no_value : figure);
             separator = ", ";
         }
-        out << "}";
+        out << ", \"flag\": " << (row.past_reach ? "\"" + std::string(past_reach_flag) + "\"" : std::string(no_value))
+            << "}";
         row_separator = ",\n";
     }
     out << (rows.empty() ? "]\n}\n" : "\n  ]\n}\n");

@@ -19,9 +19,11 @@ struct CardOption {
 };
 
 constexpr CardOption card_options[] = {
-    {"--velocity", "FPS", "muzzle velocity, 1400 to 4000 ft/s (needed)", &CardRequest::velocity},
+    {"--velocity", "FPS", "muzzle velocity, 1400 to 4000 ft/s; 500 to 5000 with --model g1 or g7 (needed)",
+     &CardRequest::velocity},
     {"--zero", "YARDS", "zero range, above 0 (needed)", &CardRequest::zero},
-    {"--coefficient", "C", "ballistic coefficient, above 0 and below 1", &CardRequest::coefficient},
+    {"--coefficient", "C", "ballistic coefficient, above 0 and below 1 (a G7 one with --model g7)",
+     &CardRequest::coefficient},
     {"--diameter", "IN", "bullet diameter: with --weight and --type, the catalogue's coefficient",
      &CardRequest::diameter},
     {"--weight", "GR", "bullet weight in grains, above 0 (the energy needs it)", &CardRequest::weight},
@@ -33,6 +35,25 @@ constexpr CardOption card_options[] = {
     {"--format", "text|csv|json|svg", "the output (default text, an aligned table; svg a chart)", nullptr},
     {"--units", "imperial|metric", "of the table (default imperial); metric: --to, --step in m, --wind in km/h",
      nullptr},
+    {"--model", "closed|g1|g7", "the closed form (default), or the point-mass model with G1 or G7 drag", nullptr},
+    {"--wind-angle", "DEG", "where the wind blows from, 0 to 360 from the line of fire (default 90, full value)",
+     &CardRequest::wind_angle},
+    {"--temperature", "F", "of the air, -60 to 140 F (C with metric units; default 59 F)", &CardRequest::temperature},
+    {"--pressure", "INHG", "station pressure, 15 to 32 inHg (hPa; default 29.92 inHg)", &CardRequest::pressure},
+    {"--altitude", "FT", "in place of --pressure: the standard atmosphere's, -1500 to 20000 ft (m)",
+     &CardRequest::altitude},
+    {"--humidity", "PCT", "relative humidity, 0 to 100 % (default 0)", &CardRequest::humidity},
+};
+
+struct ModelName {
+    std::string_view name;
+    CardModelKind model;
+};
+
+constexpr ModelName model_names[] = {
+    {"closed", CardModelKind::closed_form},
+    {"g1", CardModelKind::g1},
+    {"g7", CardModelKind::g7},
 };
 
 struct FormatName {
@@ -60,7 +81,8 @@ constexpr UnitsName units_names[] = {
 constexpr std::string_view usage_line =
     "Usage: quorvan card --velocity FPS --zero YARDS (--coefficient C | --diameter IN --weight GR --type N)\n"
     "                    [--sight IN] [--weight GR] [--to YARDS] [--step YARDS] [--wind MPH]\n"
-    "                    [--format text|csv|json|svg] [--units imperial|metric]\n";
+    "                    [--format text|csv|json|svg] [--units imperial|metric] [--model closed|g1|g7]\n"
+    "                    [--wind-angle DEG] [--temperature F] [--pressure INHG | --altitude FT] [--humidity PCT]\n";
 
 constexpr std::size_t help_left_width = 24;  // the option and its placeholder, then the help
 
@@ -90,6 +112,14 @@ std::optional<Refusal> take_word(std::string_view name, std::string_view value, 
     const auto refused = [&](std::string_view choices) {
         return Refusal{std::string(name) + " '" + printable(value) + "': the " + std::string(choices)};
     };
+    if (name == "--model") {
+        if (request.model) return Refusal{std::string(name) + " is given twice"};
+        for (const ModelName& model : model_names) {
+            if (model.name == value) request.model = model.model;
+        }
+        if (!request.model) return refused("models are closed, g1 and g7");
+        return std::nullopt;
+    }
     if (name == "--units") {
         if (request.units) return Refusal{std::string(name) + " is given twice"};
         request.units = units_named(value);
@@ -128,7 +158,11 @@ void write_card_help(std::ostream& out) {
     out << usage_line
         << "The range card of one load: velocity, energy, path, come-up, time of flight, wind drift and\n"
            "the wind's come-up at every step of range, from the program's trajectory model. Status 0\n"
-           "for the whole table, 1 when it stops before a range beyond the model's reach, 2 for bad input.\n\n";
+           "for the whole table, 1 when it stops before a range beyond the model's reach, 2 for bad input.\n"
+           "The closed form is the results' own model: its rows below Mach 1.2 are marked * (past its\n"
+           "measured reach), and its table ends below Mach 0.9, where its figures say nothing; the\n"
+           "point-mass models (--model g1, g7) go on until the bullet's forward speed falls below\n"
+           "100 ft/s. The air is the standard air (59 F, 29.92 inHg, sea level) unless given.\n\n";
     for (const CardOption& option : card_options) {
         std::string left = "  " + std::string(option.name) + " " + std::string(option.placeholder);
         left.resize(std::max(left.size() + 1, help_left_width), ' ');

@@ -9,16 +9,70 @@
 
 namespace quorvan {
 
+namespace {
+
+// The air and the wind's direction of a request, each checked, into the plan's model.
+std::optional<Refusal> plan_air(const CardRequest& request, CardPlan& plan) {
+    if (request.pressure && request.altitude) return Refusal{"give --pressure or --altitude, not both"};
+    struct Figure {
+        std::string_view option;
+        const std::optional<float>& value;
+        Quantity quantity;
+        std::optional<double> AirSetting::*field;
+        double lowest;
+        double highest;
+        std::string_view unit;
+    };
+    const Figure figures[] = {
+        {"--temperature", request.temperature, Quantity::temperature, &AirSetting::temperature_f, lowest_temperature_f,
+         highest_temperature_f, " F"},
+        {"--pressure", request.pressure, Quantity::pressure, &AirSetting::pressure_inhg, lowest_pressure_inhg,
+         highest_pressure_inhg, " inHg"},
+        {"--altitude", request.altitude, Quantity::altitude, &AirSetting::altitude_ft, lowest_altitude_ft,
+         highest_altitude_ft, " ft"},
+        {"--humidity", request.humidity, Quantity::none, &AirSetting::humidity_pct, 0, 100, " %"},
+    };
+    for (const Figure& figure : figures) {
+        if (!figure.value) continue;
+        const double value = from_units(*figure.value, figure.quantity, plan.units);
+        if (!(value >= figure.lowest && value <= figure.highest)) {
+            return Refusal{std::string(figure.option) + " " + free_text(*figure.value) + ": the air's figure must be " +
+                           free_text(static_cast<float>(figure.lowest)) + " to " +
+                           free_text(static_cast<float>(figure.highest)) + std::string(figure.unit) +
+                           (plan.units == Units::metric && figure.quantity != Quantity::none ? " (converted)" : "")};
+        }
+        plan.model.air.*figure.field = value;
+    }
+    if (request.wind_angle) {
+        const float angle = *request.wind_angle;
+        if (!(angle >= 0 && angle <= 360)) {
+            return Refusal{"--wind-angle " + free_text(angle) + ": the wind's direction must be 0 to 360 degrees"};
+        }
+        plan.model.wind_angle = angle;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 std::variant<CardPlan, Refusal> plan_card(const CardRequest& request) {
     CardPlan plan;
     if (!request.velocity) return Refusal{"--velocity is needed"};
     if (!request.zero) return Refusal{"--zero is needed"};
     const float velocity = *request.velocity;
-    if (velocity < lowest_muzzle_velocity) {
-        return Refusal{"--velocity " + free_text(velocity) + ": " + std::string(velocity_below_minimum_reason)};
+    plan.model.kind = request.model.value_or(CardModelKind::closed_form);
+    const bool point_mass = plan.model.kind != CardModelKind::closed_form;
+    if (point_mass &&
+        !(velocity >= lowest_card_velocity(plan.model.kind) && velocity <= highest_card_velocity(plan.model.kind))) {
+        return Refusal{"--velocity " + free_text(velocity) + ": the G1 and G7 models take 500 to 5000 ft/s"};
     }
-    if (velocity > highest_muzzle_velocity) {
-        return Refusal{"--velocity " + free_text(velocity) + ": " + std::string(velocity_above_maximum_reason)};
+    if (velocity < lowest_muzzle_velocity && !point_mass) {
+        return Refusal{"--velocity " + free_text(velocity) + ": " + std::string(velocity_below_minimum_reason) +
+                       " (--model g1 or g7 takes 500 to 5000 ft/s)"};
+    }
+    if (velocity > highest_muzzle_velocity && !point_mass) {
+        return Refusal{"--velocity " + free_text(velocity) + ": " + std::string(velocity_above_maximum_reason) +
+                       " (--model g1 or g7 takes 500 to 5000 ft/s)"};
     }
     if (!(*request.zero > 0)) return Refusal{"--zero " + free_text(*request.zero) + ": the zero range must be above 0"};
     if (request.weight && !(*request.weight > 0)) {
@@ -34,7 +88,11 @@ std::variant<CardPlan, Refusal> plan_card(const CardRequest& request) {
             return Refusal{"--coefficient " + free_text(c) + ": " + std::string(coefficient_not_below_one_message)};
         if (!(c > 0)) return Refusal{"--coefficient " + free_text(c) + ": the coefficient must be above 0 and below 1"};
         plan.load.ballistic_coefficient = c;
+        plan.model.g7_coefficient = c;
     } else if (request.diameter) {
+        if (plan.model.kind == CardModelKind::g7) {
+            return Refusal{"the catalogue's coefficients are G1 ones: --model g7 needs --coefficient with a G7 one"};
+        }
         const auto chosen = catalogue_coefficient(*request.diameter, request.weight, request.type);
         if (const Refusal* refusal = std::get_if<Refusal>(&chosen)) return *refusal;
         plan.load.ballistic_coefficient = std::get<float>(chosen);
@@ -57,6 +115,7 @@ std::variant<CardPlan, Refusal> plan_card(const CardRequest& request) {
     plan.step = request.step.value_or(default_step);
     plan.to = request.to.value_or(std::max(default_last_range, zero));
     plan.format = request.format.value_or(CardFormat::text);
+    if (auto refusal = plan_air(request, plan)) return *refusal;
     if (!(plan.step > 0)) return Refusal{"--step " + free_text(plan.step) + ": the step must be above 0"};
     if (!(plan.to > 0)) return Refusal{"--to " + free_text(plan.to) + ": the last range must be above 0"};
 
@@ -82,9 +141,11 @@ float default_wind_in(Units units) {
 
 CardTable card_table(const CardPlan& plan) {
     CardTable table;
+    CardFigures figures(plan.load, plan.model, from_units(plan.wind, Quantity::wind, plan.units));
     for (float range : plan.ranges) {
-        CardRow row = card_row_in(plan.load, range, plan.wind, plan.units);
+        CardRow row = figures.row_in(range, plan.units);
         if (row.reach != Reach::within) {
+            table.reason = figures.reason(row, plan.units);
             table.unreached = row;
             break;
         }

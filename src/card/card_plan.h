@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "card/card_figures.h"
+#include "card/card_model.h"
 #include "card/card_options.h"
 #include "load/load_data.h"
 
@@ -25,6 +26,7 @@ struct CardPlan {
     float to = 0;                     // the last range, yards (metres)
     float step = default_step;        // yards (metres)
     CardFormat format = CardFormat::text;
+    CardModel model;            // the closed form unless --model says otherwise, and the air
     std::vector<float> ranges;  // every multiple of the step up to `to`, the zero range and `to`
 };
 
@@ -38,6 +40,7 @@ std::variant<CardPlan, Refusal> plan_card(const CardRequest& request);
 struct CardTable {
     std::vector<CardRow> rows;
     std::optional<CardRow> unreached;  // the first range beyond the model's reach, if any
+    std::string reason;                // why the model does not reach it
 };
 
 CardTable card_table(const CardPlan& plan);

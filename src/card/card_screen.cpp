@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <iterator>
 
+#include "card/card_settings.h"
 #include "console/keys.h"
 
 namespace quorvan {
@@ -82,52 +83,71 @@ CardLine table_line(const LoadData& load, const CardRow& row, Units units) {
         for (std::size_t i = 1; i < columns.size(); ++i) {
             const std::string shown = figure_text(row, columns[i]);
             add(columns[i].right_edge, figure, shown.empty() ? "-" : shown);
+            if (columns[i].figure == CardFigure::mach && row.past_reach) {
+                // Right after the figure, in the blank before the marks.
+                line.push_back({used + 1, warning, std::string(past_reach_mark)});
+                ++used;
+            }
         }
     }
     if (const std::string mark = mark_of(load, row.range, units); !mark.empty()) {
-        line.push_back({std::max(card_mark_column, used + 3), label, mark});
+        line.push_back({std::max(card_mark_column, used + 2), label, mark});
     }
     return line;
 }
 
-// Why the first row shown without figures has none, or nothing.
-std::string reason_shown(const LoadData& load, const std::vector<CardRow>& rows, Units units) {
+// Why the first row shown without figures has none, or what the marks of the rows shown
+// mean, or nothing.
+std::string reason_shown(const CardFigures& figures, const std::vector<CardRow>& rows, Units units) {
     for (const CardRow& row : rows) {
         if (row.reach != Reach::within) {
             return "No figures at " + free_text(row.range) + " " + std::string(unit_name(Quantity::range, units)) +
-                   ": " + reach_reason(load, row, units) + ".";
+                   ": " + figures.reason(row, units) + (row.reach == Reach::closed_form_ends ? " (M: G1, G7)." : ".");
         }
+    }
+    for (const CardRow& row : rows) {
+        if (row.past_reach) return std::string(past_reach_note) + "; M: G1 or G7";
     }
     return {};
 }
 
 // The rows shown for the view.
-std::vector<CardRow> shown_rows(const LoadData& load, const CardView& view) {
-    const std::vector<float> ranges = card_screen_ranges(load, view.step, view.wind, view.units);
+std::vector<CardRow> shown_rows(const LoadData& load, const CardView& view, CardFigures& figures) {
+    const std::vector<float> ranges = card_screen_ranges(load, view);
     std::vector<CardRow> rows;
     for (int i = view.first; i < static_cast<int>(ranges.size()) && i < view.first + card_table_rows; ++i) {
-        rows.push_back(card_row_in(load, ranges[static_cast<std::size_t>(i)], view.wind, view.units));
+        rows.push_back(figures.row_in(ranges[static_cast<std::size_t>(i)], view.units));
     }
     return rows;
 }
 
 // Rows 1 to 7: the title, the load, the headings and the rule.
-std::vector<CardLine> head_lines(const LoadData& load, const CardView& view) {
+std::vector<CardLine> head_lines(const LoadData& form_load, const CardView& view) {
+    const LoadData load = card_load(form_load, view);
     std::vector<CardLine> lines;
-    lines.push_back({{left_margin, label, "RANGE CARD"}, {label_columns[0] + value_offset, figure, load.cartridge}});
+    // The air ends the title's row; a long cartridge gives way to it.
+    const std::string air = air_name(view.model.air, view.units);
+    const int air_column = last_card_column - static_cast<int>(air.size()) + 1;
+    const int cartridge_column = label_columns[0] + value_offset;
+    lines.push_back(
+        {{left_margin, label, "RANGE CARD"},
+         {cartridge_column, figure,
+          load.cartridge.substr(0, static_cast<std::size_t>(std::max(air_column - cartridge_column - 1, 0)))},
+         {air_column, figure, air}});
     const Units units = view.units;
     const auto in = [&](float imperial, Quantity quantity) {
         return free_text(in_units(imperial, quantity, units)) + " " + std::string(unit_name(quantity, units));
     };
     const std::string range_unit = " " + std::string(unit_name(Quantity::range, units));
     lines.push_back(load_row({{"Bullet", free_text(load.bullet_weight) + " gr"},
-                              {"Coefficient", free_text(load.ballistic_coefficient)},
+                              {"Coefficient", coefficient_text(load, view.model)},
                               {"Velocity", in(load.muzzle_velocity, Quantity::velocity)}}));
     lines.push_back(load_row({{"Sight", in(load.sight_height, Quantity::length)},
                               {"Zero", in(load.zero_range, Quantity::range)},
                               {"Target", in(load.target_range, Quantity::range)}}));
-    lines.push_back(load_row({{"Crosswind", free_text(view.wind) + " " + std::string(unit_name(Quantity::wind, units))},
-                              {"Step", free_text(view.step) + range_unit}}));
+    lines.push_back(load_row({wind_item(view),
+                              {"Step", free_text(view.step) + range_unit},
+                              {"Model", std::string(model_name(view.model.kind))}}));
     CardLine headings;
     CardLine unit_names;
     for (const CardColumn& column : card_columns_in(units)) {
@@ -140,7 +160,7 @@ std::vector<CardLine> head_lines(const LoadData& load, const CardView& view) {
     return lines;
 }
 
-const std::string_view keys_text = "Up Down PgUp PgDn: ranges  + -: step  W: wind  U: units  P: print  Esc: back";
+const std::string_view keys_text = "Up Dn PgUp PgDn +-  W wind  M model  A air  V velocity  U units  P print  Esc";
 
 // ---------------------------------------------------------------- the keys
 
@@ -161,7 +181,7 @@ std::optional<float> next_step(float step, int by) {
 
 // Moves the table by `rows`; false when it cannot move that way.
 bool scroll(const LoadData& load, CardView& view, int rows) {
-    const std::size_t count = card_screen_ranges(load, view.step, view.wind, view.units).size();
+    const std::size_t count = card_screen_ranges(load, view).size();
     const int first = clamped_first(view.first + rows, count);
     if (first == view.first) return false;
     view.first = first;
@@ -172,11 +192,11 @@ bool scroll(const LoadData& load, CardView& view, int rows) {
 bool change_step(const LoadData& load, CardView& view, int by) {
     const std::optional<float> step = next_step(view.step, by);
     if (!step) return false;
-    const std::vector<float> before = card_screen_ranges(load, view.step, view.wind, view.units);
+    const std::vector<float> before = card_screen_ranges(load, view);
     const float top = before.empty() ? 0 : before[static_cast<std::size_t>(clamped_first(view.first, before.size()))];
-    const std::vector<float> after = card_screen_ranges(load, *step, view.wind, view.units);
-    const auto at = std::lower_bound(after.begin(), after.end(), top);
     view.step = *step;
+    const std::vector<float> after = card_screen_ranges(load, view);
+    const auto at = std::lower_bound(after.begin(), after.end(), top);
     view.first = clamped_first(static_cast<int>(at - after.begin()), after.size());
     return true;
 }
@@ -193,14 +213,14 @@ void ask_wind(Console& console, CardView& view) {
 // The other system of units: the wind converted to a tenth, the step's number kept, the
 // table starting at the range nearest the one on top (so that U twice gives it back).
 void change_units(const LoadData& load, CardView& view) {
-    const std::vector<float> before = card_screen_ranges(load, view.step, view.wind, view.units);
+    const std::vector<float> before = card_screen_ranges(load, view);
     const float top = before.empty() ? 0 : before[static_cast<std::size_t>(clamped_first(view.first, before.size()))];
     const float top_yards = from_units(top, Quantity::range, view.units);
     const float wind_mph = from_units(view.wind, Quantity::wind, view.units);
     view.units = view.units == Units::metric ? Units::imperial : Units::metric;
     constexpr float tenths = 10;
     view.wind = std::round(in_units(wind_mph, Quantity::wind, view.units) * tenths) / tenths;
-    const std::vector<float> after = card_screen_ranges(load, view.step, view.wind, view.units);
+    const std::vector<float> after = card_screen_ranges(load, view);
     const float top_now = in_units(top_yards, Quantity::range, view.units);
     const auto nearest = std::min_element(
         after.begin(), after.end(), [&](float a, float b) { return std::abs(a - top_now) < std::abs(b - top_now); });
@@ -221,12 +241,25 @@ void print_card(Console& console, Printer& printer, const LoadData& load, CardVi
 
 // ---------------------------------------------------------------- the ranges and the view
 
-std::vector<float> card_screen_ranges(const LoadData& load, float step, float wind, Units units) {
+LoadData card_load(const LoadData& load, const CardView& view) {
+    LoadData changed = load;
+    if (view.velocity != 0) changed.muzzle_velocity = view.velocity;
+    return changed;
+}
+
+CardFigures card_figures(const LoadData& load, const CardView& view) {
+    return CardFigures(card_load(load, view), view.model, from_units(view.wind, Quantity::wind, view.units));
+}
+
+std::vector<float> card_screen_ranges(const LoadData& load, const CardView& view) {
+    const float step = view.step;
+    const Units units = view.units;
+    CardFigures figures = card_figures(load, view);
     std::vector<float> multiples;
     for (int i = 1; i <= most_card_rows; ++i) {
         const float x = nth_multiple(i, step);
         multiples.push_back(x);
-        if (card_row_in(load, x, wind, units).reach != Reach::within) break;
+        if (figures.row_in(x, units).reach != Reach::within) break;
     }
     return card_ranges(
         step, multiples.back(),
@@ -236,10 +269,10 @@ std::vector<float> card_screen_ranges(const LoadData& load, float step, float wi
 CardView opening_view(const LoadData& load) {
     CardView view;
     for (float step : card_steps) {
-        const std::vector<float> ranges = card_screen_ranges(load, step, view.wind);
+        view.step = step;
+        const std::vector<float> ranges = card_screen_ranges(load, view);
         const auto target = std::find(ranges.begin(), ranges.end(), load.target_range);
         const int index = static_cast<int>(target - ranges.begin());
-        view.step = step;
         view.first = clamped_first(index - card_table_rows + 1, ranges.size());
         if (index < card_table_rows) break;
     }
@@ -250,12 +283,13 @@ CardView opening_view(const LoadData& load) {
 
 std::vector<CardLine> card_lines(const LoadData& load, const CardView& view) {
     std::vector<CardLine> lines = head_lines(load, view);
-    const std::vector<CardRow> rows = shown_rows(load, view);
+    CardFigures figures = card_figures(load, view);
+    const std::vector<CardRow> rows = shown_rows(load, view, figures);
     for (const CardRow& row : rows) lines.push_back(table_line(load, row, view.units));
     lines.resize(message_row - 1);
     if (!view.message.empty()) {
         lines.push_back({{left_margin, ink, view.message}});
-    } else if (const std::string reason = reason_shown(load, rows, view.units); !reason.empty()) {
+    } else if (const std::string reason = reason_shown(figures, rows, view.units); !reason.empty()) {
         lines.push_back({{left_margin, warning, reason}});
     } else {
         lines.emplace_back();
@@ -318,6 +352,13 @@ void run_range_card(Console& console, Printer& printer, const LoadData& load, Ca
             change_units(load, view);
         } else if (key == char_key('w') || key == char_key('W')) {
             ask_wind(console, view);
+            ask_wind_direction(console, view);
+        } else if (key == char_key('m') || key == char_key('M')) {
+            ask_model(console, load, view);
+        } else if (key == char_key('a') || key == char_key('A')) {
+            ask_air(console, view);
+        } else if (key == char_key('v') || key == char_key('V')) {
+            ask_velocity(console, load, view);
         } else if (key == char_key('p') || key == char_key('P')) {
             print_card(console, printer, load, view);
         } else {
@@ -336,7 +377,8 @@ std::optional<PrinterError> print_range_card(Printer& printer, const LoadData& l
     for (const CardLine& line : lines) texts.push_back(plain_text(line));
     // The empty rows below a short table go; the reason, if any, follows after one.
     const std::string reason = texts.back();
-    texts.resize(card_table_row - 1 + shown_rows(load, view).size());
+    CardFigures figures = card_figures(load, view);
+    texts.resize(card_table_row - 1 + shown_rows(load, view, figures).size());
     if (!reason.empty()) {
         texts.emplace_back();
         texts.push_back(reason);

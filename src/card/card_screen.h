@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "card/card_figures.h"
+#include "card/card_model.h"
 #include "console/console.h"
 #include "load/load_data.h"
 #include "printer/printer.h"
@@ -28,12 +29,20 @@ struct CardView {
     float wind = default_wind_speed;  // mph (km/h), full value
     int first = 0;                    // index of the first range shown
     std::string message;              // for row 23 in place of the reach reason, until the next key
+    CardModel model;                  // the closed form unless M changes it, the air and the wind's direction
+    float velocity = 0;               // ft/s changed on the card with V; 0: the load's
 };
 
-// The ranges the card holds at a step: the multiples of the step up to the first that
-// the model does not reach (that one included, to say so), and the zero and target ranges.
-// The ranges are in `units`.
-std::vector<float> card_screen_ranges(const LoadData& load, float step, float wind, Units units = Units::imperial);
+// The load as the card works it out: a velocity changed on the card in place of the form's.
+LoadData card_load(const LoadData& load, const CardView& view);
+
+// The card's figures for the view's load, model and wind.
+CardFigures card_figures(const LoadData& load, const CardView& view);
+
+// The ranges the card holds at the view's step: the multiples of the step up to the first
+// that the model does not reach (that one included, to say so), and the zero and target
+// ranges, in the view's units.
+std::vector<float> card_screen_ranges(const LoadData& load, const CardView& view);
 
 // The view the card opens with: the smallest step that puts the target range among the
 // rows of the first page, or 100 yards scrolled to show it.
@@ -58,7 +67,8 @@ std::string plain_text(const CardLine& line);
 void draw_range_card(Console& console, const LoadData& load, const CardView& view);
 
 // The card, from its drawing to Escape or Enter: Up/Down and PgUp/PgDn scroll, + and -
-// change the step, W asks the wind, P prints it (a printer fault is recovered from as
+// change the step, W asks the wind, M the model, A the air, V the velocity, U the units,
+// P prints it (a printer fault is recovered from as
 // the insert's are). Leaves the screen as the card; the caller gives its own back.
 void run_range_card(Console& console, Printer& printer, const LoadData& load, CardView& view);
 

@@ -30,21 +30,38 @@ std::string card_load_line(const CardPlan& plan) {
     return line + ", wind " + free_text(plan.wind) + " " + std::string(unit_name(Quantity::wind, units));
 }
 
+std::string card_model_line(const CardPlan& plan) {
+    std::string line = std::string(model_name(plan.model.kind)) + ", " + air_name(plan.model.air, plan.units);
+    if (plan.model.wind_angle != full_value_wind_angle) {
+        line += ", wind from " + free_text(plan.model.wind_angle) + " degrees";
+    }
+    return line;
+}
+
 void write_card_text(std::ostream& out, const CardPlan& plan, const std::vector<CardRow>& rows) {
     const CardColumns& columns = card_columns_in(plan.units);
-    out << "Range card\n" << card_load_line(plan) << "\n\n";
+    out << "Range card\n" << card_load_line(plan) << "\n" << card_model_line(plan) << "\n\n";
     std::vector<std::pair<int, std::string>> headings;
     std::vector<std::pair<int, std::string>> units;
     for (const CardColumn& column : columns) {
         headings.emplace_back(column.right_edge, std::string(column.heading));
         units.emplace_back(column.right_edge, std::string(column.unit));
     }
-    out << right_aligned(headings) << "\n" << right_aligned(units) << "\n";
+    std::string unit_line = right_aligned(units);
+    unit_line.erase(unit_line.find_last_not_of(' ') + 1);  // the Mach number has no unit
+    out << right_aligned(headings) << "\n" << unit_line << "\n";
     const float zero = in_units(plan.load.zero_range, Quantity::range, plan.units);
+    bool marked = false;
     for (const CardRow& row : rows) {
         std::vector<std::pair<int, std::string>> items;
         for (const CardColumn& column : columns) {
             std::string figure = figure_text(row, column);
+            if (column.figure == CardFigure::mach && row.past_reach) {
+                // The mark stands in the blank after the figure.
+                items.emplace_back(column.right_edge + 1, figure + std::string(past_reach_mark));
+                marked = true;
+                continue;
+            }
             items.emplace_back(column.right_edge, figure.empty() ? std::string(no_figure) : std::move(figure));
         }
         std::string line = right_aligned(items);
@@ -54,6 +71,7 @@ void write_card_text(std::ostream& out, const CardPlan& plan, const std::vector<
         }
         out << line << "\n";
     }
+    if (marked) out << "\n" << past_reach_note << "; --model g1 or g7 goes further\n";
 }
 
 }  // namespace quorvan

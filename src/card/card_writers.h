@@ -26,6 +26,9 @@ void write_card_svg(std::ostream& out, const CardPlan& plan, const std::vector<C
 // The load on one line, in the card's units: "Muzzle velocity 2600 ft/s, coefficient ...".
 std::string card_load_line(const CardPlan& plan);
 
+// The model, its air and the wind's direction: "closed form, standard air (59 F, ...)".
+std::string card_model_line(const CardPlan& plan);
+
 // A number as CSV and JSON take it: the shortest text that reads back as the same float.
 std::string exact_number(float value);
 

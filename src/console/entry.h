@@ -35,7 +35,8 @@ enum class EntryName : std::uint8_t {
     powder_weight,
     bullet_configuration,
     bullet_maker,
-    card_wind,  // the range card's crosswind
+    card_wind,     // the range card's crosswind
+    card_setting,  // the range card's other settings: model, air, wind direction, velocity
     another_bullet_question,
 };
 

@@ -8,6 +8,7 @@ bool is_recalled_entry(EntryName name) {
     case EntryName::instructions_question:
     case EntryName::insert_question:
     case EntryName::card_wind:
+    case EntryName::card_setting:
     case EntryName::another_bullet_question:
         return false;
     default:

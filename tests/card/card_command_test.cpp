@@ -92,24 +92,25 @@ TEST(CardCommand, TextIsAnAlignedTableWithAHeading) {
     EXPECT_EQ(r.status, card_status::done);
     EXPECT_EQ(r.err, "");
     const std::vector<std::string> lines = split(r.out, '\n');
-    ASSERT_EQ(lines.size(), 5 + g1_ranges.size() + 1);
+    ASSERT_EQ(lines.size(), 6 + g1_ranges.size() + 1);
     EXPECT_EQ(lines[0], "Range card");
     EXPECT_EQ(lines[1],
               "Muzzle velocity 2600 ft/s, coefficient .365, sight 2.5 in, zero 100 yd, bullet 65 gr, wind 10 mph");
-    EXPECT_EQ(lines[3], " Range Velocity Energy     Path   Elev   Elev   Time  Drift  Wind  Wind");
-    EXPECT_EQ(lines[4], "    yd     ft/s  ft-lb       in    MOA    MIL      s     in   MOA   MIL");
-    EXPECT_EQ(lines[5], "    50     2481    889     -0.5    1.0   0.30  0.059    0.2   0.5  0.13");
-    EXPECT_EQ(lines[6], "   100     2364    807      0.0    0.0   0.00  0.121    1.0   0.9  0.27  zero");
+    EXPECT_EQ(lines[2], "closed form, standard air (59 F, 29.92 inHg, sea level)");
+    EXPECT_EQ(lines[4], " Range Velocity Energy    Path  Elev  Elev  Time Drift  Wind  Wind Mach");
+    EXPECT_EQ(lines[5], "    yd     ft/s  ft-lb      in   MOA   MIL     s    in   MOA   MIL");
+    EXPECT_EQ(lines[6], "    50     2481    889    -0.5   1.0  0.30 0.059   0.2   0.5  0.13 2.22");
+    EXPECT_EQ(lines[7], "   100     2364    807     0.0   0.0  0.00 0.121   1.0   0.9  0.27 2.12  zero");
     for (std::size_t i = 0; i < g1_ranges.size(); ++i) {
-        SCOPED_TRACE(lines[5 + i]);
+        SCOPED_TRACE(lines[6 + i]);
         std::vector<double> got;
-        for (const std::string& word : words(lines[5 + i])) {
+        for (const std::string& word : words(lines[6 + i])) {
             if (word != "zero") got.push_back(std::stod(word));
         }
         expect_same_numbers(got, expected_numbers(g1_data(65), g1_ranges[i], 10));
         // Every figure ends at its column.
         for (const CardColumn& column : card_columns) {
-            EXPECT_NE(lines[5 + i][static_cast<std::size_t>(column.right_edge - 1)], ' ') << column.key;
+            EXPECT_NE(lines[6 + i][static_cast<std::size_t>(column.right_edge - 1)], ' ') << column.key;
         }
     }
 }
@@ -120,14 +121,17 @@ TEST(CardCommand, CsvReadsBackWithItsHeaderAndAnEmptyUnknownEnergy) {
     EXPECT_EQ(r.status, card_status::done);
     const std::vector<std::string> lines = split(r.out, '\n');
     ASSERT_EQ(lines.size(), 1 + 9 + 1);
-    EXPECT_EQ(lines[0], "range_yd,velocity_fps,energy_ftlb,path_in,moa,mil,time_s,drift_in,wind_moa,wind_mil");
+    EXPECT_EQ(lines[0],
+              "range_yd,velocity_fps,energy_ftlb,path_in,moa,mil,time_s,drift_in,wind_moa,wind_mil,mach,flag");
     const std::vector<float> ranges = {25, 50, 75, 100, 125, 150, 175, 200, 210};
     for (std::size_t i = 0; i < ranges.size(); ++i) {
         SCOPED_TRACE(lines[1 + i]);
-        const std::vector<std::string> fields = split(lines[1 + i], ',');
-        ASSERT_EQ(fields.size(), 10u);
+        std::vector<std::string> fields = split(lines[1 + i], ',');
+        ASSERT_EQ(fields.size(), 12u);
         EXPECT_EQ(fields[2], "") << "no weight, no energy";
         EXPECT_EQ(fields[7], "0.0") << "no wind, no drift";
+        EXPECT_EQ(fields.back(), "") << "within the closed form's reach";
+        fields.pop_back();
         std::vector<double> got;
         for (const std::string& field : fields) got.push_back(field.empty() ? std::nan("") : std::stod(field));
         expect_same_numbers(got, expected_numbers(g1_data(0), ranges[i], 0));
@@ -181,14 +185,18 @@ TEST(CardCommand, MetricCsvAndJsonNameTheirUnitsAndReadBack) {
     EXPECT_EQ(csv.status, card_status::done) << csv.err;
     const std::vector<std::string> lines = split(csv.out, '\n');
     ASSERT_EQ(lines.size(), 1 + ranges.size() + 1);
-    EXPECT_EQ(lines[0], "range_m,velocity_mps,energy_j,path_cm,moa,mil,time_s,drift_cm,wind_moa,wind_mil");
+    EXPECT_EQ(lines[0], "range_m,velocity_mps,energy_j,path_cm,moa,mil,time_s,drift_cm,wind_moa,wind_mil,mach,flag");
     for (std::size_t i = 0; i < ranges.size(); ++i) {
         SCOPED_TRACE(lines[1 + i]);
+        std::vector<std::string> fields = split(lines[1 + i], ',');
+        EXPECT_EQ(fields.back(), "");
+        fields.pop_back();
         std::vector<double> got;
-        for (const std::string& field : split(lines[1 + i], ',')) got.push_back(std::stod(field));
+        for (const std::string& field : fields) got.push_back(std::stod(field));
         expect_same_numbers(got, expected(ranges[i]));
     }
-    EXPECT_EQ(lines[2], "91.44,721,1094,0.0,0.0,0.00,0.121,3.1,1.2,0.34") << "the zero row, 2364 ft/s = 720.5 m/s";
+    EXPECT_EQ(lines[2], "91.44,721,1094,0.0,0.0,0.00,0.121,3.1,1.2,0.34,2.12,")
+        << "the zero row, 2364 ft/s = 720.5 m/s";
 
     const Outcome json = run(with(metric, {"--format", "json"}));
     EXPECT_EQ(json.status, card_status::done) << json.err;
@@ -211,16 +219,16 @@ TEST(CardCommand, MetricCsvAndJsonNameTheirUnitsAndReadBack) {
                             "wind 20 km/h\n"),
               std::string::npos)
         << text.out;
-    EXPECT_NE(text.out.find("\n     m      m/s      J       cm    MOA    MIL      s     cm   MOA   MIL\n"),
+    EXPECT_NE(text.out.find("\n     m      m/s      J      cm   MOA   MIL     s    cm   MOA   MIL\n"),
               std::string::npos)
         << text.out;
     // Beyond the model's reach, in metres too.
-    const Outcome far = run({"--velocity", "3200", "--zero", "200", "--coefficient", ".25", "--to", "2000", "--units",
-                             "metric", "--format", "csv"});
+    const Outcome far = run({"--velocity", "3200", "--zero", "200", "--coefficient", ".25", "--to", "4000", "--units",
+                             "metric", "--format", "csv", "--model", "g1", "--step", "100"});
     EXPECT_EQ(far.status, card_status::cut_short);
     EXPECT_EQ(far.err,
-              "quorvan card: the table stops before 1500 metres, beyond the model's reach: the time of flight has its "
-              "pole at 1497.7 metres\n");
+              "quorvan card: the table stops before 3600 metres, beyond the model's reach: forward speed below 100 "
+              "ft/s from 3529.8 metres\n");
 }
 
 TEST(CardCommand, TheLastRangeDefaultsTo500OrTheZeroRangeAndTheZeroRangeHasARow) {
@@ -292,9 +300,11 @@ TEST(CardCommand, EveryRefusalHasItsMessageAndStatus2) {
         {{"--zero", "100", "--coefficient", ".3"}, "--velocity is needed"},
         {{"--velocity", "3000", "--coefficient", ".3"}, "--zero is needed"},
         {{"--velocity", "1399", "--zero", "100", "--coefficient", ".3"},
-         "--velocity 1399: SORRY, THIS PROGRAM WILL NOT FUNCTION ON VELOCITIES BELOW 1400 fps."},
+         "--velocity 1399: SORRY, THIS PROGRAM WILL NOT FUNCTION ON VELOCITIES BELOW 1400 fps. (--model g1 or g7 "
+         "takes 500 to 5000 ft/s)"},
         {{"--velocity", "4000.5", "--zero", "100", "--coefficient", ".3"},
-         "--velocity 4000.5: SORRY, THIS PROGRAM WILL NOT FUNCTION ON VELOCITIES OVER 4000 fps."},
+         "--velocity 4000.5: SORRY, THIS PROGRAM WILL NOT FUNCTION ON VELOCITIES OVER 4000 fps. (--model g1 or g7 "
+         "takes 500 to 5000 ft/s)"},
         {{"--velocity", "3000", "--zero", "100", "--coefficient", "1"},
          "--coefficient 1: WHERE IS THE DECIMAL POINT? COEFFICIENT MUST BE LESS THAN ONE."},
         {{"--velocity", "3000", "--zero", "100", "--coefficient", "0"},
@@ -369,16 +379,29 @@ TEST(CardCommand, EveryRefusalHasItsMessageAndStatus2) {
     EXPECT_EQ(split(thousand.out, '\n').size(), 1 + 1000 + 1u);
 }
 
-// V0 3200 and C 0.25: the time of flight has its pole at about 1638.0 yards.
+// V0 3200 and C 0.25: the closed form falls below Mach 0.9 between 700 and 750 yards, its
+// rows below Mach 1.2 marked; the G1 model goes on to where the bullet's forward speed
+// falls below 100 ft/s.
 TEST(CardCommand, TheTableStopsBeforeTheFirstRangeBeyondTheModelsReachWithStatus1) {
-    const Outcome r = run({"--velocity", "3200", "--zero", "200", "--coefficient", ".25", "--to", "2000", "--step",
-                           "50", "--format", "csv"});
+    const std::vector<std::string_view> load = {"--velocity", "3200", "--zero", "200", "--coefficient", ".25",
+                                                "--to",       "4000", "--step", "50",  "--format",      "csv"};
+    const Outcome r = run(load);
     EXPECT_EQ(r.status, card_status::cut_short);
     EXPECT_EQ(r.err,
-              "quorvan card: the table stops before 1650 yards, beyond the model's reach: the time of flight has its "
-              "pole at 1638.0 yards\n");
+              "quorvan card: the table stops before 750 yards, beyond the model's reach: the closed form says "
+              "nothing below Mach 0.9 (--model g1 or g7 goes further)\n");
     const std::vector<std::string> lines = split(r.out, '\n');
-    EXPECT_EQ(split(lines.rbegin()[1], ',')[0], "1600");
+    EXPECT_EQ(split(lines.rbegin()[1], ',')[0], "700");
+    // Marked from the first row below Mach 1.2 on.
+    for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
+        const std::vector<std::string> fields = split(lines[i], ',');
+        EXPECT_EQ(fields.back(), std::stod(fields[10]) < 1.2 ? "past_reach" : "") << lines[i];
+    }
+    const Outcome g1 = run(with(load, {"--model", "g1"}));
+    EXPECT_EQ(g1.status, card_status::cut_short);
+    EXPECT_EQ(g1.err,
+              "quorvan card: the table stops before 3900 yards, beyond the model's reach: forward speed below 100 "
+              "ft/s from 3860.3 yards\n");
     // Every figure is beyond single precision: an empty table, still well formed.
     const Outcome tiny = run({"--velocity", "3200", "--zero", "200", "--coefficient", "1e-30", "--format", "json"});
     EXPECT_EQ(tiny.status, card_status::cut_short);

@@ -48,64 +48,67 @@ struct CardRun : ScriptedConsole {
     }
 };
 
-const std::string keys_row = " Up Down PgUp PgDn: ranges  + -: step  W: wind  U: units  P: print  Esc: back\n";
+const std::string keys_row = " Up Dn PgUp PgDn +-  W wind  M model  A air  V velocity  U units  P print  Esc\n";
 const std::string head_far = text(R"(
- RANGE CARD  223 Rem
+ RANGE CARD  223 Rem                 standard air (59 F, 29.92 inHg, sea level)
  Bullet      55 gr         Coefficient .25           Velocity    3200 ft/s
  Sight       1.5 in        Zero        200 yd        Target      1000 yd
- Crosswind   10 mph        Step        100 yd
- Range Velocity Energy     Path   Elev   Elev   Time  Drift  Wind  Wind
-    yd     ft/s  ft-lb       in    MOA    MIL      s     in   MOA   MIL
+ Crosswind   10 mph        Step        100 yd        Model       closed form
+ Range Velocity Energy    Path  Elev  Elev  Time Drift  Wind  Wind Mach
+    yd     ft/s  ft-lb      in   MOA   MIL     s    in   MOA   MIL
  ──────────────────────────────────────────────────────────────────────────────
 )");
 
-// A target at 1000 yards does not fit the rows of 25 or 50 yards: 100-yard steps.
+// A target at 1000 yards does not fit the rows of 25 or 50 yards: 100-yard steps. Below
+// Mach 1.2 the closed form's rows are marked, below Mach 0.9 its table ends, and the
+// target's row still follows, marked.
 TEST(CardScreen, AFarLoadOpensAt100YardStepsWithTheZeroAndTargetRowsMarked) {
     CardRun card(example_load(1000));
     const Screen& s = card.run();
     EXPECT_EQ(glyph_rows(s), head_far + text(R"(
-   100     2821    972      1.4   -1.4  -0.40  0.100    1.1   1.0  0.30
-   200     2467    743      0.0    0.0   0.00  0.214    4.6   2.2  0.64  zero
-   300     2136    557     -7.2    2.3   0.67  0.344   11.1   3.5  1.03
-   400     1828    408    -22.4    5.3   1.55  0.496   21.3   5.1  1.48
-   500     1545    292    -48.7    9.3   2.70  0.675   36.2   6.9  2.01
-   600     1286    202    -91.2   14.5   4.22  0.888   57.2   9.1  2.65
-   700     1050    135   -158.5   21.6   6.29  1.146   86.2  11.8  3.42
-   800      838     86   -264.8   31.6   9.19  1.466  126.0  15.0  4.38
-   900      650     52   -435.8   46.3  13.45  1.873  181.1  19.2  5.59
-  1000      486     29   -721.0   68.9  20.03  2.407  258.6  24.7  7.18  target
-  1100      346     15  -1223.8  106.3  30.90  3.140  371.1  32.2  9.37
-  1200      229      6  -2187.3  174.1  50.63  4.207  542.5  43.2 12.56
-  1300      137      2  -4288.2  315.1  91.63  5.907  825.1  60.6 17.63
-  1400       68      1  -9982.6  681.0 198.07  9.034 1359.1  92.7 26.97
-  1500       23      0 -33967.1 2162.8 629.02 16.696 2691.0 171.3 49.83
+   100     2821    972     1.4  -1.4 -0.40 0.100   1.1   1.0  0.30 2.53
+   200     2467    743     0.0   0.0  0.00 0.214   4.6   2.2  0.64 2.21  zero
+   300     2136    557    -7.2   2.3  0.67 0.344  11.1   3.5  1.03 1.91
+   400     1828    408   -22.4   5.3  1.55 0.496  21.3   5.1  1.48 1.64
+   500     1545    292   -48.7   9.3  2.70 0.675  36.2   6.9  2.01 1.38
+   600     1286    202   -91.2  14.5  4.22 0.888  57.2   9.1  2.65 1.15*
+   700     1050    135  -158.5  21.6  6.29 1.146  86.2  11.8  3.42 0.94*
+   800   no figures: beyond the model's reach
+  1000      486     29  -721.0  68.9 20.03 2.407 258.6  24.7  7.18 0.44* target
 
+
+
+
+
+
+ No figures at 800 yd: the closed form says nothing below Mach 0.9 (M: G1, G7).
 )") + keys_row + "\n");
-    // Red title, labels, headings and marks; blue figures; black ranges, rule and keys.
+    // Red title, labels, headings and marks; blue figures and the air; black ranges, rule
+    // and keys; green marks of the closed form's reach and what has no figures.
     EXPECT_EQ(colour_rows(s, '.'), text(R"(
-.rrrrrrrrrr..bbbbbbb
+.rrrrrrrrrr..bbbbbbb.................bbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbbb
 .rrrrrr......bbbbb.........rrrrrrrrrrr.bbb...........rrrrrrrr....bbbbbbbbb
 .rrrrr.......bbbbbb........rrrr........bbbbbb........rrrrrr......bbbbbbb
-.rrrrrrrrr...bbbbbb........rrrr........bbbbbb
-.rrrrr.rrrrrrrr.rrrrrr.....rrrr...rrrr...rrrr...rrrr..rrrrr..rrrr..rrrr
-....rr.....rrrr..rrrrr.......rr....rrr....rrr......r.....rr...rrr...rrr
+.rrrrrrrrr...bbbbbb........rrrr........bbbbbb........rrrrr.......bbbbbbbbbbb
+.rrrrr.rrrrrrrr.rrrrrr....rrrr..rrrr..rrrr..rrrr.rrrrr..rrrr..rrrr.rrrr
+....rr.....rrrr..rrrrr......rr...rrr...rrr.....r....rr...rrr...rrr
 
-...........bbbb....bbb......bbb...bbbb..bbbbb..bbbbb....bbb...bbb..bbbb
-...........bbbb....bbb......bbb....bbb...bbbb..bbbbb....bbb...bbb..bbbb..rrrr
-...........bbbb....bbb.....bbbb....bbb...bbbb..bbbbb...bbbb...bbb..bbbb
-...........bbbb....bbb....bbbbb....bbb...bbbb..bbbbb...bbbb...bbb..bbbb
-...........bbbb....bbb....bbbbb....bbb...bbbb..bbbbb...bbbb...bbb..bbbb
-...........bbbb....bbb....bbbbb...bbbb...bbbb..bbbbb...bbbb...bbb..bbbb
-...........bbbb....bbb...bbbbbb...bbbb...bbbb..bbbbb...bbbb..bbbb..bbbb
-............bbb.....bb...bbbbbb...bbbb...bbbb..bbbbb..bbbbb..bbbb..bbbb
-............bbb.....bb...bbbbbb...bbbb..bbbbb..bbbbb..bbbbb..bbbb..bbbb
-............bbb.....bb...bbbbbb...bbbb..bbbbb..bbbbb..bbbbb..bbbb..bbbb..rrrrrr
-............bbb.....bb..bbbbbbb..bbbbb..bbbbb..bbbbb..bbbbb..bbbb..bbbb
-............bbb......b..bbbbbbb..bbbbb..bbbbb..bbbbb..bbbbb..bbbb.bbbbb
-............bbb......b..bbbbbbb..bbbbb..bbbbb..bbbbb..bbbbb..bbbb.bbbbb
-.............bb......b..bbbbbbb..bbbbb.bbbbbb..bbbbb.bbbbbb..bbbb.bbbbb
-.............bb......b.bbbbbbbb.bbbbbb.bbbbbb.bbbbbb.bbbbbb.bbbbb.bbbbb
+...........bbbb....bbb.....bbb..bbbb.bbbbb.bbbbb...bbb...bbb..bbbb.bbbb
+...........bbbb....bbb.....bbb...bbb..bbbb.bbbbb...bbb...bbb..bbbb.bbbb..rrrr
+...........bbbb....bbb....bbbb...bbb..bbbb.bbbbb..bbbb...bbb..bbbb.bbbb
+...........bbbb....bbb...bbbbb...bbb..bbbb.bbbbb..bbbb...bbb..bbbb.bbbb
+...........bbbb....bbb...bbbbb...bbb..bbbb.bbbbb..bbbb...bbb..bbbb.bbbb
+...........bbbb....bbb...bbbbb..bbbb..bbbb.bbbbb..bbbb...bbb..bbbb.bbbbg
+...........bbbb....bbb..bbbbbb..bbbb..bbbb.bbbbb..bbbb..bbbb..bbbb.bbbbg
+.........gggggggggggggggggggggggggggggggggggg
+............bbb.....bb..bbbbbb..bbbb.bbbbb.bbbbb.bbbbb..bbbb..bbbb.bbbbg.rrrrrr
 
+
+
+
+
+
+.gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg
 
 
 )"));
@@ -117,28 +120,28 @@ TEST(CardScreen, AFarLoadOpensAt100YardStepsWithTheZeroAndTargetRowsMarked) {
 TEST(CardScreen, ANearLoadOpensAt25YardSteps) {
     CardRun card(example_load(50));
     EXPECT_EQ(glyph_rows(card.run()), text(R"(
- RANGE CARD  223 Rem
+ RANGE CARD  223 Rem                 standard air (59 F, 29.92 inHg, sea level)
  Bullet      55 gr         Coefficient .25           Velocity    3200 ft/s
  Sight       1.5 in        Zero        200 yd        Target      50 yd
- Crosswind   10 mph        Step        25 yd
- Range Velocity Energy     Path   Elev   Elev   Time  Drift  Wind  Wind
-    yd     ft/s  ft-lb       in    MOA    MIL      s     in   MOA   MIL
+ Crosswind   10 mph        Step        25 yd         Model       closed form
+ Range Velocity Energy    Path  Elev  Elev  Time Drift  Wind  Wind Mach
+    yd     ft/s  ft-lb      in   MOA   MIL     s    in   MOA   MIL
  ──────────────────────────────────────────────────────────────────────────────
-    25     3103   1176     -0.4    1.6   0.46  0.024    0.1   0.2  0.07
-    50     3008   1105      0.4   -0.9  -0.25  0.048    0.3   0.5  0.14  target
-    75     2914   1037      1.1   -1.4  -0.40  0.074    0.6   0.8  0.22
-   100     2821    972      1.4   -1.4  -0.40  0.100    1.1   1.0  0.30
-   125     2730    911      1.5   -1.2  -0.34  0.127    1.7   1.3  0.38
-   150     2641    852      1.3   -0.9  -0.25  0.155    2.5   1.6  0.46
-   175     2553    796      0.8   -0.5  -0.13  0.184    3.5   1.9  0.55
-   200     2467    743      0.0    0.0   0.00  0.214    4.6   2.2  0.64  zero
-   225     2382    693     -1.2    0.5   0.15  0.245    5.9   2.5  0.73
-   250     2298    645     -2.8    1.1   0.31  0.277    7.4   2.8  0.83
-   275     2216    600     -4.8    1.7   0.48  0.310    9.2   3.2  0.92
-   300     2136    557     -7.2    2.3   0.67  0.344   11.1   3.5  1.03
-   325     2057    517    -10.2    3.0   0.87  0.380   13.3   3.9  1.13
-   350     1979    478    -13.6    3.7   1.08  0.417   15.7   4.3  1.25
-   375     1903    442    -17.7    4.5   1.31  0.456   18.4   4.7  1.36
+    25     3103   1176    -0.4   1.6  0.46 0.024   0.1   0.2  0.07 2.78
+    50     3008   1105     0.4  -0.9 -0.25 0.048   0.3   0.5  0.14 2.69  target
+    75     2914   1037     1.1  -1.4 -0.40 0.074   0.6   0.8  0.22 2.61
+   100     2821    972     1.4  -1.4 -0.40 0.100   1.1   1.0  0.30 2.53
+   125     2730    911     1.5  -1.2 -0.34 0.127   1.7   1.3  0.38 2.45
+   150     2641    852     1.3  -0.9 -0.25 0.155   2.5   1.6  0.46 2.37
+   175     2553    796     0.8  -0.5 -0.13 0.184   3.5   1.9  0.55 2.29
+   200     2467    743     0.0   0.0  0.00 0.214   4.6   2.2  0.64 2.21  zero
+   225     2382    693    -1.2   0.5  0.15 0.245   5.9   2.5  0.73 2.13
+   250     2298    645    -2.8   1.1  0.31 0.277   7.4   2.8  0.83 2.06
+   275     2216    600    -4.8   1.7  0.48 0.310   9.2   3.2  0.92 1.98
+   300     2136    557    -7.2   2.3  0.67 0.344  11.1   3.5  1.03 1.91
+   325     2057    517   -10.2   3.0  0.87 0.380  13.3   3.9  1.13 1.84
+   350     1979    478   -13.6   3.7  1.08 0.417  15.7   4.3  1.25 1.77
+   375     1903    442   -17.7   4.5  1.31 0.456  18.4   4.7  1.36 1.70
 
 )") + keys_row + "\n");
 }
@@ -166,7 +169,7 @@ TEST(CardScreen, ARowThatIsTheZeroAndTheTargetSaysBoth) {
     const std::size_t row = rows.find("\n   200 ");
     ASSERT_NE(row, std::string::npos) << rows;
     EXPECT_EQ(rows.substr(row + 1, rows.find('\n', row + 1) - row - 1),
-              "   200     2467    743      0.0    0.0   0.00  0.214    4.6   2.2  0.64  both");
+              "   200     2467    743     0.0   0.0  0.00 0.214   4.6   2.2  0.64 2.21  both");
 }
 
 // The ranges on top and at the foot of the table, and the step, after each key.
@@ -191,9 +194,16 @@ TEST(CardScreen, StepAndScrollKeys) {
         {"minus, plus", {char_key('-'), char_key('+')}, "100", "1500", "100 yd", 0},
         {"other keys refused", {char_key('x'), keys::f1, keys::home}, "100", "1500", "100 yd", 3},
     };
+    // A G1 card of a bullet that slows below 100 ft/s along the line of fire between
+    // 1600 and 1700 yards: 16 rows of 100 yards with figures, and the 17th that says so.
+    LoadData slow = example_load(1000);
+    slow.ballistic_coefficient = 0.095f;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CardRun card(example_load(1000));
+        CardRun card(slow);
+        card.view.model.kind = CardModelKind::g1;
+        card.view.step = 100;
+        card.view.first = 0;
         const Screen& s = card.run(c.keys);
         const auto range_at = [&](int row) {
             const std::string line = glyph_rows(s, row, row);
@@ -201,31 +211,44 @@ TEST(CardScreen, StepAndScrollKeys) {
         };
         EXPECT_EQ(range_at(8), c.first);
         EXPECT_EQ(range_at(22), c.last);
-        EXPECT_EQ(glyph_rows(s, 4, 4).substr(39), std::string(c.step) + "\n");
+        EXPECT_EQ(glyph_rows(s, 4, 4).substr(39, 14), (std::string(c.step) + std::string(14, ' ')).substr(0, 14));
         EXPECT_EQ(card.terminal.bells, c.bells);
     }
 }
 
-// V0 3200 and C 0.25: the time of flight has its pole at about 1638.0 yards; 1700 yards
-// has no figures, and the card says why.
+// V0 3200 and C 0.25: below Mach 0.9 from 800 yards the closed form's table ends, and the
+// card says why and what goes further; a target beyond still has its row. A G1 card goes
+// on to where the bullet slows below 100 ft/s along the line of fire.
 TEST(CardScreen, ARangeBeyondTheModelsReachShowsNoFiguresAndWhy) {
     CardRun card(example_load(1000));
-    const Screen& s = card.run({page_down});
-    EXPECT_EQ(glyph_rows(s, 20, 24), text(R"(
-  1500       23      0 -33967.1 2162.8 629.02 16.696 2691.0 171.3 49.83
-  1600        2      0 -509498.4 30414.2 8845.46 64.727 11127.9 664.3 193.19
-  1700   no figures: beyond the model's reach
- No figures at 1700 yd: the time of flight has its pole at 1638.0 yards.
-)") + keys_row);
-    EXPECT_EQ(colour_rows(s, '.', 22, 23),
-              "...." + std::string(5, '.') + std::string(36, 'g') + "\n." + std::string(71, 'g') + "\n");
-    // A target beyond the reach still has its row, after the one that says so.
+    const Screen& s = card.run();
+    EXPECT_EQ(glyph_rows(s, 14, 16), text(R"(
+   700     1050    135  -158.5  21.6  6.29 1.146  86.2  11.8  3.42 0.94*
+   800   no figures: beyond the model's reach
+  1000      486     29  -721.0  68.9 20.03 2.407 258.6  24.7  7.18 0.44* target
+)"));
+    EXPECT_EQ(glyph_rows(s, 23, 24),
+              " No figures at 800 yd: the closed form says nothing below Mach 0.9 (M: G1, G7).\n" + keys_row);
+    EXPECT_EQ(colour_rows(s, '.', 15, 15), "...." + std::string(5, '.') + std::string(36, 'g') + "\n");
+    EXPECT_EQ(colour_rows(s, '.', 23, 23), "." + std::string(78, 'g') + "\n");
+    // A target beyond the closed form's pole still has its row, after the one that says so.
     CardRun beyond(example_load(2000));
-    const Screen& b = beyond.run({page_down});
-    EXPECT_EQ(glyph_rows(b, 21, 23), text(R"(
-  1700   no figures: beyond the model's reach
+    const Screen& b = beyond.run();
+    EXPECT_EQ(glyph_rows(b, 15, 16), text(R"(
+   800   no figures: beyond the model's reach
   2000   no figures: beyond the model's reach                            target
- No figures at 1700 yd: the time of flight has its pole at 1638.0 yards.
+)"));
+    // The G1 model's bullet of C 0.095 slows below 100 ft/s between 1600 and 1700 yards.
+    LoadData slow = example_load(1000);
+    slow.ballistic_coefficient = 0.095f;
+    CardRun g1(slow);
+    g1.view.model.kind = CardModelKind::g1;
+    g1.view.step = 100;
+    const Screen& far = g1.run({page_down});
+    EXPECT_EQ(glyph_rows(far, 21, 23), text(R"(
+  1600      230      6 -16889.4 1008.2 293.22 12.601 1953.7 116.6 33.92 0.21
+  1700   no figures: beyond the model's reach
+ No figures at 1700 yd: forward speed below 100 ft/s from 1655.9 yards.
 )"));
 }
 
@@ -239,83 +262,86 @@ TEST(CardScreen, UShowsTheCardInMetricUnitsAndBack) {
     EXPECT_EQ(glyph_rows(metric, 2, 6), text(R"(
  Bullet      55 gr         Coefficient .25           Velocity    975.36 m/s
  Sight       3.81 cm       Zero        182.88 m      Target      274.32 m
- Crosswind   16.1 km/h     Step        25 m
- Range Velocity Energy     Path   Elev   Elev   Time  Drift  Wind  Wind
-     m      m/s      J       cm    MOA    MIL      s     cm   MOA   MIL
+ Crosswind   16.1 km/h     Step        25 m          Model       closed form
+ Range Velocity Energy    Path  Elev  Elev  Time Drift  Wind  Wind Mach
+     m      m/s      J      cm   MOA   MIL     s    cm   MOA   MIL
 )"));
     EXPECT_EQ(glyph_rows(metric, 8, 23), text(R"(
-    25      943   1586     -0.8    1.1   0.33  0.026    0.2   0.3  0.08
-    50      911   1481      1.5   -1.0  -0.30  0.053    0.8   0.5  0.16
-    75      880   1381      3.0   -1.4  -0.41  0.081    1.8   0.8  0.24
-   100      850   1287      3.8   -1.3  -0.38  0.110    3.3   1.1  0.33
-   125      819   1197      3.8   -1.0  -0.30  0.140    5.2   1.4  0.42
-   150      790   1112      2.8   -0.6  -0.19  0.171    7.7   1.8  0.51
-   175      761   1032      0.8   -0.2  -0.05  0.203   10.6   2.1  0.61
-182.88      752   1008      0.0    0.0   0.00  0.214   11.7   2.2  0.64  zero
-   200      732    956     -2.2    0.4   0.11  0.237   14.1   2.4  0.71
-   225      704    885     -6.4    1.0   0.28  0.271   18.2   2.8  0.81
-   250      677    817    -11.8    1.6   0.47  0.308   23.0   3.2  0.92
-274.32      651    755    -18.4    2.3   0.67  0.344   28.2   3.5  1.03  target
-   275      650    754    -18.6    2.3   0.68  0.345   28.4   3.5  1.03
-   300      624    694    -26.8    3.1   0.89  0.385   34.5   3.9  1.15
-   325      598    638    -36.7    3.9   1.13  0.426   41.3   4.4  1.27
+    25      943   1586    -0.8   1.1  0.33 0.026   0.2   0.3  0.08 2.77
+    50      911   1481     1.5  -1.0 -0.30 0.053   0.8   0.5  0.16 2.68
+    75      880   1381     3.0  -1.4 -0.41 0.081   1.8   0.8  0.24 2.59
+   100      850   1287     3.8  -1.3 -0.38 0.110   3.3   1.1  0.33 2.50
+   125      819   1197     3.8  -1.0 -0.30 0.140   5.2   1.4  0.42 2.41
+   150      790   1112     2.8  -0.6 -0.19 0.171   7.7   1.8  0.51 2.32
+   175      761   1032     0.8  -0.2 -0.05 0.203  10.6   2.1  0.61 2.24
+182.88      752   1008     0.0   0.0  0.00 0.214  11.7   2.2  0.64 2.21  zero
+   200      732    956    -2.2   0.4  0.11 0.237  14.1   2.4  0.71 2.15
+   225      704    885    -6.4   1.0  0.28 0.271  18.2   2.8  0.81 2.07
+   250      677    817   -11.8   1.6  0.47 0.308  23.0   3.2  0.92 1.99
+274.32      651    755   -18.4   2.3  0.67 0.344  28.2   3.5  1.03 1.91  target
+   275      650    754   -18.6   2.3  0.68 0.345  28.4   3.5  1.03 1.91
+   300      624    694   -26.8   3.1  0.89 0.385  34.5   3.9  1.15 1.83
+   325      598    638   -36.7   3.9  1.13 0.426  41.3   4.4  1.27 1.76
 
 )"));
     // The wind asked in km/h.
     CardRun asked(example_load(300));
     asked.terminal.press(char_key('u')).press(char_key('w'));
-    asked.terminal.type("20\r");
+    asked.terminal.type("20\r\r");
     const Screen& windy = asked.run();
     EXPECT_EQ(glyph_rows(asked.terminal.waits[2], 23, 23), " Wind speed in km/h, full value  >\n");
-    EXPECT_EQ(glyph_rows(windy, 4, 4), " Crosswind   20 km/h       Step        25 m\n");
+    EXPECT_EQ(glyph_rows(windy, 4, 4),
+              " Crosswind   20 km/h       Step        25 m          Model       closed form\n");
     EXPECT_EQ(glyph_rows(back), glyph_rows(card.terminal.waits[0]));
 }
 
 TEST(CardScreen, TheWindIsAskedOnRow23AndChangesTheDrift) {
     CardRun card(example_load(300));
     card.terminal.press(char_key('w'));
-    card.terminal.type("0\r");
+    card.terminal.type("0\r\r");
     card.terminal.press(char_key('W'));
-    card.terminal.type("5.5\r");
+    card.terminal.type("5.5\r\r");
     const Screen& s = card.run();
-    // The entry as it was typed, at the wait before Enter.
-    const Screen& typing = card.terminal.waits[card.terminal.waits.size() - 2];
-    EXPECT_EQ(glyph_rows(typing, 23, 23), " Wind speed in mph, full value  >  5.5\n");
-    EXPECT_EQ(glyph_rows(s, 4, 4), " Crosswind   5.5 mph       Step        25 yd\n");
+    // The entry as it was typed, at the wait before Enter; then where the wind blows from.
+    const auto& waits = card.terminal.waits;
+    EXPECT_EQ(glyph_rows(waits[waits.size() - 3], 23, 23), " Wind speed in mph, full value  >  5.5\n");
+    EXPECT_EQ(glyph_rows(waits[waits.size() - 2], 23, 23), " Wind from, degrees or clock hours (3h), Enter 90  >\n");
+    EXPECT_EQ(glyph_rows(s, 4, 4), " Crosswind   5.5 mph       Step        25 yd         Model       closed form\n");
     EXPECT_EQ(glyph_rows(s, 19, 19),
-              "   300     2136    557     -7.2    2.3   0.67  0.344    6.1   1.9  0.57  target\n");
+              "   300     2136    557    -7.2   2.3  0.67 0.344   6.1   1.9  0.57 1.91  target\n");
     EXPECT_EQ(glyph_rows(s, 23, 23), "\n");
-    // Waits: the card, the entry before "0" and before Enter, the card in no wind.
-    const Screen& calm = card.terminal.waits[3];
-    EXPECT_EQ(glyph_rows(calm, 4, 4), " Crosswind   0 mph         Step        25 yd\n");
-    for (int row = 8; row <= 22; ++row) EXPECT_EQ(glyph_rows(calm, row, row).substr(53, 6), "   0.0") << row;
+    // Waits: the card, the speed before "0" and before Enter, the direction, the card in
+    // no wind.
+    const Screen& calm = waits[4];
+    EXPECT_EQ(glyph_rows(calm, 4, 4), " Crosswind   0 mph         Step        25 yd         Model       closed form\n");
+    for (int row = 8; row <= 22; ++row) EXPECT_EQ(glyph_rows(calm, row, row).substr(48, 6), "   0.0") << row;
 }
 
 // ---------------------------------------------------------------- on paper
 
 const std::string near_paper = text(R"(
- RANGE CARD  223 Rem
+ RANGE CARD  223 Rem                 standard air (59 F, 29.92 inHg, sea level)
  Bullet      55 gr         Coefficient .25           Velocity    3200 ft/s
  Sight       1.5 in        Zero        200 yd        Target      50 yd
- Crosswind   10 mph        Step        25 yd
- Range Velocity Energy     Path   Elev   Elev   Time  Drift  Wind  Wind
-    yd     ft/s  ft-lb       in    MOA    MIL      s     in   MOA   MIL
+ Crosswind   10 mph        Step        25 yd         Model       closed form
+ Range Velocity Energy    Path  Elev  Elev  Time Drift  Wind  Wind Mach
+    yd     ft/s  ft-lb      in   MOA   MIL     s    in   MOA   MIL
  ------------------------------------------------------------------------------
-    25     3103   1176     -0.4    1.6   0.46  0.024    0.1   0.2  0.07
-    50     3008   1105      0.4   -0.9  -0.25  0.048    0.3   0.5  0.14  target
-    75     2914   1037      1.1   -1.4  -0.40  0.074    0.6   0.8  0.22
-   100     2821    972      1.4   -1.4  -0.40  0.100    1.1   1.0  0.30
-   125     2730    911      1.5   -1.2  -0.34  0.127    1.7   1.3  0.38
-   150     2641    852      1.3   -0.9  -0.25  0.155    2.5   1.6  0.46
-   175     2553    796      0.8   -0.5  -0.13  0.184    3.5   1.9  0.55
-   200     2467    743      0.0    0.0   0.00  0.214    4.6   2.2  0.64  zero
-   225     2382    693     -1.2    0.5   0.15  0.245    5.9   2.5  0.73
-   250     2298    645     -2.8    1.1   0.31  0.277    7.4   2.8  0.83
-   275     2216    600     -4.8    1.7   0.48  0.310    9.2   3.2  0.92
-   300     2136    557     -7.2    2.3   0.67  0.344   11.1   3.5  1.03
-   325     2057    517    -10.2    3.0   0.87  0.380   13.3   3.9  1.13
-   350     1979    478    -13.6    3.7   1.08  0.417   15.7   4.3  1.25
-   375     1903    442    -17.7    4.5   1.31  0.456   18.4   4.7  1.36
+    25     3103   1176    -0.4   1.6  0.46 0.024   0.1   0.2  0.07 2.78
+    50     3008   1105     0.4  -0.9 -0.25 0.048   0.3   0.5  0.14 2.69  target
+    75     2914   1037     1.1  -1.4 -0.40 0.074   0.6   0.8  0.22 2.61
+   100     2821    972     1.4  -1.4 -0.40 0.100   1.1   1.0  0.30 2.53
+   125     2730    911     1.5  -1.2 -0.34 0.127   1.7   1.3  0.38 2.45
+   150     2641    852     1.3  -0.9 -0.25 0.155   2.5   1.6  0.46 2.37
+   175     2553    796     0.8  -0.5 -0.13 0.184   3.5   1.9  0.55 2.29
+   200     2467    743     0.0   0.0  0.00 0.214   4.6   2.2  0.64 2.21  zero
+   225     2382    693    -1.2   0.5  0.15 0.245   5.9   2.5  0.73 2.13
+   250     2298    645    -2.8   1.1  0.31 0.277   7.4   2.8  0.83 2.06
+   275     2216    600    -4.8   1.7  0.48 0.310   9.2   3.2  0.92 1.98
+   300     2136    557    -7.2   2.3  0.67 0.344  11.1   3.5  1.03 1.91
+   325     2057    517   -10.2   3.0  0.87 0.380  13.3   3.9  1.13 1.84
+   350     1979    478   -13.6   3.7  1.08 0.417  15.7   4.3  1.25 1.77
+   375     1903    442   -17.7   4.5  1.31 0.456  18.4   4.7  1.36 1.70
 
 )");
 
@@ -342,20 +368,21 @@ TEST(CardPaper, AShortTableAndTheReasonForARowWithoutFigures) {
     DevicePort port(path);
     Printer printer{port};
     LoadData load = example_load(1000);
-    load.cartridge = std::string(70, 'C');  // longer than its place: the printer channel wraps it
+    load.cartridge = std::string(70, 'C');  // longer than its place: it gives way to the air
     CardView view = opening_view(load);
-    view.first = 14;  // 1500, 1600 and 1700 yards
+    view.first = 6;  // 700, 800 and 1000 yards
     EXPECT_EQ(print_range_card(printer, load, view), std::nullopt);
     const std::string paper = read_file(path);
-    EXPECT_TRUE(paper.starts_with(" RANGE CARD  " + std::string(67, 'C') + "\r\n" + std::string(3, 'C') + "\r\n"))
+    EXPECT_TRUE(
+        paper.starts_with(" RANGE CARD  " + std::string(23, 'C') + " standard air (59 F, 29.92 inHg, sea level)\r\n"))
         << paper;
     EXPECT_TRUE(paper.ends_with(crlf(text(R"(
  ------------------------------------------------------------------------------
-  1500       23      0 -33967.1 2162.8 629.02 16.696 2691.0 171.3 49.83
-  1600        2      0 -509498.4 30414.2 8845.46 64.727 11127.9 664.3 193.19
-  1700   no figures: beyond the model's reach
+   700     1050    135  -158.5  21.6  6.29 1.146  86.2  11.8  3.42 0.94*
+   800   no figures: beyond the model's reach
+  1000      486     29  -721.0  68.9 20.03 2.407 258.6  24.7  7.18 0.44* target
 
- No figures at 1700 yd: the time of flight has its pole at 1638.0 yards.
+ No figures at 800 yd: the closed form says nothing below Mach 0.9 (M: G1, G7).
 
 )")))) << paper;
 }
@@ -399,7 +426,7 @@ TEST(CardPaper, APrinterFaultIsRecoveredFromAsTheInsertsAre) {
               testing::placed({{2, "/dev/full: No space left on device"}, {59, "Esc gives the card up"}}) + "\n");
     EXPECT_EQ(glyph_rows(s, 23, 23), " The card was not printed: /dev/full: No space left on device\n");
     EXPECT_EQ(glyph_rows(s, 25, 25), "\n");
-    EXPECT_EQ(glyph_rows(s, 16, 16), "   225     2382    693     -1.2    0.5   0.15  0.245    5.9   2.5  0.73\n")
+    EXPECT_EQ(glyph_rows(s, 16, 16), "   225     2382    693    -1.2   0.5  0.15 0.245   5.9   2.5  0.73 2.13\n")
         << "the card drawn again";
 }
 

@@ -37,19 +37,23 @@ TEST(CardProgram, WritesTheCardAndExitsWithItsStatus) {
     EXPECT_EQ(done.status, 0);
     EXPECT_EQ(done.err, "");
     EXPECT_TRUE(done.out.starts_with(
-        "range_yd,velocity_fps,energy_ftlb,path_in,moa,mil,time_s,drift_in,wind_moa,wind_mil\n50,2481,,"))
+        "range_yd,velocity_fps,energy_ftlb,path_in,moa,mil,time_s,drift_in,wind_moa,wind_mil,mach,flag\n50,2481,,"))
         << done.out;
 
     const Outcome cut = run_program("card --velocity 3200 --zero 200 --coefficient .25 --to 2000 --format csv");
     EXPECT_EQ(cut.status, 1);
-    EXPECT_NE(cut.err.find("before 1650 yards"), std::string::npos) << cut.err;
-    EXPECT_NE(cut.out.find("\n1600,"), std::string::npos);
+    EXPECT_NE(cut.err.find("before 750 yards"), std::string::npos) << cut.err;
+    EXPECT_NE(cut.out.find("\n700,"), std::string::npos);
 
     const Outcome bad = run_program("card --velocity 900 --zero 100 --coefficient .3");
     EXPECT_EQ(bad.status, 2);
     EXPECT_EQ(bad.out, "");
     EXPECT_EQ(bad.err,
-              "quorvan card: --velocity 900: SORRY, THIS PROGRAM WILL NOT FUNCTION ON VELOCITIES BELOW 1400 fps.\n");
+              "quorvan card: --velocity 900: SORRY, THIS PROGRAM WILL NOT FUNCTION ON VELOCITIES BELOW 1400 fps. "
+              "(--model g1 or g7 takes 500 to 5000 ft/s)\n");
+    // The point-mass model takes it.
+    const Outcome slow = run_program("card --velocity 900 --zero 100 --coefficient .3 --model g1 --format csv");
+    EXPECT_EQ(slow.status, 0) << slow.err;
 }
 
 TEST(CardProgram, HelpListsTheSubcommand) {

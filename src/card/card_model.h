@@ -1,0 +1,84 @@
+// The model a range card's figures come from: the closed form, which is the results'
+// own, or the point-mass model with the G1 or the G7 drag function; the air and the
+// wind's direction it is worked out in; and the card's rows from it, one range at a time.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "card/card_figures.h"
+#include "card/card_units.h"
+#include "flight/air.h"
+#include "flight/point_mass.h"
+#include "load/load_data.h"
+
+namespace quorvan {
+
+enum class CardModelKind { closed_form, g1, g7 };
+
+// What the card is worked out with.
+struct CardModel {
+    CardModelKind kind = CardModelKind::closed_form;
+    float g7_coefficient = 0;  // the G7 coefficient typed, for a G7 card (0: none yet)
+    AirSetting air;            // what is not set is the standard air's
+    float wind_angle = 90;     // degrees from the line of fire the wind blows from: 90 full value
+};
+
+// The closed form's reach, measured against the point-mass G1 model over coefficients
+// .2 to .6, 1800 to 3400 ft/s and zeros of 100 and 200 yd, every 25 yd to 2000 yd: at
+// Mach 1.2 and above its path is within 0.34 MOA of the point mass's and its velocity
+// within 2.1 %; from 1.2 down to 1.0 within 1.4 MOA, from 1.0 to 0.9 within 2.8 MOA, below
+// 0.9 the path is 5 MOA off and then without bound. Rows below the first are marked,
+// and the table ends below the second (the zero and target rows still shown, marked).
+inline constexpr float closed_form_marked_below = 1.2f;  // Mach
+inline constexpr float closed_form_ends_below = 0.9f;    // Mach
+inline constexpr float full_value_wind_angle = 90;       // degrees: a wind from the side
+
+// What the mark of a row past the closed form's reach means.
+inline constexpr std::string_view past_reach_note = "* below Mach 1.2, past the closed form's measured reach";
+
+// The muzzle velocities a card of the model takes: the form's for the closed form, the
+// point-mass model's for G1 and G7.
+float lowest_card_velocity(CardModelKind kind);
+float highest_card_velocity(CardModelKind kind);
+
+// "closed form", "G1 point mass", "G7 point mass".
+std::string_view model_name(CardModelKind kind);
+
+// The air as the card names it: "standard air (59 F, 29.92 inHg, sea level)", or its
+// figures ("80 F, 29.5 inHg, humidity 50 %"; an altitude with the pressure it gives), in
+// the card's units.
+std::string air_name(const AirSetting& setting, Units units = Units::imperial);
+
+// The coefficient the card's model uses for the load: the load's own for the closed
+// form and G1, the typed G7 coefficient for G7.
+float model_coefficient(const LoadData& load, const CardModel& model);
+
+// The rows of a load's card from its model, in a wind of `wind_mph` from the model's
+// direction. A point-mass path is solved once and kept, so that rows in any order cost
+// little.
+class CardFigures {
+public:
+    CardFigures(const LoadData& load, const CardModel& model, float wind_mph);
+
+    // The row at `range` yards; a row without figures says why in its reach.
+    CardRow row(float range);
+
+    // The row at `range` of a card in `units` (the zero and target ranges exactly), the
+    // row's range the card's.
+    CardRow row_in(float range, Units units);
+
+    // Why a row has no figures, as a clause for the user; empty for a row within reach.
+    std::string reason(const CardRow& row, Units units = Units::imperial) const;
+
+private:
+    LoadData load_;                   // as the model takes it: the closed form's coefficient in the air
+    CardModel model_;                 //
+    Air air_;                         //
+    float wind_;                      // mph
+    std::optional<FlightPath> path_;  // the point-mass path, once solved
+    bool unsolved_ = false;           // the point-mass zero could not be reached
+};
+
+}  // namespace quorvan

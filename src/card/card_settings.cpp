@@ -1,0 +1,167 @@
+// The range card's settings keys and the heading's words for them.
+#include "card/card_settings.h"
+
+#include <charconv>
+#include <cmath>
+#include <optional>
+
+namespace quorvan {
+
+namespace {
+
+constexpr Colour paper = Colour::light_grey;
+constexpr Colour ink = Colour::black;
+constexpr int prompt_row = 23;
+constexpr int prompt_column = 2;
+constexpr int last_card_column = 79;
+constexpr int heading_value_room = 14;  // a heading value before the next label
+constexpr float degrees_per_hour = 30;  // a clock hour of the wind's direction
+constexpr float most_degrees = 360;
+constexpr float most_hours = 12;
+
+// Clears row 23 and asks `prompt` there; the line typed, its blanks trimmed.
+std::string asked(Console& console, std::string_view prompt) {
+    console.set_colours(ink, paper);
+    console.locate(prompt_row, 1);
+    console.print_spaces(last_card_column);
+    console.locate(prompt_row, prompt_column);
+    std::string line = console.input_text(EntryName::card_setting, prompt, false);
+    const auto first = line.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return line.substr(first, line.find_last_not_of(' ') - first + 1);
+}
+
+// A typed number, wholly; none for anything else.
+std::optional<float> number_in(std::string_view text) {
+    float value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// A prompt with the value Enter keeps: "G7 coefficient, Enter .243  >  ".
+std::string offering(std::string_view prompt, const std::string& kept) {
+    if (kept.empty()) return std::string(prompt);
+    const std::string_view arrow = "  >  ";
+    return std::string(prompt.substr(0, prompt.size() - arrow.size())) + ", Enter " + kept + std::string(arrow);
+}
+
+bool closed_form_takes(float velocity) {
+    return velocity >= lowest_card_velocity(CardModelKind::closed_form) &&
+           velocity <= highest_card_velocity(CardModelKind::closed_form);
+}
+
+// An air figure typed in the card's units, in the program's; none and a message for one
+// that is not a number or is outside its bounds (checked in the program's units).
+std::optional<std::optional<double>> air_figure(Console& console, CardView& view, std::string_view what,
+                                                Quantity quantity, double lowest, double highest) {
+    const std::string unit = quantity == Quantity::none ? "%" : std::string(unit_name(quantity, view.units));
+    const std::string typed = asked(console, std::string(what) + ", " + unit + ", Enter for the standard air  >  ");
+    if (typed.empty()) return std::optional<double>{};
+    const std::optional<float> value = number_in(typed);
+    const double program = value ? from_units(*value, quantity, view.units) : 0;
+    if (!value || !(program >= lowest && program <= highest)) {
+        view.message = std::string(what) + " " + typed + " is refused: the air is unchanged.";
+        return std::nullopt;
+    }
+    return std::optional<double>{program};
+}
+
+}  // namespace
+
+std::string coefficient_text(const LoadData& load, const CardModel& model) {
+    if (model.kind == CardModelKind::closed_form) return free_text(load.ballistic_coefficient);
+    return free_text(model_coefficient(load, model)) + (model.kind == CardModelKind::g7 ? " G7" : " G1");
+}
+
+std::pair<std::string, std::string> wind_item(const CardView& view) {
+    const std::string speed = free_text(view.wind) + " " + std::string(unit_name(Quantity::wind, view.units));
+    if (view.model.wind_angle == full_value_wind_angle) return {"Crosswind", speed};
+    std::string value = speed + " " + free_text(view.model.wind_angle) + " deg";
+    if (static_cast<int>(value.size()) > heading_value_room) value = speed + " " + free_text(view.model.wind_angle);
+    return {"Wind", value};
+}
+
+void ask_model(Console& console, const LoadData& load, CardView& view) {
+    const float velocity = card_load(load, view).muzzle_velocity;
+    switch (view.model.kind) {
+    case CardModelKind::closed_form:
+        view.model.kind = CardModelKind::g1;
+        return;
+    case CardModelKind::g1: {
+        const std::string kept = view.model.g7_coefficient > 0 ? free_text(view.model.g7_coefficient) : "";
+        const std::string typed = asked(console, offering(card_g7_prompt, kept));
+        const std::optional<float> c = typed.empty() && !kept.empty() ? view.model.g7_coefficient : number_in(typed);
+        if (!c || !(*c > 0 && *c < 1)) {
+            view.message = "A G7 coefficient is above 0 and below 1: the model stays G1.";
+            return;
+        }
+        view.model.g7_coefficient = *c;
+        view.model.kind = CardModelKind::g7;
+        return;
+    }
+    case CardModelKind::g7:
+        break;
+    }
+    if (closed_form_takes(velocity)) {
+        view.model.kind = CardModelKind::closed_form;
+    } else {
+        view.model.kind = CardModelKind::g1;
+        view.message = "The closed form takes 1400 to 4000 ft/s: G1 in its place.";
+    }
+}
+
+void ask_air(Console& console, CardView& view) {
+    AirSetting air;
+    const auto temperature =
+        air_figure(console, view, "Temperature", Quantity::temperature, lowest_temperature_f, highest_temperature_f);
+    if (!temperature) return;
+    air.temperature_f = *temperature;
+    const auto pressure =
+        air_figure(console, view, "Station pressure", Quantity::pressure, lowest_pressure_inhg, highest_pressure_inhg);
+    if (!pressure) return;
+    air.pressure_inhg = *pressure;
+    if (!air.pressure_inhg) {
+        const auto altitude =
+            air_figure(console, view, "Altitude", Quantity::altitude, lowest_altitude_ft, highest_altitude_ft);
+        if (!altitude) return;
+        air.altitude_ft = *altitude;
+    }
+    const auto humidity = air_figure(console, view, "Humidity", Quantity::none, 0, 100);
+    if (!humidity) return;
+    air.humidity_pct = *humidity;
+    view.model.air = air;
+}
+
+void ask_wind_direction(Console& console, CardView& view) {
+    const std::string typed = asked(console, offering(card_direction_prompt, free_text(view.model.wind_angle)));
+    if (typed.empty()) return;
+    const bool hours = typed.back() == 'h' || typed.back() == 'H';
+    const std::optional<float> value = number_in(hours ? std::string_view(typed).substr(0, typed.size() - 1) : typed);
+    if (!value || !(*value >= 0 && *value <= (hours ? most_hours : most_degrees))) {
+        view.message = "The wind's direction is 0 to 360 degrees or 0 to 12h: it is unchanged.";
+        return;
+    }
+    view.model.wind_angle = hours ? *value * degrees_per_hour : *value;
+}
+
+void ask_velocity(Console& console, const LoadData& load, CardView& view) {
+    const CardModelKind kind = view.model.kind;
+    const std::string unit(unit_name(Quantity::velocity, view.units));
+    const float now = in_units(card_load(load, view).muzzle_velocity, Quantity::velocity, view.units);
+    const std::string typed =
+        asked(console, std::string(card_velocity_prompt) + ", " + unit + ", Enter " + free_text(now) + "  >  ");
+    if (typed.empty()) return;
+    const std::optional<float> value = number_in(typed);
+    const float velocity = value ? from_units(*value, Quantity::velocity, view.units) : 0;
+    if (!value || !(velocity >= lowest_card_velocity(kind) && velocity <= highest_card_velocity(kind))) {
+        view.message = "The " + std::string(model_name(kind)) + " takes " + free_text(lowest_card_velocity(kind)) +
+                       " to " + free_text(highest_card_velocity(kind)) + " ft/s: the velocity is unchanged.";
+        return;
+    }
+    view.velocity = velocity == load.muzzle_velocity ? 0 : velocity;
+}
+
+}  // namespace quorvan

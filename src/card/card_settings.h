@@ -1,0 +1,43 @@
+// The range card's settings and how its heading shows them: M the model (a G7 card asks
+// its coefficient), A the air, V the muzzle velocity, and the wind's direction after W's
+// speed; each asked on row 23, each refused with a message there and the card unchanged.
+#pragma once
+
+#include <string>
+#include <utility>
+
+#include "card/card_screen.h"
+#include "console/console.h"
+#include "load/load_data.h"
+
+namespace quorvan {
+
+inline constexpr std::string_view card_g7_prompt = "G7 coefficient  >  ";
+inline constexpr std::string_view card_direction_prompt = "Wind from, degrees or clock hours (3h)  >  ";
+inline constexpr std::string_view card_velocity_prompt = "Muzzle velocity";  // with its unit and the velocity kept
+
+// The coefficient as the heading shows it: the load's (".25"), or for a point-mass card
+// the model's with its drag function (".25 G1", ".243 G7").
+std::string coefficient_text(const LoadData& load, const CardModel& model);
+
+// The wind's label and value for the heading: "Crosswind", "10 mph" for a full-value
+// wind, "Wind", "10 mph 45 deg" for one from another direction.
+std::pair<std::string, std::string> wind_item(const CardView& view);
+
+// M: the closed form, G1, G7 in turn. G7 asks its coefficient, offering the last one
+// typed (Enter keeps it); the closed form is passed over while the card's velocity is
+// outside its bounds.
+void ask_model(Console& console, const LoadData& load, CardView& view);
+
+// A: the temperature, the station pressure or (without one) the altitude, and the
+// humidity, each in the card's units; Enter alone leaves a figure to the standard air.
+void ask_air(Console& console, CardView& view);
+
+// After the wind's speed: where it blows from, in degrees from the line of fire or in
+// clock hours ("3h" is 90 degrees); Enter alone keeps it.
+void ask_wind_direction(Console& console, CardView& view);
+
+// V: the muzzle velocity, in the card's units, within the bounds of the card's model.
+void ask_velocity(Console& console, const LoadData& load, CardView& view);
+
+}  // namespace quorvan
