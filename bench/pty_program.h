@@ -25,7 +25,9 @@ struct PtyProgram {
     std::string output;  // everything it wrote so far
 };
 
-inline PtyProgram start(const std::string& path, const std::string& printer = "/dev/null") {
+// `book` is the load book it keeps, none when empty.
+inline PtyProgram start(const std::string& path, const std::string& printer = "/dev/null",
+                        const std::string& book = "") {
     PtyProgram program;
     struct winsize size {};
     size.ws_row = 25;
@@ -39,8 +41,8 @@ inline PtyProgram start(const std::string& path, const std::string& printer = "/
         setenv("TERM", "xterm-256color", 1);
         setenv("LC_ALL", "C.UTF-8", 1);
         setenv("QUORVAN_PRINTER", printer.c_str(), 1);
-        setenv("QUORVAN_BOOK", "", 1);  // no load book kept
-        unsetenv("TMUX");               // the terminal is this pty, not a tmux pane around the run
+        setenv("QUORVAN_BOOK", book.c_str(), 1);
+        unsetenv("TMUX");  // the terminal is this pty, not a tmux pane around the run
         execl(path.c_str(), path.c_str(), static_cast<char*>(nullptr));
         _exit(127);
     }

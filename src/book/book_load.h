@@ -66,6 +66,21 @@ struct BookLoad {
     bool operator==(const BookLoad&) const = default;
 };
 
+// What the book's screen shows of a load, and the texts it finds it by.
+struct BookListing {
+    std::int64_t id = 0;
+    BookTime saved_at = 0;
+    std::string cartridge;  // the answers as typed
+    std::string weight;
+    std::string velocity;
+    std::string zero;
+    std::string target;
+    std::string bullet_type;  // empty for a typed coefficient
+    float coefficient = 0;
+    std::string found_by;  // lower case: the cartridge, the bullet type, and each insert's
+                           // bullet configuration, bullet maker and powder type
+};
+
 // "2026-12-21T08:15:50Z".
 std::string utc_time_text(BookTime time);
 // The time of such a text, or none when it is not one.

@@ -82,15 +82,6 @@ std::string lower(std::string_view text) {
     return low;
 }
 
-// The texts a load is found by, in lower case, one after another.
-std::string found_by(const BookLoad& load) {
-    std::string texts = load.answers.cartridge + '\n' + load.bullet_type;
-    for (const BookInsert& insert : load.inserts) {
-        texts += '\n' + insert.bullet_configuration + '\n' + insert.bullet_maker + '\n' + insert.powder_type;
-    }
-    return lower(texts);
-}
-
 // ---------------------------------------------------------------- the screen
 
 void draw_text(Console& console, int row, int column, Colour colour, std::string_view text) {
@@ -141,9 +132,8 @@ bool is_find_character(const Key& key) { return key.is_character() && (key.code(
 
 // Delete: the question on row 23, then y removes the load.
 void ask_remove(Console& console, LoadBook& book, BookView& view) {
-    const BookLoad& load = view.loads[view.shown[view.selected]];
-    view.message =
-        "Remove the load of " + local_minute_text(load.saved_at) + ", " + load.answers.cartridge + " (y/N)? ";
+    const BookListing& load = view.loads[view.shown[view.selected]];
+    view.message = "Remove the load of " + local_minute_text(load.saved_at) + ", " + load.cartridge + " (y/N)? ";
     draw_book_screen(console, view);
     const Key answer = console.wait_key();
     if (answer != char_key('y') && answer != char_key('Y')) {
@@ -172,17 +162,18 @@ EntryKey load_book_entry_key(LoadBook& book) {
             }};
 }
 
-std::vector<std::size_t> found_loads(const std::vector<BookLoad>& loads, std::string_view find) {
+std::vector<std::size_t> found_loads(const std::vector<BookListing>& loads, std::string_view find) {
     std::vector<std::size_t> found;
+    found.reserve(loads.size());
     const std::string wanted = lower(find);
     for (std::size_t i = 0; i < loads.size(); ++i) {
-        if (wanted.empty() || found_by(loads[i]).find(wanted) != std::string::npos) found.push_back(i);
+        if (wanted.empty() || loads[i].found_by.find(wanted) != std::string::npos) found.push_back(i);
     }
     return found;
 }
 
-std::string book_line(const BookLoad& load) {
-    const BookAnswers& a = load.answers;
+std::string book_line(const BookListing& load) {
+    const BookListing& a = load;
     std::string line;
     place(line, date_column, local_minute_text(load.saved_at));
     place(line, cartridge_column, std::string_view(a.cartridge).substr(0, cartridge_width));
@@ -239,7 +230,7 @@ void draw_book_screen(Console& console, const BookView& view) {
 
 std::optional<BookLoad> run_book_screen(Console& console, LoadBook& book) {
     BookView view;
-    view.loads = book.loads();
+    view.loads = book.listing();
     find_again(view);
     std::string status;  // why the book failed, shown on row 25 from then on
     for (;;) {
@@ -251,8 +242,11 @@ std::optional<BookLoad> run_book_screen(Console& console, LoadBook& book) {
         bool done = true;
         if (key == keys::escape) return std::nullopt;
         if (key == keys::enter) {
-            if (!view.shown.empty()) return view.loads[view.shown[view.selected]];
-            done = false;
+            done = !view.shown.empty();
+            if (done) {
+                if (std::optional<BookLoad> chosen = book.load(view.loads[view.shown[view.selected]].id)) return chosen;
+                view.message = "That load is no longer in the book.";
+            }
         } else if (key == keys::down) {
             done = move(view, 1);
         } else if (key == keys::up) {

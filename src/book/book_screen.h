@@ -26,7 +26,7 @@ inline constexpr int book_list_rows = 18;  // rows 5 to 22
 
 // What the screen's keys change.
 struct BookView {
-    std::vector<BookLoad> loads;     // every load, newest first
+    std::vector<BookListing> loads;  // every load, newest first
     std::vector<std::size_t> shown;  // the indexes of those the text found, in order
     std::string find;                // the text typed to find loads by
     std::size_t selected = 0;        // in `shown`
@@ -36,11 +36,11 @@ struct BookView {
 
 // The loads whose cartridge, bullet type, or inserts' bullet or powder hold `find`
 // (letters of either case alike); all of them for an empty text.
-std::vector<std::size_t> found_loads(const std::vector<BookLoad>& loads, std::string_view find);
+std::vector<std::size_t> found_loads(const std::vector<BookListing>& loads, std::string_view find);
 
 // One load's line: date, cartridge, weight, bullet type or coefficient, velocity, zero
 // and target range.
-std::string book_line(const BookLoad& load);
+std::string book_line(const BookListing& load);
 
 // Draws the screen of the view on a cleared screen (0 on 7).
 void draw_book_screen(Console& console, const BookView& view);

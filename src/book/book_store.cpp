@@ -5,12 +5,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <map>
 #include <string_view>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 
 #include "book/book_sql.h"
@@ -105,6 +106,8 @@ void prepare_book(const Sql& sql) {
     use_write_ahead_log(sql);
     sql.exec("PRAGMA synchronous = NORMAL");
     sql.exec("PRAGMA foreign_keys = ON");
+    // The whole book read for its screen straight from the file's pages, not copies of them.
+    sql.exec("PRAGMA mmap_size = 268435456");
     if (version == book_schema_version) return;
     WriteTransaction transaction(sql);
     // Another program may have brought it up meanwhile.
@@ -231,43 +234,138 @@ std::optional<BookFault> BookStore::add_insert(std::int64_t load_id, const BookI
     });
 }
 
+namespace {
+
+constexpr const char* load_columns =
+    "id, saved_at, times, cartridge, weight, diameter, velocity, sight, zero_range, target_range, menu,"
+    " coefficient_answer, bullet_type, coefficient, zero_velocity, target_velocity, max_path_height, target_path";
+
+BookLoad load_of(const Statement& row) {
+    BookLoad load;
+    load.id = row.integer(0);
+    load.saved_at = row.integer(1);
+    load.count = row.integer(2);
+    BookAnswers& a = load.answers;
+    std::string* answers[] = {&a.cartridge, &a.weight, &a.diameter, &a.velocity,   &a.sight,
+                              &a.zero,      &a.target, &a.menu,     &a.coefficient};
+    int column = 3;
+    for (std::string* answer : answers) *answer = row.text(column++);
+    load.bullet_type = row.text(12);
+    load.coefficient = row.real(13);
+    load.figures = {row.real(14), row.real(15), row.real(16), row.real(17)};
+    return load;
+}
+
+BookInsert insert_of(const Statement& row) {
+    return {row.integer(1), row.text(2), row.text(3), row.text(4), row.text(5), row.text(6), row.text(7)};
+}
+
+std::string lower(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+// The newest first: `items` sorted through their indexes and moved once.
+template <typename Item>
+void newest_first(std::vector<Item>& items) {
+    std::vector<std::size_t> order(items.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const Item& x = items[a];
+        const Item& y = items[b];
+        return x.saved_at != y.saved_at ? x.saved_at > y.saved_at : x.id > y.id;
+    });
+    std::vector<Item> sorted;
+    sorted.reserve(items.size());
+    for (std::size_t i : order) sorted.push_back(std::move(items[i]));
+    items = std::move(sorted);
+}
+
+// One snapshot for the reads of one call.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(const Sql& sql) : sql_(sql) { sql_.exec("BEGIN"); }
+    ~ReadTransaction() { sql_.lib.sqlite3_exec(sql_.db, "COMMIT", nullptr, nullptr, nullptr); }
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+private:
+    const Sql& sql_;
+};
+
+}  // namespace
+
 std::optional<BookFault> BookStore::read_loads(std::vector<BookLoad>& loads) {
     return guarded(*library_, db_, path_, [&](const Sql& sql) {
         loads.clear();
-        // One snapshot for the loads and their inserts.
-        sql.exec("BEGIN");
-        struct End {
-            const Sql& sql;
-            ~End() { sql.lib.sqlite3_exec(sql.db, "COMMIT", nullptr, nullptr, nullptr); }
-        } end{sql};
-        Statement statement(sql, std::string("SELECT id, saved_at, times, ") + answer_columns +
-                                     ", bullet_type, coefficient, zero_velocity, target_velocity, max_path_height,"
-                                     " target_path FROM loads ORDER BY saved_at DESC, id DESC");
-        std::map<std::int64_t, std::size_t> index_of;
+        const ReadTransaction snapshot(sql);
+        loads.reserve(static_cast<std::size_t>(single_integer(sql, "SELECT count(*) FROM loads")));
+        std::unordered_map<std::int64_t, std::size_t> index_of;
+        // In the file's order, which is quicker than through the index of times.
+        Statement statement(sql, std::string("SELECT ") + load_columns + " FROM loads");
         while (statement.step()) {
-            BookLoad& load = loads.emplace_back();
-            load.id = statement.integer(0);
-            load.saved_at = statement.integer(1);
-            load.count = statement.integer(2);
-            BookAnswers& a = load.answers;
-            std::string* answers[] = {&a.cartridge, &a.weight, &a.diameter, &a.velocity,   &a.sight,
-                                      &a.zero,      &a.target, &a.menu,     &a.coefficient};
-            int column = 3;
-            for (std::string* answer : answers) *answer = statement.text(column++);
-            load.bullet_type = statement.text(12);
-            load.coefficient = statement.real(13);
-            load.figures = {statement.real(14), statement.real(15), statement.real(16), statement.real(17)};
-            index_of[load.id] = loads.size() - 1;
+            loads.push_back(load_of(statement));
+            index_of[loads.back().id] = loads.size() - 1;
         }
-        Statement inserts(
-            sql, std::string("SELECT load_id, ") + insert_columns + " FROM inserts ORDER BY load_id, printed_at, id");
+        // Each load's inserts in the order printed.
+        Statement inserts(sql,
+                          std::string("SELECT load_id, ") + insert_columns + " FROM inserts ORDER BY printed_at, id");
+        while (inserts.step()) {
+            const auto found = index_of.find(inserts.integer(0));
+            if (found != index_of.end()) loads[found->second].inserts.push_back(insert_of(inserts));
+        }
+        newest_first(loads);
+    });
+}
+
+std::optional<BookFault> BookStore::read_listing(std::vector<BookListing>& listing) {
+    return guarded(*library_, db_, path_, [&](const Sql& sql) {
+        listing.clear();
+        const ReadTransaction snapshot(sql);
+        listing.reserve(static_cast<std::size_t>(single_integer(sql, "SELECT count(*) FROM loads")));
+        std::unordered_map<std::int64_t, std::size_t> index_of;
+        Statement statement(sql,
+                            "SELECT id, saved_at, cartridge, weight, velocity, zero_range, target_range, bullet_type,"
+                            " coefficient FROM loads");
+        while (statement.step()) {
+            BookListing& entry = listing.emplace_back();
+            entry.id = statement.integer(0);
+            entry.saved_at = statement.integer(1);
+            entry.cartridge = statement.text(2);
+            entry.weight = statement.text(3);
+            entry.velocity = statement.text(4);
+            entry.zero = statement.text(5);
+            entry.target = statement.text(6);
+            entry.bullet_type = statement.text(7);
+            entry.coefficient = statement.real(8);
+            entry.found_by = lower(entry.cartridge + '\n' + entry.bullet_type);
+            index_of[entry.id] = listing.size() - 1;
+        }
+        Statement inserts(sql, "SELECT load_id, bullet_configuration, bullet_maker, powder_type FROM inserts");
         while (inserts.step()) {
             const auto found = index_of.find(inserts.integer(0));
             if (found == index_of.end()) continue;
-            loads[found->second].inserts.push_back({inserts.integer(1), inserts.text(2), inserts.text(3),
-                                                    inserts.text(4), inserts.text(5), inserts.text(6),
-                                                    inserts.text(7)});
+            listing[found->second].found_by +=
+                lower('\n' + inserts.text(1) + '\n' + inserts.text(2) + '\n' + inserts.text(3));
         }
+        newest_first(listing);
+    });
+}
+
+std::optional<BookFault> BookStore::read_load(std::int64_t id, BookLoad& load, bool& found) {
+    return guarded(*library_, db_, path_, [&](const Sql& sql) {
+        const ReadTransaction snapshot(sql);
+        Statement statement(sql, std::string("SELECT ") + load_columns + " FROM loads WHERE id = ?1");
+        statement.bind(1, id);
+        found = statement.step();
+        if (!found) return;
+        load = load_of(statement);
+        Statement inserts(sql, std::string("SELECT load_id, ") + insert_columns +
+                                   " FROM inserts WHERE load_id = ?1 ORDER BY printed_at, id");
+        inserts.bind(1, id);
+        while (inserts.step()) load.inserts.push_back(insert_of(inserts));
     });
 }
 

@@ -46,6 +46,10 @@ public:
     std::optional<BookFault> add_insert(std::int64_t load_id, const BookInsert& insert);
     // Every load with its inserts, the newest first.
     std::optional<BookFault> read_loads(std::vector<BookLoad>& loads);
+    // What the screen lists of every load, the newest first: a tenth of the reading.
+    std::optional<BookFault> read_listing(std::vector<BookListing>& listing);
+    // One load with its inserts; `found` says whether there was one.
+    std::optional<BookFault> read_load(std::int64_t id, BookLoad& load, bool& found);
     std::optional<BookFault> count_loads(std::int64_t& count);
     // Removes the load and its inserts; `removed` says whether there was one.
     std::optional<BookFault> remove_load(std::int64_t id, bool& removed);

@@ -57,6 +57,21 @@ std::vector<BookLoad> LoadBook::loads() {
     return loads;
 }
 
+std::vector<BookListing> LoadBook::listing() {
+    std::vector<BookListing> listing;
+    BookStore* book = store(false);
+    if (book == nullptr || failed(book->read_listing(listing))) return {};
+    return listing;
+}
+
+std::optional<BookLoad> LoadBook::load(std::int64_t id) {
+    BookStore* book = store(false);
+    BookLoad load;
+    bool found = false;
+    if (book == nullptr || failed(book->read_load(id, load, found)) || !found) return std::nullopt;
+    return load;
+}
+
 bool LoadBook::remove(std::int64_t id) {
     BookStore* book = store(false);
     bool removed = false;

@@ -107,7 +107,8 @@ TEST(BookScreen, TypingFindsByCartridgeBulletAndPowderInEitherCase) {
         BookRun r(folder.path("book.sqlite"));
         const Screen& s = r.run(c.typed + "\r", {}, c.cartridges.empty());
         std::vector<std::string> found;
-        for (std::size_t i : found_loads(r.book.loads(), c.typed)) found.push_back(r.book.loads()[i].answers.cartridge);
+        const std::vector<BookListing> listing = r.book.listing();
+        for (std::size_t i : found_loads(listing, c.typed)) found.push_back(listing[i].cartridge);
         EXPECT_EQ(found, c.cartridges) << c.typed;
         if (c.cartridges.empty()) {
             EXPECT_EQ(glyph_rows(s, 1, 2), text(R"(

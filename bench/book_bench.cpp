@@ -1,0 +1,163 @@
+// Benchmarks of the load book, each beside its yardstick:
+//   - saving one computed load into a book of 10,000 (the session's save, with the book
+//     already open), against a 5 ms budget;
+//   - opening the book's screen on 10,000 loads (reading them all and drawing the first
+//     page) and each key typed to find loads among them, against a 20 ms budget, and
+//     against drawing one screen of the range card, the program's other full screen;
+//   - start to the painted title with a book of 10,000 loads beside the program, against
+//     the same start with no book (QUORVAN_BOOK set empty): the book is not opened then.
+//
+//   book_bench QUORVAN [RUNS]
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "book/book_screen.h"
+#include "book/book_store.h"
+#include "book/load_book.h"
+#include "card/card_screen.h"
+#include "pty_program.h"
+#include "support/script_terminal.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using bench::Clock;
+using quorvan::BookLoad;
+using quorvan::testing::ScriptTerminal;
+using quorvan::testing::TempFolder;
+
+constexpr int book_size = 10000;
+constexpr double save_budget_ms = 5;
+constexpr double screen_budget_ms = 20;
+
+double ms_since(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+double worst(const std::vector<double>& values) { return *std::max_element(values.begin(), values.end()); }
+
+BookLoad numbered(int n) {
+    BookLoad load;
+    load.answers = {"Load " + std::to_string(n),
+                    "55",
+                    ".224",
+                    std::to_string(1400 + n % 2600),
+                    "1.5",
+                    std::to_string(100 + n / 2600),
+                    "300",
+                    "8",
+                    ".25"};
+    load.coefficient = 0.25f;
+    load.figures = {2467, 2136, 1.6f, -7.2f};
+    if (n % 3 == 0) load.inserts.push_back({1798013750, "No. 210", "Federal", "H335", "26.7", "FMJ", "Sierra"});
+    return load;
+}
+
+void fill(const std::string& path) {
+    const auto opening = quorvan::open_book_store(path, true);
+    std::vector<BookLoad> loads;
+    for (int n = 1; n <= book_size; ++n) {
+        loads.push_back(numbered(n));
+        loads.back().id = n;
+        loads.back().saved_at = 1798013750 + n;
+    }
+    if (!opening.store || opening.store->import_loads(loads)) {
+        std::fprintf(stderr, "book_bench: the book could not be filled\n");
+        std::exit(1);
+    }
+}
+
+// Start to the title's question on a pseudo-terminal, the median of `runs`.
+double start_to_title(const std::string& quorvan, const std::string& book, int runs) {
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        const Clock::time_point start = Clock::now();
+        bench::PtyProgram program = bench::start(quorvan, "/dev/null", book);
+        if (!bench::read_until(program, "instructions (Y/N) ? ", 0)) std::exit(1);
+        times.push_back(ms_since(start));
+        bench::stop(program);
+    }
+    return median(times);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: book_bench QUORVAN [RUNS]\n");
+        return 2;
+    }
+    const int runs = argc > 2 ? std::atoi(argv[2]) : 21;
+    ::setenv("TZ", "UTC0", 1);
+    TempFolder folder;
+    const std::string path = folder.path("book.sqlite");
+    fill(path);
+    quorvan::LoadBook book(quorvan::book_place(path.c_str(), nullptr, nullptr));
+    if (!book.has_loads()) return 1;
+
+    // Saving: a new load each time, into the open book of 10,000 and more.
+    std::vector<double> saves;
+    for (int i = 0; i < runs * 5; ++i) {
+        BookLoad load = numbered(book_size + 1 + i);
+        const Clock::time_point start = Clock::now();
+        if (!book.save(load)) return 1;
+        saves.push_back(ms_since(start));
+    }
+    std::printf("saving a load into %d: median %.3f ms, worst %.3f ms (budget %.0f ms)\n", book_size, median(saves),
+                worst(saves), save_budget_ms);
+
+    // The screen: opened on every load (read, found, the first page drawn), then each
+    // key typed to find among them (found again, drawn again), as run_book_screen does.
+    std::vector<double> opens;
+    std::vector<double> finds;
+    for (int i = 0; i < runs; ++i) {
+        const Clock::time_point start = Clock::now();
+        quorvan::BookView view;
+        view.loads = book.listing();
+        view.shown = quorvan::found_loads(view.loads, view.find);
+        ScriptTerminal script;
+        quorvan::Console console(script);
+        quorvan::draw_book_screen(console, view);
+        const double open = ms_since(start);
+        std::string find;
+        for (char c : std::string("load 99")) {
+            find += c;
+            const Clock::time_point key = Clock::now();
+            view.find = find;
+            view.shown = quorvan::found_loads(view.loads, view.find);
+            quorvan::draw_book_screen(console, view);
+            finds.push_back(ms_since(key));
+        }
+        opens.push_back(open);
+    }
+    // The yardstick: one screen of the range card drawn.
+    std::vector<double> cards;
+    for (int i = 0; i < runs; ++i) {
+        ScriptTerminal script;
+        quorvan::Console console(script);
+        const quorvan::LoadData load{"223 Rem", 55, 0.224f, 3200, 1.5f, 200, 300, 0.25f, 8};
+        const Clock::time_point start = Clock::now();
+        quorvan::draw_range_card(console, load, quorvan::opening_view(load));
+        cards.push_back(ms_since(start));
+    }
+    std::printf("opening the book's screen on %d loads: median %.3f ms, worst %.3f ms (budget %.0f ms)\n",
+                book_size + runs * 5, median(opens), worst(opens), screen_budget_ms);
+    std::printf("a key typed to find among them: median %.3f ms, worst %.3f ms (budget %.0f ms)\n", median(finds),
+                worst(finds), screen_budget_ms);
+    std::printf("yardstick, one range card screen drawn: median %.3f ms\n", median(cards));
+
+    const double with_book = start_to_title(argv[1], path, runs);
+    const double without = start_to_title(argv[1], "", runs);
+    std::printf("start to the title, a book of %d beside it: %.2f ms; with no book: %.2f ms (ratio %.2f)\n", book_size,
+                with_book, without, with_book / without);
+    return 0;
+}
