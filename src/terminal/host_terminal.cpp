@@ -11,9 +11,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <fstream>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <utility>
 
+#include "console/status_line.h"
 #include "terminal/key_reader.h"
 #include "terminal/terminal_description.h"
 #include "terminal/terminal_screen.h"
@@ -61,6 +65,41 @@ bool inside_tmux() {
     return tmux != nullptr && tmux[0] != '\0';
 }
 
+using KeyRead = KeyReader::Woke;
+
+// How long a wait goes on before row 25 says what it waits for.
+constexpr std::chrono::milliseconds long_wait{500};
+// How long the screen's writes wait for a terminal that takes nothing (a stalled link, a
+// stopped output) before the terminal counts as gone.
+constexpr std::chrono::milliseconds output_stall_limit{10000};
+
+// Whether the kernel would drop a stop of the process group: it does for an orphaned
+// group, one that no shell of the session is waiting on (a program started directly as
+// a tmux pane's or `ssh -t`'s command). The group is not orphaned while the nearest
+// ancestor outside it is in the same session.
+bool stop_is_dropped() {
+    const pid_t group = getpgrp();
+    const pid_t session = getsid(0);
+    pid_t pid = getpid();
+    for (int depth = 0; depth < 64; ++depth) {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string text;
+        std::getline(stat, text);
+        const std::size_t close = text.rfind(')');
+        if (close == std::string::npos) return true;
+        std::istringstream fields(text.substr(close + 2));
+        char state = 0;
+        pid_t parent = 0;
+        fields >> state >> parent;
+        if (parent <= 0) return true;
+        const pid_t parent_group = getpgid(parent);
+        if (parent_group < 0) return true;
+        if (parent_group != group) return getsid(parent) != session;
+        pid = parent;
+    }
+    return true;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -73,6 +112,12 @@ struct HostTerminal::State {
     std::optional<TerminalScreen> screen;  // the output, started in raw mode
     std::optional<KeyReader> reader;       // the keys, with the description's sequences
     bool job_control = false;              // a stop can hand the terminal to a shell
+    Screen shown;                          // the screen last given to present()
+    bool held = false;                     // `shown` waits to be drawn (keys were waiting)
+    PendingSignals deferred;               // signals that came while a write waited
+    std::string waiting_for;               // what a long wait waits for, or empty
+    KeyReader::Clock::time_point waiting_since{};
+    bool waiting_shown = false;  // row 25 says it
 };
 
 bool no_colour_asked(const char* no_color) { return no_color != nullptr && no_color[0] != '\0'; }
@@ -96,6 +141,14 @@ HostTerminal::HostTerminal(TerminalOptions options) {
         const std::vector<DescribedKey> described =
             described_keys([&](const char* capability) { return s.screen->capability(capability); });
         s.reader.emplace(STDIN_FILENO, isatty(STDIN_FILENO) != 0, KeyDecoder(utf8, described));
+        s.screen->set_waits({[this](int fd) { return wait_for_room(fd); },
+                             [this] {
+                                 const PendingSignals pending = state_->signals.take();
+                                 if (pending.ending != 0) throw ProgramEnd{128 + pending.ending, "", false};
+                                 state_->deferred.stop |= pending.stop;
+                                 state_->deferred.resumed |= pending.resumed;
+                                 state_->deferred.resized |= pending.resized;
+                             }});
     } catch (...) {
         s.screen.reset();
         s.modes.restore();
@@ -111,49 +164,180 @@ HostTerminal::~HostTerminal() {
 }
 
 // ---------------------------------------------------------------------------
-// The Terminal operations
+// The screen
 // ---------------------------------------------------------------------------
 
-void HostTerminal::present(const Screen& screen) { state_->screen->present(screen); }
+// Keys typed ahead on the terminal (a paste) are taken in bulk: while one waits, the
+// screen is held back, and drawn once at the next wait; only the last of the screens
+// between goes out. Keys piped in show each screen, for whoever reads them.
+void HostTerminal::present(const Screen& screen) {
+    State& s = *state_;
+    s.shown = screen;
+    s.held = s.reader->from_terminal() && s.reader->has_key();
+    if (!s.held) draw();
+}
 
-void HostTerminal::bell() { state_->screen->bell(); }
+void HostTerminal::draw() {
+    State& s = *state_;
+    s.held = false;
+    if (!s.waiting_shown) {
+        s.screen->present(s.shown);
+    } else {
+        Screen with_wait = s.shown;
+        StatusLine line;
+        line.clear(with_wait.at(status_row, 1));
+        line.set_message(s.waiting_for);
+        line.set_keys(long_wait_way_out);
+        line.draw(with_wait);
+        s.screen->present(with_wait);
+    }
+    check_output();
+}
+
+void HostTerminal::flush() {
+    State& s = *state_;
+    if (!s.waiting_for.empty() && !s.waiting_shown && KeyReader::Clock::now() >= s.waiting_since + long_wait) {
+        s.waiting_shown = true;
+        s.held = true;
+    }
+    if (s.held) draw();
+}
+
+void HostTerminal::check_output() {
+    if (state_->screen->lost()) throw terminal_gone();
+}
+
+void HostTerminal::bell() {
+    state_->screen->bell();
+    check_output();
+}
+
+// A write waits for the terminal to take bytes again, reading the keys meanwhile; a
+// signal that ends the program ends it, others are acted on once the screen is out.
+bool HostTerminal::wait_for_room(int fd) {
+    State& s = *state_;
+    const auto until = KeyReader::Clock::now() + output_stall_limit;
+    for (;;) {
+        pollfd room{fd, POLLOUT, 0};
+        switch (s.reader->wait(s.signals.fd(), {false, false, until, &room})) {
+        case KeyRead::signal: {
+            const PendingSignals pending = s.signals.take();
+            if (pending.ending != 0) throw ProgramEnd{128 + pending.ending, "", false};
+            s.deferred.stop |= pending.stop;
+            s.deferred.resumed |= pending.resumed;
+            s.deferred.resized |= pending.resized;
+            continue;
+        }
+        case KeyRead::ready:
+            return (room.revents & POLLOUT) != 0;
+        case KeyRead::terminal_gone:
+        case KeyRead::time:
+            return false;
+        default:
+            continue;
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Keys and waits
+// ---------------------------------------------------------------------------
 
 Key HostTerminal::read_key(bool wait) {
     State& s = *state_;
     for (;;) {
         take();
-        const KeyRead read = s.reader->read(wait, s.signals.fd());
-        switch (read.result) {
-        case KeyRead::Result::key:
-            if (read.key == char_key(key_code::ctrl_z) && s.job_control) {
+        if (const Key key = s.reader->take(); !key.empty()) {
+            if (key == char_key(key_code::ctrl_z) && s.job_control && !stop_is_dropped()) {
                 suspend();
                 continue;
             }
-            return read.key;
-        case KeyRead::Result::none:
-            return Key{};
-        case KeyRead::Result::signal:
-            continue;  // taken at the top
-        case KeyRead::Result::end_of_input:
+            return key;
+        }
+        if (!wait) {
+            s.reader->read_now();
+            if (!s.reader->has_key()) return Key{};
+            continue;
+        }
+        flush();
+        switch (s.reader->wait(s.signals.fd(), {true, false, std::nullopt, nullptr})) {
+        case KeyRead::end_of_input:
             throw end_of_input();
-        case KeyRead::Result::terminal_gone:
+        case KeyRead::terminal_gone:
             throw terminal_gone();
+        default:
+            continue;  // a key or a signal: taken at the top
         }
     }
 }
 
+// The pause reads the keys typed meanwhile, and an Escape among them ends it at once.
 void HostTerminal::pause(std::chrono::microseconds time) {
-    using Clock = std::chrono::steady_clock;
-    const auto until = Clock::now() + time;
+    State& s = *state_;
+    const auto until = KeyReader::Clock::now() + time;
     for (;;) {
         take();
-        const auto left = std::chrono::duration_cast<std::chrono::nanoseconds>(until - Clock::now());
-        if (left.count() <= 0) return;
-        struct timespec wait {
-            static_cast<time_t>(left.count() / 1'000'000'000), static_cast<long>(left.count() % 1'000'000'000)
-        };
-        pollfd watch{state_->signals.fd(), POLLIN, 0};
-        if (ppoll(&watch, 1, &wait, nullptr) == 0) return;
+        flush();
+        switch (s.reader->wait(s.signals.fd(), {false, true, until, nullptr})) {
+        case KeyRead::terminal_gone:
+            throw terminal_gone();
+        case KeyRead::signal:
+            continue;
+        default:
+            return;  // the time, or an Escape
+        }
+    }
+}
+
+short HostTerminal::wait(int fd, short events, std::chrono::milliseconds timeout) {
+    State& s = *state_;
+    const auto end = KeyReader::Clock::now() + timeout;
+    for (;;) {
+        take();
+        flush();
+        auto until = end;
+        if (!s.waiting_for.empty() && !s.waiting_shown) until = std::min(until, s.waiting_since + long_wait);
+        pollfd watched{fd, events, 0};
+        switch (s.reader->wait(s.signals.fd(), {false, true, until, fd >= 0 ? &watched : nullptr})) {
+        case KeyRead::terminal_gone:
+            throw terminal_gone();
+        case KeyRead::ready:
+            return watched.revents;
+        case KeyRead::escape:
+            return 0;
+        case KeyRead::time:
+            if (KeyReader::Clock::now() >= end) return 0;
+            continue;  // row 25 says what the wait is for
+        default:
+            continue;
+        }
+    }
+}
+
+bool HostTerminal::escape_waiting() {
+    State& s = *state_;
+    s.reader->read_now();
+    try {
+        flush();
+    } catch (const ProgramEnd&) {
+        // the terminal lost: said by the next take()
+    }
+    return s.reader->escape_queued();
+}
+
+void HostTerminal::waiting_for(std::string_view what) {
+    State& s = *state_;
+    if (what == s.waiting_for) return;
+    const bool was_shown = s.waiting_shown;
+    s.waiting_for = what;
+    s.waiting_since = KeyReader::Clock::now();
+    s.waiting_shown = false;
+    if (was_shown) {
+        try {
+            draw();  // row 25 given back
+        } catch (const ProgramEnd&) {
+            // the terminal lost: said by the next take()
+        }
     }
 }
 
@@ -168,17 +352,29 @@ int* HostTerminal::ending_flag() const { return SignalPipe::ending_flag(); }
 void HostTerminal::shut_on_ending(int socket) { SignalPipe::shut_on_ending(socket); }
 
 void HostTerminal::take() {
-    const PendingSignals pending = state_->signals.take();
+    State& s = *state_;
+    check_output();
+    PendingSignals pending = s.signals.take();
+    pending.stop |= std::exchange(s.deferred.stop, false);
+    pending.resumed |= std::exchange(s.deferred.resumed, false);
+    pending.resized |= std::exchange(s.deferred.resized, false);
+    act_on(pending);
+}
+
+void HostTerminal::act_on(const PendingSignals& pending) {
     if (pending.ending != 0) throw ProgramEnd{128 + pending.ending, "", false};
-    if (pending.stop) {
+    if (pending.stop && !stop_is_dropped()) {
         suspend();
     } else if (pending.resumed) {
         resume();  // stopped from outside: the shell may have put its own modes back
     } else if (pending.resized) {
         state_->screen->size_changed();
+        check_output();
     }
 }
 
+// Raw mode goes only for a stop that stops: where the kernel drops it, the program goes on
+// as it was.
 void HostTerminal::suspend() {
     State& s = *state_;
     s.screen->suspend();
@@ -190,12 +386,15 @@ void HostTerminal::suspend() {
 void HostTerminal::resume() {
     State& s = *state_;
     // The continue itself is in the pipe: taken first, so that a size change or a stop that
-    // comes while the screen is drawn again is acted on after it. The size is read afresh.
+    // comes while the screen is drawn again is acted on after it. Raw mode comes back
+    // before the screen is drawn, so that no key typed meanwhile stops the output. The
+    // size is read afresh.
     const PendingSignals pending = s.signals.take();
     if (pending.ending != 0) throw ProgramEnd{128 + pending.ending, "", false};
-    s.screen->resume();
     s.modes.raw();
-    if (pending.stop) suspend();
+    s.screen->resume();
+    check_output();
+    if (pending.stop && !stop_is_dropped()) suspend();
 }
 
 // ---------------------------------------------------------------------------

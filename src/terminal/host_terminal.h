@@ -5,10 +5,13 @@
 
 #include <functional>
 #include <memory>
+#include <string_view>
 
 #include "console/terminal.h"
 
 namespace quorvan {
+
+struct PendingSignals;
 
 // How the program wants its terminal.
 struct TerminalOptions {
@@ -43,10 +46,18 @@ public:
     int* ending_flag() const override;
     void shut_on_ending(int socket) override;
     void take() override;
+    short wait(int fd, short events, std::chrono::milliseconds timeout) override;
+    bool escape_waiting() override;
+    void waiting_for(std::string_view what) override;
 
 private:
-    void suspend();  // the terminal back to the shell, stopped, then taken again
-    void resume();   // raw mode again and the whole screen redrawn
+    void act_on(const PendingSignals& pending);
+    void suspend();       // the terminal back to the shell, stopped, then taken again
+    void resume();        // raw mode again and the whole screen redrawn
+    void draw();          // the screen last given, with what a long wait waits for
+    void flush();         // a screen held back while keys were waiting, drawn now
+    void check_output();  // the terminal lost: the end
+    bool wait_for_room(int fd);
 
     struct State;
     std::unique_ptr<State> state_;  // modes, signals, keys and screen

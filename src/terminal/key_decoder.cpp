@@ -1,5 +1,6 @@
 #include "terminal/key_decoder.h"
 
+#include <algorithm>
 #include <array>
 
 #include "terminal/cp437.h"
@@ -9,6 +10,32 @@ namespace quorvan {
 namespace {
 
 constexpr char escape_byte = '\033';
+constexpr unsigned char bell_byte = 0x07;        // ends a string reply, as xterm's do
+constexpr unsigned char cancel_byte = 0x18;      // CAN and SUB cut a sequence off
+constexpr unsigned char substitute_byte = 0x1A;  //
+
+// The 8-bit controls (C1) that begin a sequence: a byte of its own on a single-byte
+// keyboard, in UTF-8 the lead byte 0xC2 and that byte.
+constexpr unsigned char c1_ss3 = 0x8F;
+constexpr unsigned char c1_dcs = 0x90;
+constexpr unsigned char c1_sos = 0x98;
+constexpr unsigned char c1_csi = 0x9B;
+constexpr unsigned char c1_st = 0x9C;  // the string terminator
+constexpr unsigned char c1_osc = 0x9D;
+constexpr unsigned char c1_pm = 0x9E;
+constexpr unsigned char c1_apc = 0x9F;
+constexpr unsigned char utf8_c1_lead = 0xC2;
+
+bool begins_a_sequence(unsigned char control) {
+    return control == c1_ss3 || control == c1_dcs || control == c1_sos || control == c1_csi || control == c1_osc ||
+           control == c1_pm || control == c1_apc;
+}
+
+// The 7-bit introducers of the string replies after Escape: OSC, DCS, APC, PM, SOS.
+bool is_string_introducer(char byte) { return byte == ']' || byte == 'P' || byte == '_' || byte == '^' || byte == 'X'; }
+
+// A string reply longer than this without its end is taken as one key where it stands.
+constexpr std::size_t max_string_length = 4096;
 
 // A sequence longer than this is no key a terminal sends: what follows it up to its final
 // byte is dropped.
@@ -18,9 +45,10 @@ constexpr std::size_t max_sequence_length = 64;
 bool is_parameter_byte(unsigned char byte) { return byte >= 0x20 && byte <= 0x3F; }
 bool is_final_byte(unsigned char byte) { return byte >= 0x40 && byte <= 0x7E; }
 
-// The X10 mouse report: "\033[M" and three bytes of button and place.
+// The X10 mouse report: "\033[M" and three characters of button and place, each a byte,
+// or in the UTF-8 form (1005) one or two bytes.
 constexpr std::string_view mouse_report = "\033[M";
-constexpr std::size_t mouse_report_bytes = 3;
+constexpr std::size_t mouse_report_characters = 3;
 
 // A single byte as a key: Backspace sends 127 on most terminals, the PC has 8; the PC
 // gives Ctrl+@ as 0 + scan code 3. A line feed is Enter: the terminal turns Enter into
@@ -95,15 +123,22 @@ KeyDecoder::KeyDecoder(bool utf8, const std::vector<DescribedKey>& described) : 
     for (const DescribedKey& entry : described) known_.emplace(entry.sequence, entry.key);  // never replaces
 }
 
-void KeyDecoder::push(std::string_view bytes) {
+void KeyDecoder::push(std::string_view bytes, Stamp came) {
     if (read_ == buffer_.size()) {
         buffer_.clear();
+        bursts_.clear();
         read_ = 0;
     } else if (read_ > 4096) {
         buffer_.erase(0, read_);
+        bursts_.erase(bursts_.begin(), bursts_.begin() + static_cast<std::ptrdiff_t>(read_));
         read_ = 0;
     }
+    if (came != last_came_) {
+        ++burst_;
+        last_came_ = came;
+    }
     buffer_.append(bytes);
+    bursts_.insert(bursts_.end(), bytes.size(), burst_);
 }
 
 Key KeyDecoder::next() { return take(false); }
@@ -139,7 +174,62 @@ Key KeyDecoder::take(bool paused) {
 
 KeyDecoder::Scan KeyDecoder::scan(std::size_t at, bool paused) const {
     if (buffer_[at] == escape_byte) return scan_sequence(at, paused);
+    if (const std::size_t introducer = control_introducer(at)) return scan_controls(at, at + introducer, paused);
     return scan_character(at, paused);
+}
+
+// The length of an 8-bit control that begins a sequence at `at`, or 0.
+std::size_t KeyDecoder::control_introducer(std::size_t at) const {
+    const auto first = static_cast<unsigned char>(buffer_[at]);
+    if (!utf8_) return begins_a_sequence(first) ? 1 : 0;
+    if (first != utf8_c1_lead || at + 1 >= buffer_.size()) return 0;
+    return begins_a_sequence(static_cast<unsigned char>(buffer_[at + 1])) ? 2 : 0;
+}
+
+// A sequence begun by an 8-bit control, whose body starts at `body`: CSI with its
+// parameters and final byte, SS3 and one byte, or a string reply. No key the program
+// knows is sent so: each is one key without a code.
+KeyDecoder::Scan KeyDecoder::scan_controls(std::size_t at, std::size_t body, bool paused) const {
+    const auto control = static_cast<unsigned char>(buffer_[body - 1]);
+    const std::size_t size = buffer_.size();
+    const auto cut_short = [&] {
+        return paused ? Scan{Scan::Result::key, size - at, keys::no_code} : Scan{Scan::Result::incomplete, 0, {}};
+    };
+    if (control == c1_ss3) return body == size ? cut_short() : Scan{Scan::Result::key, body + 1 - at, keys::no_code};
+    if (control != c1_csi) return scan_string(at, body, paused);
+    std::size_t i = body;
+    while (i < size && is_parameter_byte(static_cast<unsigned char>(buffer_[i]))) ++i;
+    if (i - at > max_sequence_length) return {Scan::Result::too_long, i - at, {}};
+    if (i == size) return cut_short();
+    if (!is_final_byte(static_cast<unsigned char>(buffer_[i]))) return {Scan::Result::key, i - at, keys::no_code};
+    return {Scan::Result::key, i + 1 - at, keys::no_code};
+}
+
+// A string reply (a colour asked for, a status report), whose body starts at `body`, up
+// to its end: BEL, ST (Escape and a backslash, or the 8-bit ST), or a CAN or SUB that
+// cuts it off. An Escape that begins anything else ends it too, and begins the next key.
+KeyDecoder::Scan KeyDecoder::scan_string(std::size_t at, std::size_t body, bool paused) const {
+    const std::size_t size = buffer_.size();
+    for (std::size_t i = body; i < size; ++i) {
+        const auto byte = static_cast<unsigned char>(buffer_[i]);
+        if (byte == bell_byte || byte == cancel_byte || byte == substitute_byte) {
+            return {Scan::Result::key, i + 1 - at, keys::no_code};
+        }
+        if (byte == static_cast<unsigned char>(escape_byte)) {
+            if (i + 1 == size) break;
+            return {Scan::Result::key, (buffer_[i + 1] == '\\' ? i + 2 : i) - at, keys::no_code};
+        }
+        if (!utf8_ && byte == c1_st) return {Scan::Result::key, i + 1 - at, keys::no_code};
+        if (utf8_ && byte == utf8_c1_lead && i + 1 < size && static_cast<unsigned char>(buffer_[i + 1]) == c1_st) {
+            return {Scan::Result::key, i + 2 - at, keys::no_code};
+        }
+        if (i - at >= max_string_length) return {Scan::Result::key, i - at, keys::no_code};
+    }
+    if (!paused) return {Scan::Result::incomplete, 0, {}};
+    // The input paused before its end: what came is one key. Escape and the introducer
+    // alone are the Alt key they also are (Alt+], Alt+P).
+    if (size - at == 2 && buffer_[at] == escape_byte) return {Scan::Result::key, 2, alt_key(buffer_[at + 1])};
+    return {Scan::Result::key, size - at, keys::no_code};
 }
 
 // One character: a byte, or a UTF-8 character as its code page 437 code. A typed character
@@ -162,14 +252,20 @@ KeyDecoder::Scan KeyDecoder::scan_character(std::size_t at, bool paused) const {
     return {Scan::Result::key, length, char_key(*code)};
 }
 
-// Escape and what follows it: a CSI ("\033[") or SS3 ("\033O") sequence as one key, an
-// extra Escape before a sequence as Alt with its key, Escape and a character as Alt with
-// that character, Escape alone as Escape.
+// Escape and what follows it: a CSI ("\033[") or SS3 ("\033O") sequence as one key, a
+// string reply as one key, an extra Escape before a sequence as Alt with its key, Escape
+// and a character as Alt with that character, Escape alone as Escape. Escape and what
+// follows are one key only when they came together, as a terminal sends them: typed one
+// after the other they are Escape and the next key, however quickly. Only the rest of a
+// sequence may come apart from its Escape (split between two reads), within the escape
+// delay that the reader gives it.
 KeyDecoder::Scan KeyDecoder::scan_sequence(std::size_t at, bool paused) const {
     const std::size_t size = buffer_.size();
     const auto incomplete = Scan{Scan::Result::incomplete, 0, {}};
     if (at + 1 == size) return paused ? Scan{Scan::Result::key, 1, keys::escape} : incomplete;
     const char introducer = buffer_[at + 1];
+    if (!together(at, at + 1) && introducer != '[' && introducer != 'O') return {Scan::Result::key, 1, keys::escape};
+    if (is_string_introducer(introducer)) return scan_string(at, at + 2, paused);
 
     if (introducer == '[' && at + 2 < size && buffer_[at + 2] == '[') {
         // The console's F1 to F5: "\033[[A" to "\033[[E", one letter after the second bracket.
@@ -193,10 +289,16 @@ KeyDecoder::Scan KeyDecoder::scan_sequence(std::size_t at, bool paused) const {
         }
         const std::string_view sequence = std::string_view(buffer_).substr(at, i + 1 - at);
         if (sequence == mouse_report) {
-            if (size - (i + 1) < mouse_report_bytes) {
+            std::size_t end = i + 1;
+            std::size_t counted = 0;
+            for (; counted < mouse_report_characters && end < size; ++counted) {
+                const bool two_bytes = utf8_ && utf8_length(static_cast<unsigned char>(buffer_[end])) == 2;
+                end += two_bytes ? 2 : 1;
+            }
+            if (counted < mouse_report_characters || end > size) {
                 return paused ? Scan{Scan::Result::key, size - at, keys::no_code} : incomplete;
             }
-            return {Scan::Result::key, sequence.size() + mouse_report_bytes, keys::no_code};
+            return {Scan::Result::key, end - at, keys::no_code};
         }
         return {Scan::Result::key, sequence.size(), sequence_key(sequence)};
     }

@@ -1,7 +1,8 @@
 // Turns the bytes the terminal sends into the program's keys: UTF-8 or single-byte
-// characters, escape sequences (CSI and SS3, with their parameters) and Escape followed
-// at once by a key (Alt). Pure: the reader feeds it what it reads and tells it when the
-// input paused; tests feed it tables.
+// characters, escape sequences (CSI and SS3, with their parameters, in 7 or 8 bits),
+// the terminal's string replies (OSC, DCS, APC, PM, SOS) and Escape followed by a key
+// that came with it (Alt). Pure: the reader feeds it what it reads, each read with the
+// time it came, and tells it when the input paused; tests feed it tables.
 #pragma once
 
 #include <chrono>
@@ -31,8 +32,13 @@ public:
     // where both give a sequence.
     explicit KeyDecoder(bool utf8, const std::vector<DescribedKey>& described = {});
 
-    // Adds bytes as they were read.
-    void push(std::string_view bytes);
+    // When bytes came. Bytes pushed with the same time came together, in one burst, as
+    // a terminal sends the bytes of one key; the default time makes every push one
+    // burst, as for keys piped in, whose bytes alone say what they are.
+    using Stamp = std::chrono::steady_clock::time_point;
+
+    // Adds bytes as they were read, and when.
+    void push(std::string_view bytes, Stamp came = {});
     // The next key the bytes make, or the empty key when they make none yet. Bytes that
     // are no key (a broken UTF-8 character) are dropped.
     Key next();
@@ -52,14 +58,21 @@ private:
     Scan scan(std::size_t at, bool paused) const;
     Scan scan_character(std::size_t at, bool paused) const;
     Scan scan_sequence(std::size_t at, bool paused) const;
+    Scan scan_controls(std::size_t at, std::size_t body, bool paused) const;
+    Scan scan_string(std::size_t at, std::size_t body, bool paused) const;
+    std::size_t control_introducer(std::size_t at) const;
+    bool together(std::size_t a, std::size_t b) const { return bursts_[a] == bursts_[b]; }
     Key sequence_key(std::string_view sequence) const;
     Key take(bool paused);
 
-    bool utf8_;                         // bytes are UTF-8
-    std::map<std::string, Key> known_;  // every sequence with a key
-    std::string buffer_;                // bytes read and not yet taken
-    std::size_t read_ = 0;              // where the untaken bytes start in buffer_
-    bool skipping_ = false;             // inside a sequence too long to be a key: drop to its end
+    bool utf8_;                          // bytes are UTF-8
+    std::map<std::string, Key> known_;   // every sequence with a key
+    std::string buffer_;                 // bytes read and not yet taken
+    std::vector<std::uint32_t> bursts_;  // for each byte of buffer_, the burst it came in
+    std::uint32_t burst_ = 0;            // the last burst's number
+    Stamp last_came_{};                  // and when it came
+    std::size_t read_ = 0;               // where the untaken bytes start in buffer_
+    bool skipping_ = false;              // inside a sequence too long to be a key: drop to its end
 };
 
 }  // namespace quorvan

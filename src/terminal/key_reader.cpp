@@ -1,8 +1,8 @@
 #include "terminal/key_reader.h"
 
-#include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 
@@ -11,65 +11,123 @@ namespace quorvan {
 namespace {
 
 constexpr std::size_t read_size = 4096;  // bytes taken from the input at a time
+// Reads of a full buffer in one burst at most: keys that come without end (a pipe of
+// them) are taken in turns with the program's work.
+constexpr int max_reads_at_once = 16;
+
+int poll_timeout(std::optional<KeyReader::Clock::time_point> until) {
+    if (!until) return -1;
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*until - KeyReader::Clock::now()).count();
+    return static_cast<int>(std::clamp<long long>(left, 0, 1'000'000));
+}
 
 }  // namespace
 
 KeyReader::KeyReader(int fd, bool is_terminal, KeyDecoder decoder)
     : fd_(fd), is_terminal_(is_terminal), decoder_(std::move(decoder)) {}
 
-KeyRead KeyReader::read(bool wait, int signal_fd) {
-    const auto gone = [&] {
-        return KeyRead{is_terminal_ ? KeyRead::Result::terminal_gone : KeyRead::Result::end_of_input, {}};
-    };
+bool KeyReader::escape_queued() const { return std::find(keys_.begin(), keys_.end(), keys::escape) != keys_.end(); }
+
+Key KeyReader::take() {
+    if (keys_.empty()) return Key{};
+    const Key key = keys_.front();
+    keys_.pop_front();
+    return key;
+}
+
+void KeyReader::decode(bool paused) {
     for (;;) {
-        if (const Key key = decoder_.next(); !key.empty()) return {KeyRead::Result::key, key};
-
-        // A key begun waits for the rest of it until the escape delay has passed since its
-        // last bytes; then it is taken as it stands.
-        int timeout = wait ? -1 : 0;
-        if (decoder_.waiting()) {
-            const auto left =
-                std::chrono::ceil<std::chrono::milliseconds>(last_bytes_ + escape_delay - Clock::now()).count();
-            if (left <= 0) {
-                if (const Key key = decoder_.settle(); !key.empty()) return {KeyRead::Result::key, key};
-                continue;
-            }
-            if (wait) timeout = static_cast<int>(left);
+        Key key = decoder_.next();
+        if (key.empty() && paused && decoder_.waiting()) key = decoder_.settle();
+        if (key.empty()) {
+            if (paused && decoder_.waiting()) continue;  // bytes dropped: what follows them
+            return;
         }
+        keys_.push_back(key);
+    }
+}
 
-        std::array<pollfd, 2> fds = {{{fd_, POLLIN, 0}, {signal_fd, POLLIN, 0}}};
-        const int ready = poll(fds.data(), signal_fd >= 0 ? 2 : 1, timeout);
+// A key begun on a terminal is settled once the escape delay has passed since its last
+// bytes; keys piped in wait for their next bytes or the end.
+std::optional<KeyReader::Clock::time_point> KeyReader::settle_time() const {
+    if (!decoder_.waiting() || !is_terminal_ || ended_) return std::nullopt;
+    return last_bytes_ + escape_delay;
+}
+
+// Everything the input holds now, as one burst: a read that fills the buffer is followed
+// by another, so that a key cut at the buffer's end is whole again before it is decoded.
+void KeyReader::drain() {
+    const Clock::time_point came = Clock::now();
+    bool got = false;
+    int reads = 0;
+    for (;;) {
+        std::array<char, read_size> bytes;
+        const ssize_t n = ::read(fd_, bytes.data(), bytes.size());
+        if (n > 0) {
+            decoder_.push(std::string_view(bytes.data(), static_cast<std::size_t>(n)),
+                          is_terminal_ ? came : KeyDecoder::Stamp{});
+            got = true;
+            empty_reads_ = 0;
+            if (static_cast<std::size_t>(n) < bytes.size() || ++reads == max_reads_at_once) break;
+            pollfd more{fd_, POLLIN, 0};
+            if (::poll(&more, 1, 0) <= 0 || !(more.revents & POLLIN)) break;
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        // Readable, yet nothing to read, again and again: the input is at its end.
+        if (n < 0 && errno == EAGAIN && ++empty_reads_ < 2) break;
+        ended_ = is_terminal_ ? Woke::terminal_gone : Woke::end_of_input;
+        break;
+    }
+    if (got) last_bytes_ = came;
+    decode(ended_.has_value());
+}
+
+void KeyReader::read_now() {
+    if (ended_) return;
+    pollfd input{fd_, POLLIN, 0};
+    if (::poll(&input, 1, 0) > 0) {
+        if (input.revents & POLLNVAL) {
+            ended_ = Woke::end_of_input;
+        } else if (input.revents != 0) {
+            drain();
+        }
+    }
+    if (const auto settle = settle_time(); settle && Clock::now() >= *settle) decode(true);
+}
+
+KeyReader::Woke KeyReader::wait(int signal_fd, Wait what) {
+    for (;;) {
+        // A key begun is settled as it stands only once nothing more of it waits unread.
+        if (const auto settle = settle_time(); settle && Clock::now() >= *settle) read_now();
+        if (what.key && !keys_.empty()) return Woke::key;
+        if (what.escape && escape_queued()) return Woke::escape;
+        if (ended_ == Woke::terminal_gone) return Woke::terminal_gone;
+        if (ended_ && what.key) return *ended_;
+
+        std::optional<Clock::time_point> until = what.until;
+        if (const auto settle = settle_time()) until = until ? std::min(*until, *settle) : *settle;
+        std::array<pollfd, 3> fds = {
+            {{ended_ ? -1 : fd_, POLLIN, 0},
+             {signal_fd, POLLIN, 0},
+             {what.other != nullptr ? what.other->fd : -1, what.other != nullptr ? what.other->events : short{0}, 0}}};
+        const int ready = ::poll(fds.data(), fds.size(), poll_timeout(until));
         if (ready < 0) {
             if (errno == EINTR || errno == EAGAIN) continue;
-            return gone();
+            ended_ = is_terminal_ ? Woke::terminal_gone : Woke::end_of_input;
+            continue;
         }
-        if (signal_fd >= 0 && fds[1].revents != 0) return {KeyRead::Result::signal, {}};
-        if (ready == 0) {
-            if (wait) continue;  // the escape delay ran out: settled at the top
-            return {KeyRead::Result::none, {}};
+        if (fds[1].revents != 0) return Woke::signal;
+        if (fds[0].revents & POLLNVAL) {
+            ended_ = Woke::end_of_input;
+        } else if (fds[0].revents != 0) {
+            drain();
         }
-        if (fds[0].revents & POLLNVAL) return {KeyRead::Result::end_of_input, {}};
-        if (fds[0].revents & (POLLIN | POLLHUP | POLLERR)) {
-            std::array<char, read_size> bytes;
-            const ssize_t n = ::read(fd_, bytes.data(), bytes.size());
-            if (n > 0) {
-                decoder_.push(std::string_view(bytes.data(), static_cast<std::size_t>(n)));
-                last_bytes_ = Clock::now();
-                empty_reads_ = 0;
-                continue;
-            }
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0 && errno == EAGAIN) {
-                // Readable, yet nothing to read, again and again: the input is at its end.
-                if (++empty_reads_ < 2) continue;
-            }
-            // The end: what waits of a key begun is taken first.
-            if (decoder_.waiting()) {
-                if (const Key key = decoder_.settle(); !key.empty()) return {KeyRead::Result::key, key};
-                continue;
-            }
-            return gone();
+        if (what.other != nullptr && fds[2].revents != 0) {
+            what.other->revents = fds[2].revents;
+            return Woke::ready;
         }
+        if (ready == 0 && what.until && Clock::now() >= *what.until) return Woke::time;
     }
 }
 

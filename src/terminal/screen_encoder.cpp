@@ -151,8 +151,11 @@ std::string ScreenEncoder::end_bytes() const {
     std::string out = caps_->exit_attributes;
     if (!caps_->exit_acs.empty() && out.find(caps_->exit_acs) == std::string::npos) out += caps_->exit_acs;
     out += caps_->cursor_normal;
-    // Without an alternate screen the prompt comes back below what the program showed.
-    if (caps_->exit_ca_mode.empty()) out += expand(caps_->cursor_address, std::max(lines_, 1) - 1, 0);
+    // Without an alternate screen the program's end clears what it showed, and the shell's
+    // prompt comes back at the top left.
+    if (caps_->exit_ca_mode.empty()) {
+        out += caps_->clear_screen.empty() ? expand(caps_->cursor_address, 0, 0) : caps_->clear_screen;
+    }
     return out + caps_->keypad_local + caps_->exit_ca_mode;
 }
 

@@ -3,6 +3,7 @@
 // terminal back at the end.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "console/screen.h"
@@ -10,6 +11,14 @@
 #include "terminal/terminal_caps.h"
 
 namespace quorvan {
+
+// What a write does while the terminal takes nothing: `room` waits for the descriptor to
+// take bytes again and says whether it did within the bound (it acts on the signals, and
+// may throw ProgramEnd); `interrupted` acts on the signals that interrupted a write.
+struct OutputWaits {
+    std::function<bool(int fd)> room;
+    std::function<void()> interrupted;
+};
 
 class TerminalOutput {
 public:
@@ -30,6 +39,12 @@ public:
     void redraw_all();
     void bell();
 
+    // How writes wait; without, a write that cannot go on gives up at once.
+    void set_waits(OutputWaits waits) { waits_ = std::move(waits); }
+    // The terminal takes no more: a write failed (the reader gone, EPIPE, EIO) or it took
+    // nothing for the bound. Nothing more is sent.
+    bool lost() const { return lost_; }
+
     // The bytes that leave the terminal usable whatever it shows, for a fatal fault.
     std::string restore_bytes() const { return encoder_.end_bytes(); }
     bool too_small() const { return too_small_; }
@@ -39,6 +54,9 @@ private:
     void draw();
 
     int fd_;
+    OutputWaits waits_;       // while the terminal takes nothing
+    bool lost_ = false;       // the terminal takes no more
+    bool finishing_ = false;  // the end's bytes: no waiting for the keys or signals
     ScreenEncoder encoder_;
     Screen model_;             // the screen last given to present()
     bool have_model_ = false;  // model_ holds a screen

@@ -1,6 +1,8 @@
 #include "terminal/terminal_screen.h"
 
+#include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <utility>
@@ -22,6 +24,22 @@ std::pair<int, int> terminal_size() {
     return {screen_rows, screen_cols};
 }
 
+// Standard output as a descriptor of the program's own that never blocks, where it is a
+// terminal or a pipe: opened anew, so that the shell's descriptor keeps its own modes.
+// A write then waits in poll, where the signals and the keys are watched too. Anything
+// else (a file), or where it cannot be opened anew, is standard output itself.
+int output_descriptor() {
+    struct stat info {};
+    if (::fstat(STDOUT_FILENO, &info) != 0 || !(S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode))) return STDOUT_FILENO;
+    if (S_ISCHR(info.st_mode) && !isatty(STDOUT_FILENO)) return STDOUT_FILENO;  // /dev/null
+    const int fd = ::open("/proc/self/fd/1", O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return STDOUT_FILENO;
+    if (fd > STDERR_FILENO) return fd;
+    const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    ::close(fd);
+    return moved >= 0 ? moved : STDOUT_FILENO;
+}
+
 }  // namespace
 
 TerminalScreen::TerminalScreen(const std::string& term_name, bool utf8, bool monochrome, bool stand_in) {
@@ -37,12 +55,16 @@ TerminalScreen::TerminalScreen(const std::string& term_name, bool utf8, bool mon
     // (tmux repeats no glyph beyond it).
     options.repeat_unicode = !stand_in;
     const auto [lines, columns] = terminal_size();
-    output_.emplace(STDOUT_FILENO, std::move(*caps), options, lines, columns);
+    fd_ = output_descriptor();
+    output_.emplace(fd_, std::move(*caps), options, lines, columns);
     output_->start();
     if (output_->too_small()) output_->redraw_all();
 }
 
-TerminalScreen::~TerminalScreen() { output_->end(); }
+TerminalScreen::~TerminalScreen() {
+    output_->end();
+    if (fd_ != STDOUT_FILENO) ::close(fd_);
+}
 
 void TerminalScreen::present(const Screen& screen) { output_->present(screen); }
 

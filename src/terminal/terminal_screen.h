@@ -37,12 +37,17 @@ public:
     // After a stop or a continue: the program's screen again, every cell redrawn.
     void resume();
 
+    // How writes wait while the terminal takes nothing, and whether it is lost.
+    void set_waits(OutputWaits waits) { output_->set_waits(std::move(waits)); }
+    bool lost() const { return output_->lost(); }
+
     // A string capability of the description for a key (kcuu1, kLFT5...), or empty.
     std::string capability(const char* name) const;
     // The bytes that leave the terminal usable after a fatal fault.
     std::string restore_bytes() const { return output_->restore_bytes(); }
 
 private:
+    int fd_ = -1;                                     // standard output, or a descriptor of its own
     std::optional<TerminalOutput> output_;            // the encoder and the descriptor it writes to
     std::map<std::string, std::string> key_strings_;  // the description's strings for the keys
 };

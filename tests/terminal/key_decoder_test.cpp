@@ -2,6 +2,7 @@
 // character or 0 + PC scan code (or a key without a PC code) out.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <set>
 #include <string>
@@ -328,6 +329,85 @@ TEST(KeyDecoder, ShiftUpAndDownByTheirDescribedNames) {
         return found != rxvt.end() ? found->second : "";
     });
     EXPECT_EQ(decode({"\033[a\033[b\033[9a"}, true, described), (std::vector<Key>{keys::up, keys::down, keys::up}));
+}
+
+// The keys of bursts that came apart, one read each at its own time, without a pause
+// long enough to settle what waits between them.
+std::vector<Key> decode_apart(const std::vector<std::string>& bursts, bool utf8 = true) {
+    KeyDecoder decoder(utf8);
+    std::vector<Key> out;
+    KeyDecoder::Stamp came{};
+    for (const std::string& burst : bursts) {
+        came += std::chrono::milliseconds(10);
+        decoder.push(burst, came);
+        for (Key key = decoder.next(); !key.empty(); key = decoder.next()) out.push_back(key);
+    }
+    while (decoder.waiting()) {
+        if (const Key key = decoder.settle(); !key.empty()) out.push_back(key);
+        for (Key more = decoder.next(); !more.empty(); more = decoder.next()) out.push_back(more);
+    }
+    return out;
+}
+
+// Escape and a character are Alt only when they came in one burst, as a terminal sends
+// Alt; typed one after the other, however quickly, they are Escape and the key. Only
+// the rest of a sequence may come apart from its Escape.
+TEST(KeyDecoder, EscapeJoinsOnlyWhatCameWithIt) {
+    const std::vector<DecodeCase> cases = {
+        {"Escape, then a letter", {"\033", "n"}, {keys::escape, ch('n')}},
+        {"Escape, then Enter", {"\033", "\r"}, {keys::escape, keys::enter}},
+        {"Escape, then an Escape and a letter that came together", {"\033", "\033x"}, {keys::escape, scan_key(45)}},
+        {"a letter and Escape, then a letter", {"a\033", "b"}, {ch('a'), keys::escape, ch('b')}},
+        {"Escape, then a UTF-8 character", {"\033", "\xC3\xA9"}, {keys::escape, ch(130)}},
+        {"a cursor key split after its Escape", {"\033", "[D"}, {keys::left}},
+        {"a cursor key split in its parameters", {"\033[1;", "5D"}, {keys::ctrl_left}},
+        {"an application-mode key split after its Escape", {"\033", "OA"}, {keys::up}},
+        {"a colour reply split between reads", {"\033]11;rgb:00", "00/0000/0000\007z"}, {nc, ch('z')}},
+    };
+    for (const DecodeCase& c : cases) EXPECT_EQ(decode_apart(c.bursts), c.expected) << c.name;
+    // In one burst: Alt, as before.
+    EXPECT_EQ(decode_apart({"\033n\033\r"}), (std::vector<Key>{scan_key(49), nc}));
+}
+
+// The terminal's string replies and the 8-bit sequences are one key each, whole: none
+// leaves its text in an entry.
+TEST(KeyDecoder, StringRepliesAndEightBitSequencesAreOneKey) {
+    check({
+        {"a colour reply ended by BEL", {"\033]11;rgb:0000/0000/0000\007x"}, {nc, ch('x')}},
+        {"a colour reply ended by ST", {"\033]11;rgb:0000/0000/0000\033\\x"}, {nc, ch('x')}},
+        {"a DCS reply", {"\033P1$r0m\033\\x"}, {nc, ch('x')}},
+        {"an APC and a PM", {"\033_Gi=1;OK\033\\\033^note\033\\y"}, {nc, nc, ch('y')}},
+        {"a reply cut off by an Escape that begins a key", {"\033]11;rgb\033[Ax"}, {nc, keys::up, ch('x')}},
+        {"Escape and ] alone is Alt+]", {"\033]"}, {nc}},
+        {"Alt+Shift+P alone", {"\033P"}, {scan_key(25)}},
+        {"an 8-bit CSI",
+         {"\xC2\x9B"
+          "25~x"},
+         {nc, ch('x')}},
+        {"an 8-bit CSI with parameters",
+         {"\xC2\x9B"
+          "1;5Dx"},
+         {nc, ch('x')}},
+        {"an 8-bit SS3", {"\xC2\x8FPx"}, {nc, ch('x')}},
+        {"an 8-bit OSC ended by the 8-bit ST",
+         {"\xC2\x9D"
+          "11;rgb:0/0/0\xC2\x9Cx"},
+         {nc, ch('x')}},
+        {"a mouse report in the UTF-8 form", {"\033[M \xC3\x80\xC3\x81x"}, {nc, ch('x')}},
+        {"a mouse report in the UTF-8 form, one-byte places", {"\033[M !!y"}, {nc, ch('y')}},
+    });
+    check(
+        {
+            {"an 8-bit CSI byte",
+             {"\x9B"
+              "25~x"},
+             {nc, ch('x')}},
+            {"an 8-bit DCS ended by the 8-bit ST",
+             {"\x90"
+              "1$r\x9Cx"},
+             {nc, ch('x')}},
+        },
+        false);
 }
 
 // ---------------------------------------------------------------------------

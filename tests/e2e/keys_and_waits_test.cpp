@@ -1,0 +1,163 @@
+// What a key is and how the program waits, in the real program on a terminal of the
+// test's own: keys typed at moments the test chooses (once the program has read what
+// came before), the terminal's output stopped, and the ends that must come.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+
+#include <string>
+#include <vector>
+
+#include "support/pty_program.h"
+#include "support/tmux_session.h"
+
+namespace quorvan::testing {
+namespace {
+
+const std::string quorvan_path = QUORVAN_BINARY;
+const std::string cartridge_prompt = "                             CARTRIDGE";
+const std::string example_results = "n\r223 Rem\r55\r.224\r3200\r1.5\r200\r300\r8\r.25\r";
+const std::string insert_details = "y\rNo. 210\rFederal\rH335\r26.7\rFMJ\rSierra\r";
+
+std::vector<std::string> environment(const std::string& printer = "/dev/null", const std::string& term = "xterm") {
+    return {"TERM=" + term, "LC_ALL=C.UTF-8", "QUORVAN_PRINTER=" + printer};
+}
+
+// At the cartridge's entry with `typed` on the line.
+void to_the_first_entry(PtyProgram& program, const std::string& typed) {
+    ASSERT_TRUE(program.wait_for_text("Do you need instructions")) << program.screen_text();
+    program.type("n\r" + typed);
+    ASSERT_TRUE(program.wait_for_text(typed.empty() ? "CARTRIDGE" : "CARTRIDGE  " + typed)) << program.screen_text();
+}
+
+// Escape, then a letter typed as soon as the program has read the Escape: the line is
+// erased and the letter typed, not Alt+letter (which would ring the bell and keep the
+// line). Escape and a letter that come in one write stay Alt.
+TEST(KeysAsTyped, EscapeThenALetterIsEscapeAndTheLetter) {
+    PtyProgram program(quorvan_path, environment());
+    to_the_first_entry(program, "abc");
+    program.type("\033");
+    ASSERT_TRUE(program.wait_read());
+    program.type("x");
+    ASSERT_TRUE(program.wait_for_text("CARTRIDGE  x\n")) << program.screen_text();
+
+    program.type("\033y");  // in one write: Alt+Y, refused with the bell
+    ASSERT_TRUE(program.wait_read());
+    program.type("z\r");
+    EXPECT_TRUE(program.wait_for_text("CARTRIDGE  xz\n")) << program.screen_text();
+    EXPECT_NE(program.output().find('\a'), std::string::npos);
+}
+
+// A key whose sequence is cut by the end of a read of 4096 bytes is whole: 4095
+// letters and Left in one write leave the letters and move the cursor.
+TEST(KeysAsTyped, ASequenceCutAtTheEndOfARead) {
+    PtyProgram program(quorvan_path, environment());
+    to_the_first_entry(program, "");
+    program.type(std::string(4095, 'a') + "\033[D" + "b\r");
+    ASSERT_TRUE(program.wait_for_text("BULLET WEIGHT")) << program.screen_text();
+    EXPECT_EQ(program.screen_text().find("[D"), std::string::npos) << program.screen_text();
+}
+
+// The terminal's string replies and an 8-bit CSI leave nothing in the line.
+TEST(KeysAsTyped, RepliesOfTheTerminalLeaveNothingInTheLine) {
+    PtyProgram program(quorvan_path, environment());
+    to_the_first_entry(program, "a");
+    program.type("\033]11;rgb:0000/0000/0000\007");
+    program.type("\033P1$r0m\033\\");
+    program.type("\xC2\x9B" "25~");
+    program.type("b\r");
+    ASSERT_TRUE(program.wait_for_text("BULLET WEIGHT")) << program.screen_text();
+    EXPECT_NE(program.screen_text().find(cartridge_prompt + "  ab\n"), std::string::npos) << program.screen_text();
+}
+
+// Escape typed during the pause after a printer fault (about a second), and `n` once
+// the program has read it: the pause reads it at once and ends, the insert is given up,
+// and `n` answers "Another bullet". A pause that read nothing would take both at its end
+// as one key, Alt+N, and print the insert again.
+TEST(WaitsReadTheKeys, EscapeDuringTheFaultsPauseGivesTheInsertUp) {
+    PtyProgram program(quorvan_path, environment("/dev/full"));
+    ASSERT_TRUE(program.wait_for_text("Do you need instructions"));
+    program.type(example_results + insert_details + "x");
+    ASSERT_TRUE(program.wait_for_text("PRINTER IS NOT READY")) << program.screen_text();
+    program.type("\033");
+    EXPECT_TRUE(program.wait_read(500ms)) << "the Escape was not read during the pause";
+    program.type("n\r");
+    // Only the end shows that `n` answered the question: the screens between were held
+    // back while the keys typed ahead were taken.
+    EXPECT_EQ(program.wait_for_exit(), 0);
+}
+
+// ---------------------------------------------------------------------------
+// The terminal that stops reading, or goes away
+// ---------------------------------------------------------------------------
+
+// The terminal's output stopped (Ctrl+S on a terminal that heeds it, a stalled link):
+// the program's write waits, and SIGTERM still ends it at once with its status.
+TEST(TerminalStopsReading, ASignalEndsTheProgramWhileItsOutputWaits) {
+    PtyProgram program(quorvan_path, environment());
+    ASSERT_TRUE(program.wait_for_text("Do you need instructions"));
+    program.stop_output(true);
+    program.type("y\r");  // the first instruction page: a whole screen to write
+    ASSERT_TRUE(program.wait_read());
+    ASSERT_EQ(::kill(program.pid(), SIGTERM), 0);
+    EXPECT_EQ(program.wait_for_exit(5s), 128 + SIGTERM);
+}
+
+// ...and without a signal the wait has a bound: then the end, as a terminal gone.
+TEST(TerminalStopsReading, TheProgramEndsAfterABound) {
+    PtyProgram program(quorvan_path, environment());
+    ASSERT_TRUE(program.wait_for_text("Do you need instructions"));
+    program.stop_output(true);
+    program.type("y\r");
+    EXPECT_EQ(program.wait_for_exit(30s), 128 + SIGHUP);
+}
+
+// Keys without end and the reader of the screen gone: the program ends.
+TEST(TerminalStopsReading, KeysWithoutEndAndTheScreensReaderGone) {
+    const CommandResult run = run_command(
+        {"timeout", "60", "sh", "-c",
+         "yes y | { env TERM=ansi QUORVAN_PRINTER=/dev/null " + shell_quote(quorvan_path) +
+             " 2>/dev/null; echo \" status $?\" >&2; } | head -c 100 > /dev/null"},
+        {}, true);
+    EXPECT_EQ(run.status, 0) << "still running after 60 s";
+    EXPECT_NE(run.output.find("status 129"), std::string::npos) << run.output;
+}
+
+// ---------------------------------------------------------------------------
+// Stop and end
+// ---------------------------------------------------------------------------
+
+// Ctrl+Z where the kernel drops the stop (the program leads its own session, as a tmux
+// pane's or `ssh -t`'s command does): the terminal is never put back to its modes nor
+// the screen left, and the entry goes on; the key is refused with the bell.
+TEST(StopDropped, CtrlZKeepsRawModeAndTheScreen) {
+    PtyProgram program(quorvan_path, environment());
+    to_the_first_entry(program, "abc");
+    const std::size_t from = program.output().size();
+    program.type("\x1A");
+    ASSERT_TRUE(program.wait_read());
+    program.type("d\r");
+    ASSERT_TRUE(program.wait_for_text("BULLET WEIGHT")) << program.screen_text();
+    const std::string after = program.output().substr(from);
+    EXPECT_EQ(after.find("\033[?1049l"), std::string::npos) << "the alternate screen was left";
+    EXPECT_NE(program.screen_text().find(cartridge_prompt + "  abcd\n"), std::string::npos) << program.screen_text();
+}
+
+// Without an alternate screen (the Linux console) the end clears what the program
+// showed and leaves the cursor at the top left.
+TEST(EndOfTheProgram, ClearsTheScreenWithoutAnAlternateScreen) {
+    PtyProgram program(quorvan_path, environment("/dev/null", "linux"));
+    ASSERT_TRUE(program.wait_for_text("Do you need instructions"));
+    program.type(example_results);
+    ASSERT_TRUE(program.wait_for_text("Print ammo box insert"));
+    program.type("n\r");
+    ASSERT_TRUE(program.wait_for_text("Another bullet"));
+    program.type("n\r");
+    EXPECT_EQ(program.wait_for_exit(), 0);
+    for (int row = 1; row <= 25; ++row) EXPECT_EQ(program.screen().row_text(row), "") << "row " << row;
+    EXPECT_EQ(program.screen().cursor_row(), 1);
+    EXPECT_EQ(program.screen().cursor_col(), 1);
+}
+
+}  // namespace
+}  // namespace quorvan::testing
