@@ -29,6 +29,8 @@ std::optional<BookTime> parse_utc_time(std::string_view text) {
         for (std::size_t i = at; i < at + length; ++i) value = value * 10 + (text[i] - '0');
         return value;
     };
+    // No load was kept before 1970, and the times count from it.
+    if (number(0, 4) < 1970) return std::nullopt;
     std::tm parts{};
     parts.tm_year = number(0, 4) - 1900;
     parts.tm_mon = number(5, 2) - 1;

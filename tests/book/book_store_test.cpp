@@ -211,7 +211,8 @@ TEST(BookTexts, TimesAndFloatsReadBackAsWritten) {
     EXPECT_EQ(utc_time_text(0), "1970-01-01T00:00:00Z");
     EXPECT_EQ(utc_time_text(1798013750), "2026-12-23T08:15:50Z");
     EXPECT_EQ(parse_utc_time("2026-12-23T08:15:50Z"), 1798013750);
-    for (const char* wrong : {"2026-12-23 08:15:50Z", "2026-02-30T00:00:00Z", "2026-12-23T08:15:50", "", "x"}) {
+    for (const char* wrong :
+         {"2026-12-23 08:15:50Z", "2026-02-30T00:00:00Z", "2026-12-23T08:15:50", "", "x", "0226-12-23T08:15:50Z"}) {
         EXPECT_FALSE(parse_utc_time(wrong)) << wrong;
     }
     for (float value : {0.25f, 2467.25f, -7.2f, 0.314f, 1e-30f, 3.4e38f}) {
