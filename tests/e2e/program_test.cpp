@@ -166,13 +166,8 @@ public:
         return children.size() == 1 ? children[0] : -1;
     }
 
-    // Waits for the shell to end; the program's exit status, or nothing.
-    std::optional<int> exit_status() {
-        if (!tmux_->wait_for_exit(15s)) return std::nullopt;
-        const std::string status = read_file(folder_.path("status"));
-        if (status.empty()) return std::nullopt;
-        return std::stoi(status);
-    }
+    // Waits for the program to end; its exit status, or nothing.
+    std::optional<int> exit_status() { return recorded_status(folder_.root().string(), 15s); }
 
     bool modes_restored() const {
         const std::string before = read_file(folder_.path("before"));
@@ -537,9 +532,10 @@ TEST_P(ProgramWayOut, RestoresTheTerminal) {
     }
     EXPECT_EQ(real.exit_status(), w.status);
     EXPECT_TRUE(real.modes_restored());
-    EXPECT_FALSE(real.tmux().capture().contains("BULLET WEIGHT")) << real.tmux().capture().text();
+    EXPECT_TRUE(real.tmux().wait_until([](const PaneScreen& p) { return !p.contains("BULLET WEIGHT"); }))
+        << real.tmux().capture().text();
     if (w.left != nullptr) {
-        EXPECT_NE(real.tmux().all_text().find(w.left), std::string::npos) << real.tmux().all_text();
+        EXPECT_TRUE(real.tmux().wait_for_all_text(w.left)) << real.tmux().all_text();
     }
 }
 
@@ -556,7 +552,7 @@ TEST(Program, TheEndOfInput) {
     RealProgram real("", "printf 'n\\r223 Rem\\r55\\r'");
     EXPECT_EQ(real.exit_status(), 1);
     EXPECT_TRUE(real.modes_restored());
-    EXPECT_NE(real.tmux().all_text().find("quorvan: end of input"), std::string::npos) << real.tmux().all_text();
+    EXPECT_TRUE(real.tmux().wait_for_all_text("quorvan: end of input")) << real.tmux().all_text();
 }
 
 }  // namespace

@@ -268,7 +268,7 @@ TEST_P(ProbeEnd, RestoresTheTerminalsModesAndExitsWithItsStatus) {
     } else {
         tmux.send_text(c.key);
     }
-    ASSERT_TRUE(tmux.wait_for_exit());
+    ASSERT_TRUE(recorded_status(folder.root().string(), 10s));
     const std::string status = read_file(folder.path("status"));
     if (c.status >= 0) {
         EXPECT_EQ(status, std::to_string(c.status) + "\n");
@@ -279,10 +279,12 @@ TEST_P(ProbeEnd, RestoresTheTerminalsModesAndExitsWithItsStatus) {
     const std::string before = read_file(folder.path("before"));
     EXPECT_FALSE(before.empty());
     EXPECT_EQ(read_file(folder.path("after")), before) << "the terminal's modes changed";
-    const PaneScreen pane = tmux.capture();
-    EXPECT_FALSE(pane.contains("KEYS")) << "the program's screen is still up:\n" << pane.text();
+    PaneScreen pane;
+    EXPECT_TRUE(tmux.wait_until([](const PaneScreen& p) { return !p.contains("KEYS"); }, 10s, &pane))
+        << "the program's screen is still up:\n"
+        << pane.text();
     if (c.shown != nullptr) {
-        EXPECT_NE(tmux.all_text().find(c.shown), std::string::npos) << tmux.all_text();
+        EXPECT_TRUE(tmux.wait_for_all_text(c.shown)) << tmux.all_text();
     }
 }
 
@@ -301,10 +303,9 @@ INSTANTIATE_TEST_SUITE_P(WaysOut, ProbeEnd,
 TEST(ProbeEnd, EndOfInputFromAPipe) {
     TempFolder folder;
     TmuxSession tmux(recorded_probe_command(folder, "printf ab | "));
-    ASSERT_TRUE(tmux.wait_for_exit());
-    EXPECT_EQ(read_file(folder.path("status")), "1\n");
+    EXPECT_EQ(recorded_status(folder.root().string(), 10s), 1);
     EXPECT_EQ(read_file(folder.path("after")), read_file(folder.path("before")));
-    EXPECT_NE(tmux.all_text().find("quorvan: end of input"), std::string::npos) << tmux.all_text();
+    EXPECT_TRUE(tmux.wait_for_all_text("quorvan: end of input")) << tmux.all_text();
 }
 
 // The screen to a file, the keys from the terminal: the terminal's modes are those of
@@ -320,7 +321,7 @@ TEST(ProbeEnd, FatalFaultWithTheScreenInAFile) {
     const std::vector<int> children = child_pids(tmux.pane_pid());
     ASSERT_EQ(children.size(), 1u);
     ASSERT_EQ(kill(children[0], SIGSEGV), 0);
-    ASSERT_TRUE(tmux.wait_for_exit());
+    ASSERT_TRUE(recorded_status(folder.root().string(), 10s));
     EXPECT_NE(read_file(folder.path("status")), "0\n");
     const std::string before = read_file(folder.path("before"));
     EXPECT_FALSE(before.empty());

@@ -217,8 +217,7 @@ TEST_F(UnpackedProgram, ShowsTheTitleScreenInARealTerminal) {
         << screen_differences(form, to_screen(pane)) << pane.text();
 
     tmux.send_keys({"C-c"});
-    ASSERT_TRUE(tmux.wait_for_exit(15s).has_value());
-    EXPECT_EQ(read_file(folder_.path("status")), "0\n");
+    EXPECT_EQ(recorded_status(records, 15s), 0);
     const std::string before = read_file(folder_.path("before"));
     EXPECT_FALSE(before.empty());
     EXPECT_EQ(read_file(folder_.path("after")), before);

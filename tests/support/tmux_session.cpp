@@ -20,6 +20,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "support/temp_folder.h"
 #include "terminal/cp437.h"
 
 extern char** environ;
@@ -126,7 +127,18 @@ std::string shell_quote(std::string_view text) {
 
 std::string recorded_command(const std::string& folder, const std::string& command) {
     return "sh -c " + shell_quote("ulimit -c 0; stty -g > " + folder + "/before; " + command + "; echo $? > " + folder +
-                                  "/status; stty -g > " + folder + "/after");
+                                  "/status; stty -g > " + folder + "/after; exec sleep infinity");
+}
+
+std::optional<int> recorded_status(const std::string& folder, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (read_file(folder + "/after").empty()) {
+        if (std::chrono::steady_clock::now() > deadline) return std::nullopt;
+        std::this_thread::sleep_for(10ms);
+    }
+    const std::string status = read_file(folder + "/status");
+    if (status.empty()) return std::nullopt;
+    return std::stoi(status);
 }
 
 std::vector<int> child_pids(int pid) {
@@ -485,6 +497,15 @@ bool TmuxSession::wait_until(const std::function<bool(const PaneScreen&)>& ready
 
 bool TmuxSession::wait_for_text(std::string_view text, std::chrono::milliseconds timeout) const {
     return wait_until([&](const PaneScreen& pane) { return pane.contains(text); }, timeout);
+}
+
+bool TmuxSession::wait_for_all_text(std::string_view text, std::chrono::milliseconds timeout) const {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (all_text().find(text) == std::string::npos) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
 }
 
 int TmuxSession::pane_pid() const {

@@ -31,8 +31,15 @@ std::string shell_quote(std::string_view text);
 
 // A /bin/sh command line that runs `command` (itself a shell command) between two
 // readings of the terminal's modes, `folder`/before and `folder`/after, and writes its
-// exit status to `folder`/status; no core file is left.
+// exit status to `folder`/status; no core file is left. The pane's process then lives
+// on until the session ends: tmux drops what a pane wrote last when its process ends
+// before tmux has read it ("*Break*", "quorvan: end of input"), so the end of the
+// command is told by recorded_status, and the pane still shows all it wrote.
 std::string recorded_command(const std::string& folder, const std::string& command);
+
+// Waits until the recorded command of `folder` has ended (both readings of the modes
+// taken); its exit status, or nothing at the deadline.
+std::optional<int> recorded_status(const std::string& folder, std::chrono::milliseconds timeout);
 
 // The children of a process, from /proc.
 std::vector<int> child_pids(int pid);
@@ -118,6 +125,8 @@ public:
     bool wait_until(const std::function<bool(const PaneScreen&)>& ready, std::chrono::milliseconds timeout = 10s,
                     PaneScreen* last = nullptr) const;
     bool wait_for_text(std::string_view text, std::chrono::milliseconds timeout = 10s) const;
+    // Polls the pane's text with its history (all_text) until it holds `text`.
+    bool wait_for_all_text(std::string_view text, std::chrono::milliseconds timeout = 10s) const;
 
     // The pane's first process.
     int pane_pid() const;
