@@ -2,18 +2,18 @@
 
 #include <poll.h>
 
-#include <thread>
-
 namespace quorvan {
 
-// Without a terminal: the descriptor alone, or only the time.
+// The descriptor (or only the time) and the signals, without the keyboard: a signal ends
+// the wait once acted on.
 short SignalWatch::wait(int fd, short events, std::chrono::milliseconds timeout) {
-    if (fd < 0) {
-        std::this_thread::sleep_for(timeout);
+    pollfd fds[2] = {{fd, events, 0}, {this->fd(), POLLIN, 0}};
+    const int ready = ::poll(fds, 2, static_cast<int>(timeout.count()));
+    if (ready > 0 && fds[1].revents != 0) {
+        take();  // throws for a signal that ends the program
         return 0;
     }
-    pollfd watched{fd, events, 0};
-    return ::poll(&watched, 1, static_cast<int>(timeout.count())) > 0 ? watched.revents : short{0};
+    return ready > 0 ? fds[0].revents : short{0};
 }
 
 }  // namespace quorvan

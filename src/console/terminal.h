@@ -32,7 +32,7 @@ public:
     // Lets `time` pass without reading keys (those typed meanwhile stay queued). The real
     // terminal acts on the signals that come meanwhile and may throw ProgramEnd.
     virtual void pause(std::chrono::microseconds time);
-    // The signals, for waits elsewhere in the program; none for a terminal of tests.
+    // The signals and the keyboard, for waits elsewhere in the program; none for a terminal of tests.
     virtual SignalWatch* signal_watch() { return nullptr; }
 };
 

@@ -16,6 +16,8 @@
 #include <cstring>
 #include <thread>
 
+#include "console/status_line.h"
+
 #include "printer/guarded_open.h"
 
 namespace quorvan {
@@ -27,17 +29,38 @@ using Clock = std::chrono::steady_clock;
 // How long a busy device that cannot say when it is ready is left before the next try.
 constexpr std::chrono::milliseconds busy_retry{10};
 
-// Waits up to `time` for `fd` to take bytes (fd -1: only lets the time pass), acting on
-// the signals that come in meanwhile; whether the device said it is ready.
+// Waits up to `time` for `fd` to take bytes (fd -1: only lets the time pass), reading the
+// keys and acting on the signals that come in meanwhile; whether the device said it is
+// ready. An Escape typed ends the wait early.
 bool wait_for_device(int fd, std::chrono::milliseconds time, SignalWatch* watch) {
-    pollfd fds[2] = {{fd, POLLOUT, 0}, {watch != nullptr ? watch->fd() : -1, POLLIN, 0}};
-    const int ready = ::poll(fds, 2, static_cast<int>(time.count()));  // EINTR, POLLERR: the write tells
-    if (ready > 0 && fds[1].revents != 0) {
-        watch->take();  // throws for a signal that ends the program
-        return false;
-    }
-    return ready > 0 && fds[0].revents != 0;
+    if (watch != nullptr)
+        return (watch->wait(fd, POLLOUT, time) & POLLOUT) != 0;  // throws for a signal that ends the program
+    pollfd device{fd, POLLOUT, 0};
+    return ::poll(&device, 1, static_cast<int>(time.count())) > 0 &&
+           device.revents != 0;  // EINTR, POLLERR: the write tells
 }
+
+// Escape typed during a long wait: it gives up.
+bool given_up(SignalWatch* watch) { return watch != nullptr && watch->escape_waiting(); }
+
+// Row 25 says what a long wait waits for while it lasts.
+class LongWait {
+public:
+    LongWait(SignalWatch* watch, std::string_view before, const std::string& subject) : watch_(watch) {
+        if (watch_ != nullptr) {
+            watch_->waiting_for(
+                note_text("", {std::string(before), subject, ""}, status_message_room(long_wait_way_out)));
+        }
+    }
+    ~LongWait() {
+        if (watch_ != nullptr) watch_->waiting_for("");
+    }
+    LongWait(const LongWait&) = delete;
+    LongWait& operator=(const LongWait&) = delete;
+
+private:
+    SignalWatch* watch_;
+};
 
 // How long a file locked by another program's insert is tried again before the next try.
 constexpr std::chrono::milliseconds lock_retry{10};
@@ -126,6 +149,7 @@ std::optional<PrinterError> DevicePort::open_device() {
 // longer than the deadline is a timeout, as a printer that takes nothing.
 std::optional<PrinterError> DevicePort::lock_file() {
     const auto deadline = Clock::now() + deadline_;
+    std::optional<LongWait> waiting;
     while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
         if (errno == EINTR) continue;
         if (errno != EWOULDBLOCK) {
@@ -136,8 +160,14 @@ std::optional<PrinterError> DevicePort::lock_file() {
             note_fault("locked by another program for " + duration_text(deadline_));
             return PrinterError::device_timeout;
         }
+        if (given_up(watch_)) {
+            note_fault("given up while another program printed to it");
+            return PrinterError::device_timeout;
+        }
+        if (!waiting) waiting.emplace(watch_, "Waiting for another program printing to ", path_);
         wait_for_device(-1, lock_retry, watch_);
     }
+    waiting.reset();
     struct stat info {};
     if (::fstat(fd_, &info) != 0) {
         note_fault(error_text(errno));
@@ -244,6 +274,7 @@ PortWrite DevicePort::write(std::span<const std::uint8_t> bytes) {
     // The clock starts again after every byte the printer takes.
     auto deadline = Clock::now() + deadline_;
     bool said_ready = false;  // the last poll called the device ready
+    std::optional<LongWait> waiting;
     while (result.accepted < bytes.size()) {
         const ssize_t n = ::write(fd_, bytes.data() + result.accepted, bytes.size() - result.accepted);
         if (n > 0) {
@@ -256,6 +287,13 @@ PortWrite DevicePort::write(std::span<const std::uint8_t> bytes) {
         if (error == EINTR) continue;
         if (error == EAGAIN || error == EWOULDBLOCK) {
             const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+            if (given_up(watch_)) {
+                note_fault("given up while the printer took nothing");
+                result.fault = PrinterError::device_timeout;
+                end_job_at_fault();
+                return result;
+            }
+            if (!waiting) waiting.emplace(watch_, "Waiting for the printer at ", path_);
             if (left.count() <= 0) {
                 note_fault("the printer took nothing for " + duration_text(deadline_));
                 result.fault = PrinterError::device_timeout;

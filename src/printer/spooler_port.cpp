@@ -4,6 +4,8 @@
 
 #include "printer/cups_library.h"
 
+#include "console/status_line.h"
+
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -58,7 +60,7 @@ QueueCheck check_queue(const CupsLibrary& cups, http_t* http, const std::string&
 
     const Response response(cups.cupsDoRequest(http, request, "/"), IppDelete{&cups});  // takes the request
     if (!response || cups.ippGetStatusCode(response.get()) > IPP_STATUS_OK_EVENTS_COMPLETE) {
-        return {PrinterError::device_unavailable, cups.cupsLastErrorString()};  // no such queue
+        return {PrinterError::device_unavailable, ""};  // no such queue, or no answer: the caller says why
     }
 
     ipp_t* attributes = response.get();
@@ -114,15 +116,49 @@ const char* no_password(const char* /*prompt*/, http_t* /*http*/, const char* /*
 constexpr double silence_check_seconds = 0.1;
 constexpr int silence_checks = 100;
 
+// After a second without an answer row 25 says so; Escape gives the wait up.
+constexpr int silence_checks_to_say = 10;
+
 struct SilenceWatch {
-    int* ending = nullptr;  // the signal watch's flag, or null
-    int checks = 0;         // tenths of a second without an answer so far
+    int* ending = nullptr;         // the signal watch's flag, or null
+    SignalWatch* watch = nullptr;  // the keys and row 25, or null
+    std::string server;            // the spooler's host or socket, for row 25
+    int checks = 0;                // tenths of a second without an answer so far
+    bool given_up = false;         // an Escape ended the wait
+    bool said = false;             // row 25 says the spooler does not answer
+
+    ~SilenceWatch() {
+        if (said) watch->waiting_for("");
+    }
 };
 
 int keep_waiting(http_t* /*http*/, void* data) {
     auto* silence = static_cast<SilenceWatch*>(data);
     if (silence->ending != nullptr && *silence->ending != 0) return 0;
+    if (silence->watch != nullptr) {
+        if (silence->watch->escape_waiting()) {
+            silence->given_up = true;
+            return 0;
+        }
+        if (!silence->said && silence->checks + 1 >= silence_checks_to_say) {
+            silence->said = true;
+            silence->watch->waiting_for(note_text("", {"The spooler at ", silence->server, " does not answer"},
+                                                  status_message_room(long_wait_way_out)));
+        }
+    }
     return ++silence->checks < silence_checks ? 1 : 0;
+}
+
+// Why a request failed: the library's reason, unless the spooler never answered (the
+// library then says "Success"), or an Escape gave the wait up.
+std::string failure_reason(const CupsLibrary& cups, const SilenceWatch& silence) {
+    if (silence.given_up) return "given up while the spooler did not answer";
+    const char* text = cups.cupsLastErrorString();
+    const std::string_view reason = text != nullptr ? text : "";
+    if (silence.checks >= silence_checks || reason.empty() || reason == "Success") {
+        return "the spooler at " + silence.server + " does not answer";
+    }
+    return std::string(reason);
 }
 
 }  // namespace
@@ -172,6 +208,8 @@ std::optional<PrinterError> SpoolerPort::connect(Connected& connected) {
     cups.cupsSetPasswordCB2(no_password, nullptr);
     const std::string server = server_.empty() ? cups.cupsServer() : server_;
     connected.silence.ending = watch_ != nullptr ? watch_->ending_flag() : nullptr;
+    connected.silence.watch = watch_;
+    connected.silence.server = server;
     connected.http =
         Connection(cups.httpConnect2(server.c_str(), cups.ippPort(), nullptr, AF_UNSPEC, cups.cupsEncryption(), 1,
                                      connect_timeout_ms, connected.silence.ending),
@@ -193,7 +231,7 @@ std::optional<PrinterError> SpoolerPort::connect(Connected& connected) {
         cups_dest_t* dest = cups.cupsGetNamedDest(connected.http.get(), nullptr, nullptr);
         if (!dest) {
             take_signals();
-            note_ = {"", who, ": " + std::string(cups.cupsLastErrorString())};
+            note_ = {"", who, ": " + failure_reason(cups, connected.silence)};
             return PrinterError::device_unavailable;
         }
         connected.queue = dest->name;
@@ -219,7 +257,8 @@ std::optional<PrinterError> SpoolerPort::end_job() {
     const QueueCheck check = check_queue(cups, http, connected.queue);
     take_signals();
     if (check.fault) {
-        note_ = {"", connected.queue, ": " + check.reason};
+        note_ = {"", connected.queue,
+                 ": " + (check.reason.empty() ? failure_reason(cups, connected.silence) : check.reason)};
         return check.fault;
     }
 
@@ -228,7 +267,7 @@ std::optional<PrinterError> SpoolerPort::end_job() {
     const int job_id = cups.cupsCreateJob(http, queue, job_title, 0, nullptr);
     if (job_id == 0) {
         take_signals();
-        note_ = {"", connected.queue, ": " + std::string(cups.cupsLastErrorString())};
+        note_ = {"", connected.queue, ": " + failure_reason(cups, connected.silence)};
         return PrinterError::device_io_error;
     }
     const bool sent =
@@ -237,7 +276,7 @@ std::optional<PrinterError> SpoolerPort::end_job() {
             HTTP_STATUS_CONTINUE &&
         cups.cupsFinishDocument(http, queue) == IPP_STATUS_OK;
     if (!sent) {
-        note_ = {"", connected.queue, ": " + std::string(cups.cupsLastErrorString())};
+        note_ = {"", connected.queue, ": " + failure_reason(cups, connected.silence)};
         // A job half made must not print later on its own.
         cups.cupsCancelJob2(http, queue, job_id, 0);
         take_signals();

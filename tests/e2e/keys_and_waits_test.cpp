@@ -3,12 +3,18 @@
 // came before), the terminal's output stopped, and the ends that must come.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "support/pty_program.h"
+#include "support/temp_folder.h"
 #include "support/tmux_session.h"
 
 namespace quorvan::testing {
@@ -64,7 +70,9 @@ TEST(KeysAsTyped, RepliesOfTheTerminalLeaveNothingInTheLine) {
     to_the_first_entry(program, "a");
     program.type("\033]11;rgb:0000/0000/0000\007");
     program.type("\033P1$r0m\033\\");
-    program.type("\xC2\x9B" "25~");
+    program.type(
+        "\xC2\x9B"
+        "25~");
     program.type("b\r");
     ASSERT_TRUE(program.wait_for_text("BULLET WEIGHT")) << program.screen_text();
     EXPECT_NE(program.screen_text().find(cartridge_prompt + "  ab\n"), std::string::npos) << program.screen_text();
@@ -85,6 +93,49 @@ TEST(WaitsReadTheKeys, EscapeDuringTheFaultsPauseGivesTheInsertUp) {
     // Only the end shows that `n` answered the question: the screens between were held
     // back while the keys typed ahead were taken.
     EXPECT_EQ(program.wait_for_exit(), 0);
+}
+
+// Another program holds the file's lock: row 25 says so at once, and Escape gives the
+// wait up then and there, not at the deadline; the reason says it was given up.
+TEST(WaitsReadTheKeys, TheLockOfAnotherProgramIsSaidAndEscapeGivesItUp) {
+    TempFolder folder;
+    const std::string path = folder.path("inserts.txt");
+    const int holder = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+    PtyProgram program(quorvan_path, environment(path));
+    ASSERT_TRUE(program.wait_for_text("Do you need instructions"));
+    program.type(example_results + insert_details + "x");
+    ASSERT_TRUE(program.wait_for_text("Waiting for another program printing to /", 3s)) << program.screen_text();
+    EXPECT_NE(program.screen().row_text(25).find("inserts.txt"), std::string::npos) << program.screen_text();
+    EXPECT_NE(program.screen().row_text(25).find("Esc gives up"), std::string::npos) << program.screen_text();
+    program.type("\033");
+    EXPECT_TRUE(program.wait_for_text("given up while another program printed to it", 3s)) << program.screen_text();
+    EXPECT_TRUE(program.wait_for_text("Insert not printed", 3s)) << program.screen_text();
+    ::close(holder);
+}
+
+// A spooler that takes the connection and never answers: row 25 says so, Escape gives
+// it up, and the reason is the spooler's silence, never "Success".
+TEST(WaitsReadTheKeys, ASpoolerThatNeverAnswersIsSaidAndEscapeGivesItUp) {
+    TempFolder folder;
+    const std::string socket_path = folder.path("spooler.sock");
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    socket_path.copy(address.sun_path, sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 4), 0);  // connections wait in the backlog, never answered
+    std::vector<std::string> settings = environment("cups:Office");
+    settings.push_back("CUPS_SERVER=" + socket_path);
+    PtyProgram program(quorvan_path, settings);
+    ASSERT_TRUE(program.wait_for_text("Do you need instructions"));
+    program.type(example_results + insert_details + "x");
+    ASSERT_TRUE(program.wait_for_text("The spooler at " + socket_path + " does not answer", 8s))
+        << program.screen_text();
+    program.type("\033");
+    EXPECT_TRUE(program.wait_for_text("Insert not printed", 3s)) << program.screen_text();
+    EXPECT_EQ(program.screen_text().find("Success"), std::string::npos) << program.screen_text();
+    ::close(listener);
 }
 
 // ---------------------------------------------------------------------------
@@ -114,11 +165,11 @@ TEST(TerminalStopsReading, TheProgramEndsAfterABound) {
 
 // Keys without end and the reader of the screen gone: the program ends.
 TEST(TerminalStopsReading, KeysWithoutEndAndTheScreensReaderGone) {
-    const CommandResult run = run_command(
-        {"timeout", "60", "sh", "-c",
-         "yes y | { env TERM=ansi QUORVAN_PRINTER=/dev/null " + shell_quote(quorvan_path) +
-             " 2>/dev/null; echo \" status $?\" >&2; } | head -c 100 > /dev/null"},
-        {}, true);
+    const CommandResult run =
+        run_command({"timeout", "60", "sh", "-c",
+                     "yes y | { env TERM=ansi QUORVAN_PRINTER=/dev/null " + shell_quote(quorvan_path) +
+                         " 2>/dev/null; echo \" status $?\" >&2; } | head -c 100 > /dev/null"},
+                    {}, true);
     EXPECT_EQ(run.status, 0) << "still running after 60 s";
     EXPECT_NE(run.output.find("status 129"), std::string::npos) << run.output;
 }
