@@ -63,6 +63,7 @@
 #include <vector>
 
 #include "card/card_screen.h"
+#include "card/card_settings.h"
 #include "catalogue/bullet_catalogue.h"
 #include "catalogue/type_selection.h"
 #include "console/console.h"
@@ -251,7 +252,14 @@ std::vector<Prompt> build_prompts() {
         {"Bullet Manufacturer   (ie. Sierra)      >  ", {10, 10}},
         {"Another bullet (y/N)  ? ", {24, 10}},
         {std::string(quorvan::card_wind_prompt), {23, 2}},
+        {std::string(quorvan::card_metric_wind_prompt), {23, 2}},
     };
+    for (const std::string_view card_setting :
+         {quorvan::card_g7_prompt, quorvan::card_direction_prompt, quorvan::card_velocity_prompt,
+          quorvan::card_temperature_prompt, quorvan::card_pressure_prompt, quorvan::card_altitude_prompt,
+          quorvan::card_humidity_prompt}) {
+        prompts.push_back({std::string(card_setting), {23, 2}});
+    }
     for (const auto& diameter : quorvan::bullet_catalogue().diameters) {
         for (const auto& weight : diameter.weights) prompts.push_back({std::string(weight.menu_prompt), {6, 5}});
     }

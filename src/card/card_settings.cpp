@@ -12,6 +12,7 @@ namespace {
 constexpr Colour paper = Colour::light_grey;
 constexpr Colour ink = Colour::black;
 constexpr int prompt_row = 23;
+constexpr int hint_row = 24;
 constexpr int prompt_column = 2;
 constexpr int last_card_column = 79;
 constexpr int heading_value_room = 14;  // a heading value before the next label
@@ -19,11 +20,16 @@ constexpr float degrees_per_hour = 30;  // a clock hour of the wind's direction
 constexpr float most_degrees = 360;
 constexpr float most_hours = 12;
 
-// Clears row 23 and asks `prompt` there; the line typed, its blanks trimmed.
-std::string asked(Console& console, std::string_view prompt) {
+// Asks `prompt` on row 23 with `hint` on row 24 in place of the keys; the line typed, its
+// blanks trimmed.
+std::string asked(Console& console, std::string_view prompt, const std::string& hint) {
     console.set_colours(ink, paper);
-    console.locate(prompt_row, 1);
-    console.print_spaces(last_card_column);
+    for (const int row : {hint_row, prompt_row}) {
+        console.locate(row, 1);
+        console.print_spaces(last_card_column);
+    }
+    console.locate(hint_row, prompt_column);
+    console.print_text(std::string_view(hint).substr(0, last_card_column - prompt_column + 1), false);
     console.locate(prompt_row, prompt_column);
     std::string line = console.input_text(EntryName::card_setting, prompt, false);
     const auto first = line.find_first_not_of(' ');
@@ -41,13 +47,6 @@ std::optional<float> number_in(std::string_view text) {
     return value;
 }
 
-// A prompt with the value Enter keeps: "G7 coefficient, Enter .243  >  ".
-std::string offering(std::string_view prompt, const std::string& kept) {
-    if (kept.empty()) return std::string(prompt);
-    const std::string_view arrow = "  >  ";
-    return std::string(prompt.substr(0, prompt.size() - arrow.size())) + ", Enter " + kept + std::string(arrow);
-}
-
 bool closed_form_takes(float velocity) {
     return velocity >= lowest_card_velocity(CardModelKind::closed_form) &&
            velocity <= highest_card_velocity(CardModelKind::closed_form);
@@ -55,14 +54,20 @@ bool closed_form_takes(float velocity) {
 
 // An air figure typed in the card's units, in the program's; none and a message for one
 // that is not a number or is outside its bounds (checked in the program's units).
-std::optional<std::optional<double>> air_figure(Console& console, CardView& view, std::string_view what,
+std::optional<std::optional<double>> air_figure(Console& console, CardView& view, std::string_view prompt,
                                                 Quantity quantity, double lowest, double highest) {
     const std::string unit = quantity == Quantity::none ? "%" : std::string(unit_name(quantity, view.units));
-    const std::string typed = asked(console, std::string(what) + ", " + unit + ", Enter for the standard air  >  ");
+    const auto shown = [&](double program) {
+        return free_text(in_units(static_cast<float>(program), quantity, view.units));
+    };
+    const std::string typed =
+        asked(console, prompt,
+              "In " + unit + ", " + shown(lowest) + " to " + shown(highest) + "; Enter alone: the standard air's");
     if (typed.empty()) return std::optional<double>{};
     const std::optional<float> value = number_in(typed);
     const double program = value ? from_units(*value, quantity, view.units) : 0;
     if (!value || !(program >= lowest && program <= highest)) {
+        const std::string_view what = prompt.substr(0, prompt.find("  >"));
         view.message = std::string(what) + " " + typed + " is refused: the air is unchanged.";
         return std::nullopt;
     }
@@ -92,7 +97,8 @@ void ask_model(Console& console, const LoadData& load, CardView& view) {
         return;
     case CardModelKind::g1: {
         const std::string kept = view.model.g7_coefficient > 0 ? free_text(view.model.g7_coefficient) : "";
-        const std::string typed = asked(console, offering(card_g7_prompt, kept));
+        const std::string typed =
+            asked(console, card_g7_prompt, "Above 0 and below 1" + (kept.empty() ? "" : "; Enter alone keeps " + kept));
         const std::optional<float> c = typed.empty() && !kept.empty() ? view.model.g7_coefficient : number_in(typed);
         if (!c || !(*c > 0 && *c < 1)) {
             view.message = "A G7 coefficient is above 0 and below 1: the model stays G1.";
@@ -119,24 +125,26 @@ void ask_air(Console& console, CardView& view) {
         air_figure(console, view, "Temperature", Quantity::temperature, lowest_temperature_f, highest_temperature_f);
     if (!temperature) return;
     air.temperature_f = *temperature;
-    const auto pressure =
-        air_figure(console, view, "Station pressure", Quantity::pressure, lowest_pressure_inhg, highest_pressure_inhg);
+    const auto pressure = air_figure(console, view, card_pressure_prompt, Quantity::pressure, lowest_pressure_inhg,
+                                     highest_pressure_inhg);
     if (!pressure) return;
     air.pressure_inhg = *pressure;
     if (!air.pressure_inhg) {
-        const auto altitude =
-            air_figure(console, view, "Altitude", Quantity::altitude, lowest_altitude_ft, highest_altitude_ft);
+        const auto altitude = air_figure(console, view, card_altitude_prompt, Quantity::altitude, lowest_altitude_ft,
+                                         highest_altitude_ft);
         if (!altitude) return;
         air.altitude_ft = *altitude;
     }
-    const auto humidity = air_figure(console, view, "Humidity", Quantity::none, 0, 100);
+    const auto humidity = air_figure(console, view, card_humidity_prompt, Quantity::none, 0, 100);
     if (!humidity) return;
     air.humidity_pct = *humidity;
     view.model.air = air;
 }
 
 void ask_wind_direction(Console& console, CardView& view) {
-    const std::string typed = asked(console, offering(card_direction_prompt, free_text(view.model.wind_angle)));
+    const std::string typed =
+        asked(console, card_direction_prompt,
+              "0 from behind, 90 (3h) from the right; Enter alone keeps " + free_text(view.model.wind_angle));
     if (typed.empty()) return;
     const bool hours = typed.back() == 'h' || typed.back() == 'H';
     const std::optional<float> value = number_in(hours ? std::string_view(typed).substr(0, typed.size() - 1) : typed);
@@ -151,8 +159,11 @@ void ask_velocity(Console& console, const LoadData& load, CardView& view) {
     const CardModelKind kind = view.model.kind;
     const std::string unit(unit_name(Quantity::velocity, view.units));
     const float now = in_units(card_load(load, view).muzzle_velocity, Quantity::velocity, view.units);
+    const auto shown = [&](float fps) { return free_text(in_units(fps, Quantity::velocity, view.units)); };
     const std::string typed =
-        asked(console, std::string(card_velocity_prompt) + ", " + unit + ", Enter " + free_text(now) + "  >  ");
+        asked(console, card_velocity_prompt,
+              "In " + unit + ", " + shown(lowest_card_velocity(kind)) + " to " + shown(highest_card_velocity(kind)) +
+                  " for the " + std::string(model_name(kind)) + "; Enter alone keeps " + free_text(now));
     if (typed.empty()) return;
     const std::optional<float> value = number_in(typed);
     const float velocity = value ? from_units(*value, Quantity::velocity, view.units) : 0;

@@ -12,9 +12,15 @@
 
 namespace quorvan {
 
+// The prompts of the settings, at row 23, column 2; row 24 says meanwhile what the entry
+// takes and what Enter alone does.
 inline constexpr std::string_view card_g7_prompt = "G7 coefficient  >  ";
 inline constexpr std::string_view card_direction_prompt = "Wind from, degrees or clock hours (3h)  >  ";
-inline constexpr std::string_view card_velocity_prompt = "Muzzle velocity";  // with its unit and the velocity kept
+inline constexpr std::string_view card_velocity_prompt = "Muzzle velocity  >  ";
+inline constexpr std::string_view card_temperature_prompt = "Air temperature  >  ";
+inline constexpr std::string_view card_pressure_prompt = "Station pressure  >  ";
+inline constexpr std::string_view card_altitude_prompt = "Altitude  >  ";
+inline constexpr std::string_view card_humidity_prompt = "Relative humidity  >  ";
 
 // The coefficient as the heading shows it: the load's (".25"), or for a point-mass card
 // the model's with its drag function (".25 G1", ".243 G7").

@@ -305,7 +305,9 @@ TEST(CardScreen, TheWindIsAskedOnRow23AndChangesTheDrift) {
     // The entry as it was typed, at the wait before Enter; then where the wind blows from.
     const auto& waits = card.terminal.waits;
     EXPECT_EQ(glyph_rows(waits[waits.size() - 3], 23, 23), " Wind speed in mph, full value  >  5.5\n");
-    EXPECT_EQ(glyph_rows(waits[waits.size() - 2], 23, 23), " Wind from, degrees or clock hours (3h), Enter 90  >\n");
+    EXPECT_EQ(glyph_rows(waits[waits.size() - 2], 23, 24),
+              " Wind from, degrees or clock hours (3h)  >\n"
+              " 0 from behind, 90 (3h) from the right; Enter alone keeps 90\n");
     EXPECT_EQ(glyph_rows(s, 4, 4), " Crosswind   5.5 mph       Step        25 yd         Model       closed form\n");
     EXPECT_EQ(glyph_rows(s, 19, 19),
               "   300     2136    557    -7.2   2.3  0.67 0.344   6.1   1.9  0.57 1.91  target\n");

@@ -1,0 +1,309 @@
+// The card's model: the closed form in the air of the day and where its table ends, the
+// point-mass models on the card, the command line's options for them, and the keys M,
+// A, V and the wind's direction on the screen.
+#include "card/card_model.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "card/card_command.h"
+#include "card/card_screen.h"
+#include "printer/device_port.h"
+#include "session/session_fixture.h"
+
+namespace quorvan {
+namespace {
+
+using testing::glyph_rows;
+
+// The example load of the program: V0 3200, H 1.5, Z 200, C 0.25, 55 grains.
+LoadData example_load(float target) { return {"223 Rem", 55, 0.224f, 3200, 1.5f, 200, target, 0.25f, 8}; }
+
+CardModel model_of(CardModelKind kind, AirSetting air = {}, float angle = 90) { return {kind, 0.12f, air, angle}; }
+
+// ---------------------------------------------------------------- the figures
+
+// In the standard air the closed form's rows are the results' own; in other air its
+// coefficient is scaled by the density ratio, and the Mach number is that air's.
+TEST(CardModel, TheClosedFormTakesTheAirThroughItsCoefficient) {
+    const LoadData load = example_load(300);
+    CardFigures standard(load, model_of(CardModelKind::closed_form), 10);
+    for (const float range : {100.0f, 200.0f, 300.0f, 450.0f}) {
+        const CardRow expected = card_row(load, range, 10);
+        const CardRow row = standard.row(range);
+        EXPECT_EQ(row.velocity, expected.velocity) << range;
+        EXPECT_EQ(row.path, expected.path) << range;
+        EXPECT_EQ(row.time, expected.time) << range;
+        EXPECT_EQ(row.drift, expected.drift) << range;
+    }
+    const AirSetting hot_high{95, 24.0, std::nullopt, 40};
+    const Air air = air_of(hot_high);
+    CardFigures thin(load, model_of(CardModelKind::closed_form, hot_high), 10);
+    LoadData scaled = load;
+    scaled.ballistic_coefficient = stored_single(static_cast<long double>(load.ballistic_coefficient) / air.density_ratio);
+    const CardRow row = thin.row(400);
+    EXPECT_EQ(row.velocity, card_row(scaled, 400, 10).velocity);
+    EXPECT_GT(row.velocity, standard.row(400).velocity) << "thinner air, less drag";
+    EXPECT_NEAR(row.mach, row.velocity / air.speed_of_sound_fps, 1e-5);
+}
+
+// V0 3200, C 0.25: Mach 1.38 at 500 yd, 1.15 at 600, 0.94 at 700, 0.75 at 800.
+TEST(CardModel, TheClosedFormIsMarkedBelowMach12AndEndsBelowMach09ButAtTheZeroAndTarget) {
+    CardFigures figures(example_load(1000), model_of(CardModelKind::closed_form), 10);
+    struct Case {
+        float range;
+        Reach reach;
+        bool marked;
+    };
+    const Case cases[] = {
+        {500, Reach::within, false},
+        {600, Reach::within, true},
+        {700, Reach::within, true},
+        {800, Reach::closed_form_ends, false},
+        {1000, Reach::within, true},  // the target's row
+    };
+    for (const Case& c : cases) {
+        const CardRow row = figures.row(c.range);
+        EXPECT_EQ(row.reach, c.reach) << c.range;
+        if (row.reach == Reach::within) {
+            EXPECT_EQ(row.past_reach, c.marked) << c.range;
+        }
+    }
+    EXPECT_EQ(figures.reason(figures.row(800)), "the closed form says nothing below Mach 0.9");
+    // A zero beyond Mach 0.9 keeps its row too.
+    LoadData far_zero = example_load(300);
+    far_zero.zero_range = 900;
+    CardFigures zeroed(far_zero, model_of(CardModelKind::closed_form), 10);
+    EXPECT_EQ(zeroed.row(900).reach, Reach::within);
+    EXPECT_EQ(zeroed.row(850).reach, Reach::closed_form_ends);
+}
+
+// The point-mass card: the path crosses the line of sight at the zero range, no row is
+// marked, the G7 card flies its own coefficient, and a load the form refuses flies.
+TEST(CardModel, PointMassRowsZeroWhereTheLoadIsZeroedAndGoOnPastTheSpeedOfSound) {
+    const LoadData load = example_load(300);
+    CardFigures g1(load, model_of(CardModelKind::g1), 10);
+    CardFigures g7(load, model_of(CardModelKind::g7), 10);
+    EXPECT_NEAR(g1.row(200).path, 0, 0.01);
+    EXPECT_NEAR(g7.row(200).path, 0, 0.01);
+    const CardRow far = g1.row(1500);
+    EXPECT_EQ(far.reach, Reach::within);
+    EXPECT_LT(far.mach, 0.9f);
+    EXPECT_FALSE(far.past_reach);
+    // The G7 coefficient .12 is a lighter drag than G1 .25 at these speeds: not the same rows.
+    EXPECT_NE(g7.row(500).velocity, g1.row(500).velocity);
+    EXPECT_EQ(std::string(model_name(CardModelKind::g7)), "G7 point mass");
+
+    LoadData subsonic = load;
+    subsonic.muzzle_velocity = 1050;
+    CardFigures slow(subsonic, model_of(CardModelKind::g1), 10);
+    EXPECT_EQ(slow.row(300).reach, Reach::within);
+    EXPECT_NEAR(slow.row(200).path, 0, 0.01);
+    // The energy and come-ups follow from the model's figures as the closed form's do.
+    const CardRow row = slow.row(300);
+    EXPECT_NEAR(*row.energy, 55 * row.velocity * row.velocity / 450240, 0.01);
+    EXPECT_NEAR(row.moa, -row.path / (1.047 * 3), 0.01);
+}
+
+TEST(CardModel, TheWindsDirectionTakesItsCrossPart) {
+    const LoadData load = example_load(300);
+    for (const CardModelKind kind : {CardModelKind::closed_form, CardModelKind::g1}) {
+        const float full = CardFigures(load, model_of(kind), 10).row(400).drift;
+        EXPECT_NEAR(CardFigures(load, model_of(kind, {}, 30), 10).row(400).drift, full / 2, 0.03 * full);
+        EXPECT_NEAR(CardFigures(load, model_of(kind, {}, 270), 10).row(400).drift, -full, 0.01 * full);
+    }
+}
+
+TEST(CardModel, TheAirIsNamedInTheCardsUnits) {
+    EXPECT_EQ(air_name({}), "standard air (59 F, 29.92 inHg, sea level)");
+    EXPECT_EQ(air_name({}, Units::metric), "standard air (15 C, 1013.21 hPa, sea level)");
+    EXPECT_EQ(air_name({80, 29.5, std::nullopt, 50}), "80 F, 29.5 inHg, humidity 50 %");
+    EXPECT_EQ(air_name({std::nullopt, std::nullopt, 5000, std::nullopt}), "41.2 F, 5000 ft (24.89 inHg), humidity 0 %");
+}
+
+// ---------------------------------------------------------------- the command line
+
+struct Outcome {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Outcome run(std::vector<std::string_view> args) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = run_card_command(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+std::vector<std::string_view> with(std::vector<std::string_view> more) {
+    std::vector<std::string_view> args = {"--velocity", "2600", "--zero", "100", "--coefficient", ".365"};
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+TEST(CardModelCommand, TheModelAndTheAirInEachFormat) {
+    const Outcome json = run(with({"--model", "g7", "--temperature", "80", "--pressure", "29.5", "--humidity", "50",
+                                   "--wind-angle", "45", "--format", "json"}));
+    ASSERT_EQ(json.status, card_status::done) << json.err;
+    const nlohmann::json card = nlohmann::json::parse(json.out);
+    EXPECT_EQ(card["load"]["model"], "g7");
+    EXPECT_EQ(card["load"]["air"], "80 F, 29.5 inHg, humidity 50 %");
+    EXPECT_EQ(card["load"]["wind_angle_deg"], 45);
+    for (const nlohmann::json& row : card["rows"]) {
+        EXPECT_TRUE(row["flag"].is_null());
+        EXPECT_NEAR(row["mach"].get<double>(), row["velocity_fps"].get<double>() / 1138.8, 0.006);
+    }
+    const Outcome text = run(with({"--model", "g1", "--altitude", "5000"}));
+    EXPECT_NE(text.out.find("\nG1 point mass, 41.2 F, 5000 ft (24.89 inHg), humidity 0 %\n"), std::string::npos)
+        << text.out;
+    // Metric units take the air in C and hPa.
+    const Outcome metric = run(with({"--units", "metric", "--temperature", "15", "--pressure", "1013.2"}));
+    EXPECT_NE(metric.out.find("\nclosed form, 15 C, 1013.2 hPa, humidity 0 %\n"), std::string::npos) << metric.out;
+    // Thinner air carries the closed form's bullet faster.
+    const auto last_velocity = [](const Outcome& r) {
+        const std::string csv = r.out.substr(r.out.rfind("\n500,") + 5);
+        return std::stod(csv.substr(0, csv.find(',')));
+    };
+    EXPECT_GT(last_velocity(run(with({"--format", "csv", "--altitude", "8000"}))),
+              last_velocity(run(with({"--format", "csv"}))));
+}
+
+TEST(CardModelCommand, VelocitiesTheFormRefusesFlyWithAPointMassModel) {
+    EXPECT_EQ(run(with({"--model", "g1"})).status, card_status::done);
+    const Outcome subsonic = run({"--velocity", "1050", "--zero", "50", "--coefficient", ".2", "--model", "g1"});
+    EXPECT_EQ(subsonic.status, card_status::done) << subsonic.err;
+    EXPECT_EQ(run({"--velocity", "500", "--zero", "50", "--coefficient", ".2", "--model", "g7"}).status,
+              card_status::done);
+}
+
+TEST(CardModelCommand, EveryRefusalHasItsMessageAndStatus2) {
+    struct Case {
+        std::vector<std::string_view> more;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--model", "g9"}, "--model 'g9': the models are closed, g1 and g7"},
+        {{"--model", "g1", "--model", "g7"}, "--model is given twice"},
+        {{"--temperature", "141"}, "--temperature 141: the air's figure must be -60 to 140 F"},
+        {{"--temperature", "hot"}, "--temperature 'hot' is not a number"},
+        {{"--pressure", "40"}, "--pressure 40: the air's figure must be 15 to 32 inHg"},
+        {{"--altitude", "30000"}, "--altitude 30000: the air's figure must be -1500 to 20000 ft"},
+        {{"--pressure", "29", "--altitude", "100"}, "give --pressure or --altitude, not both"},
+        {{"--humidity", "101"}, "--humidity 101: the air's figure must be 0 to 100 %"},
+        {{"--wind-angle", "361"}, "--wind-angle 361: the wind's direction must be 0 to 360 degrees"},
+        {{"--units", "metric", "--temperature", "61"}, "--temperature 61: the air's figure must be -60 to 140 F (converted)"},
+    };
+    for (const Case& c : cases) {
+        const Outcome r = run(with(c.more));
+        EXPECT_EQ(r.status, card_status::bad_input) << c.message;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "quorvan card: " + std::string(c.message) + "\n");
+    }
+    const auto refused = [](std::vector<std::string_view> args) { return run(args).err; };
+    EXPECT_EQ(refused({"--velocity", "499", "--zero", "100", "--coefficient", ".3", "--model", "g1"}),
+              "quorvan card: --velocity 499: the G1 and G7 models take 500 to 5000 ft/s\n");
+    EXPECT_EQ(refused({"--velocity", "5001", "--zero", "100", "--coefficient", ".3", "--model", "g7"}),
+              "quorvan card: --velocity 5001: the G1 and G7 models take 500 to 5000 ft/s\n");
+    EXPECT_EQ(refused({"--velocity", "2600", "--zero", "100", "--diameter", ".224", "--weight", "55", "--type", "1",
+                       "--model", "g7"}),
+              "quorvan card: the catalogue's coefficients are G1 ones: --model g7 needs --coefficient with a G7 one\n");
+}
+
+// ---------------------------------------------------------------- the keys
+
+struct CardRun : testing::ScriptedConsole {
+    explicit CardRun(const LoadData& card_load) : load(card_load), view(opening_view(card_load)) {}
+    LoadData load;
+    DevicePort port{"/dev/null"};
+    Printer printer{port};
+    CardView view;
+
+    const Screen& run() {
+        terminal.press(keys::escape);
+        run_range_card(console, printer, load, view);
+        return terminal.waits.back();
+    }
+};
+
+TEST(CardModelKeys, MGoesThroughTheModelsAndG7AsksItsCoefficient) {
+    CardRun card(example_load(300));
+    card.terminal.press(char_key('m'));                                   // G1
+    card.terminal.press(char_key('M')).type(".12\r");                     // G7, its coefficient asked
+    card.terminal.press(char_key('m'));                                   // the closed form
+    card.terminal.press(char_key('m')).press(char_key('m')).type("\r");  // G1, then G7 offering .12
+    const Screen& g7 = card.run();
+    const auto& waits = card.terminal.waits;
+    const auto count = [&](int row, const std::string& text) {
+        int n = 0;
+        for (const Screen& wait : waits) n += glyph_rows(wait, row, row) == text + "\n";
+        return n;
+    };
+    EXPECT_EQ(glyph_rows(waits[1], 4, 4),
+              " Crosswind   10 mph        Step        25 yd         Model       G1 point mass\n");
+    EXPECT_EQ(glyph_rows(waits[1], 2, 2).substr(27, 26), "Coefficient .25 G1        ");
+    // The G1 model's own figures at the zero, where its path is within a thousandth of an
+    // inch of the line of sight.
+    EXPECT_EQ(glyph_rows(waits[1], 15, 15).substr(0, 36), "   200     2441    728    -0.0   0.0");
+    // Asked twice; the second time row 24 offers the last one typed.
+    EXPECT_EQ(count(23, " G7 coefficient  >"), 2);
+    EXPECT_GE(count(24, " Above 0 and below 1"), 1);
+    EXPECT_EQ(count(24, " Above 0 and below 1; Enter alone keeps .12"), 1);
+    EXPECT_EQ(count(4, " Crosswind   10 mph        Step        25 yd         Model       closed form"), 2);
+    EXPECT_EQ(glyph_rows(g7, 4, 4).substr(53), "Model       G7 point mass\n");
+    EXPECT_EQ(glyph_rows(g7, 2, 2).substr(27, 26), "Coefficient .12 G7        ");
+    EXPECT_EQ(card.view.model.g7_coefficient, 0.12f);
+}
+
+TEST(CardModelKeys, ARefusedSettingLeavesTheCardAsItWas) {
+    CardRun card(example_load(300));
+    card.terminal.press(char_key('m')).press(char_key('m')).type("1.5\r");  // not a G7 coefficient
+    card.terminal.press(char_key('a')).type("200\r");                        // no such air
+    card.terminal.press(char_key('w')).type("10\r13h\r");                    // no such hour
+    card.terminal.press(char_key('v')).type("6000\r");                       // too fast
+    card.run();
+    // Each refusal's message on row 23 of the card drawn after it.
+    const auto shown = [&](const std::string& message) {
+        int waits = 0;
+        for (const Screen& wait : card.terminal.waits) waits += glyph_rows(wait, 23, 23) == " " + message + "\n";
+        return waits;
+    };
+    EXPECT_EQ(shown("A G7 coefficient is above 0 and below 1: the model stays G1."), 1);
+    EXPECT_EQ(shown("Temperature 200 is refused: the air is unchanged."), 1);
+    EXPECT_EQ(shown("The wind's direction is 0 to 360 degrees or 0 to 12h: it is unchanged."), 1);
+    EXPECT_EQ(shown("The G1 point mass takes 500 to 5000 ft/s: the velocity is unchanged."), 1);
+    EXPECT_EQ(card.view.model.kind, CardModelKind::g1);
+    EXPECT_EQ(card.view.model.air, AirSetting{});
+    EXPECT_EQ(card.view.model.wind_angle, 90);
+    EXPECT_EQ(card.view.velocity, 0);
+}
+
+TEST(CardModelKeys, TheAirTheDirectionAndTheVelocityAsTyped) {
+    CardRun card(example_load(300));
+    card.terminal.press(char_key('a')).type("80\r29.5\r50\r");  // a pressure: no altitude asked
+    card.terminal.press(char_key('w')).type("10\r1.5h\r");       // from half past one: 45 degrees
+    card.terminal.press(char_key('m'));                          // G1
+    card.terminal.press(char_key('v')).type("1050\r");           // subsonic, the point mass's
+    card.terminal.press(char_key('m')).type(".12\r");            // G7
+    card.terminal.press(char_key('m'));                          // not the closed form at 1050 ft/s
+    const Screen& s = card.run();
+    EXPECT_EQ(glyph_rows(s, 1, 1), " RANGE CARD  223 Rem                             80 F, 29.5 inHg, humidity 50 %\n");
+    EXPECT_EQ(glyph_rows(s, 2, 2).substr(53), "Velocity    1050 ft/s\n");
+    EXPECT_EQ(glyph_rows(s, 4, 4), " Wind        10 mph 45 deg Step        25 yd         Model       G1 point mass\n");
+    EXPECT_EQ(glyph_rows(s, 23, 23), " The closed form takes 1400 to 4000 ft/s: G1 in its place.\n");
+    EXPECT_EQ(card.view.model.air, (AirSetting{80, 29.5, std::nullopt, 50}));
+    EXPECT_EQ(card.view.model.wind_angle, 45);
+    EXPECT_EQ(card.view.velocity, 1050);
+    // Enter alone at each air figure gives the standard air back.
+    CardRun again(example_load(300));
+    again.terminal.press(char_key('a')).type("80\r\r\r\r");
+    again.terminal.press(char_key('a')).type("\r\r\r\r");
+    const Screen& standard = again.run();
+    EXPECT_EQ(glyph_rows(standard, 1, 1).substr(36), " standard air (59 F, 29.92 inHg, sea level)\n");
+    EXPECT_EQ(again.view.model.air, AirSetting{});
+}
+
+}  // namespace
+}  // namespace quorvan
