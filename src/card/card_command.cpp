@@ -1,6 +1,8 @@
 // `quorvan card`: the options read, the plan checked, the table written in its format.
 #include "card/card_command.h"
 
+#include <sstream>
+
 #include "card/card_options.h"
 #include "card/card_plan.h"
 #include "card/card_writers.h"
@@ -46,7 +48,11 @@ int run_card_command(std::span<const std::string_view> args, std::ostream& out, 
     }
     const CardPlan& plan = std::get<CardPlan>(planned);
     const CardTable table = card_table(plan);
-    write_table(out, plan, table.rows);
+    // The whole table in one write: a standard output in step with C's stdio costs a
+    // call of the C library for every piece put into it.
+    std::ostringstream whole;
+    write_table(whole, plan, table.rows);
+    out << whole.view();
     out.flush();
     if (table.unreached) {
         err << "quorvan card: the table stops before " << free_text(table.unreached->range)

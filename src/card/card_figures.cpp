@@ -2,7 +2,9 @@
 #include "card/card_figures.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 
 #include "ballistics/trajectory.h"
 #include "console/number_format.h"
@@ -135,7 +137,36 @@ std::vector<float> card_ranges(float step, float last, const std::vector<float>&
 
 // ---------------------------------------------------------------- shown forms
 
+namespace {
+
+// The largest figure and the most decimals the short way below takes; anything else goes
+// through the picture.
+constexpr double shortcut_limit = 1e12;
+constexpr int shortcut_decimals = 3;
+constexpr double powers_of_ten[] = {1, 10, 100, 1000};
+
+// A figure rounded as a picture rounds it, without the picture: the float times 10 to the
+// decimals is exact in double precision (24 bits times at most 10, far below 2^52), so is
+// adding the half, and its floor is the figure rounded half away from zero. The picture
+// first rounds the exact expansion to 16 significant digits; for at most 3 decimals that
+// never moves the second rounding, since no float lies that near a tie it is not on.
+std::optional<std::string> rounded_shortcut(float value, int decimals) {
+    const double magnitude = std::fabs(static_cast<double>(value));
+    if (!(magnitude < shortcut_limit) || decimals < 0 || decimals > shortcut_decimals) return std::nullopt;
+    const auto units = static_cast<std::uint64_t>(std::floor(magnitude * powers_of_ten[decimals] + 0.5));
+    char text[32];
+    std::string digits(text, std::to_chars(text, text + sizeof text, units).ptr);
+    const auto places = static_cast<std::size_t>(decimals);
+    if (digits.size() <= places) digits.insert(0, places + 1 - digits.size(), '0');
+    if (places > 0) digits.insert(digits.size() - places, 1, '.');
+    // The picture's sign: a negative zero is not negative, a small negative is.
+    return (value < 0 ? "-" : "") + digits;
+}
+
+}  // namespace
+
 std::string rounded(float value, int decimals) {
+    if (std::optional<std::string> shown = rounded_shortcut(value, decimals)) return *shown;
     // A picture wide enough for any float: 39 integer digits and the sign.
     std::string picture(40, '#');
     if (decimals > 0) picture += "." + std::string(static_cast<std::size_t>(decimals), '#');
@@ -144,6 +175,13 @@ std::string rounded(float value, int decimals) {
 }
 
 std::string free_text(float value) {
+    // A whole number of at most 7 digits is its digits in the free format: the ranges of a
+    // card, written the short way.
+    constexpr float free_format_digits_limit = 1e7f;
+    if (value == std::floor(value) && std::fabs(value) < free_format_digits_limit) {
+        char text[16];
+        return std::string(text, std::to_chars(text, text + sizeof text, static_cast<long>(value)).ptr);
+    }
     const std::string item = free_format(value);  // sign position, number, space
     return (item[0] == '-' ? "-" : "") + item.substr(1, item.size() - 2);
 }

@@ -6,6 +6,7 @@
 // written exactly to the digit.
 #include "console/number_format.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -49,12 +50,19 @@ Decimal round_to_digits(Decimal number, int keep) {
 // The magnitude of a finite float to 16 significant digits. A float converts to double
 // exactly, and 120 digits in exponent notation hold the whole exact expansion of every
 // float (the longest, that of the smallest subnormal, has 105), so the one rounding
-// here is ours, half up, on the exact digits.
+// here is ours, half up, on the exact digits. std::to_chars writes the same exact digits
+// as printf's %.120e at a fraction of its time, and fewer of them where fewer are all.
 Decimal expansion_16(float value) {
     const double magnitude = std::fabs(static_cast<double>(value));
     if (magnitude == 0) return {};
+    // A float of 2^-16 or more is m x 2^e with m below 2^24 and e at least -40: the digits
+    // of m x 5^-e, at most 36 of them; only smaller ones need the long form.
+    constexpr double short_form_from = 1.0 / 65536;
+    const int precision = magnitude >= short_form_from ? 40 : 120;
     char text[160];
-    std::snprintf(text, sizeof text, "%.120e", magnitude);
+    const auto written =
+        std::to_chars(text, text + sizeof text - 1, magnitude, std::chars_format::scientific, precision);
+    *written.ptr = '\0';
     // text: d.ddd...de±XX
     Decimal exact;
     const char* c = text;
