@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <iterator>
 
+#include "card/card_paper.h"
 #include "card/card_settings.h"
 #include "console/keys.h"
 
@@ -65,7 +66,9 @@ std::string mark_of(const LoadData& load, float range, Units units) {
     return {};
 }
 
-CardLine table_line(const LoadData& load, const CardRow& row, Units units) {
+}  // namespace
+
+CardLine card_table_line(const LoadData& load, const CardRow& row, Units units) {
     const CardColumns& columns = card_columns_in(units);
     CardLine line;
     int used = 0;  // columns taken so far
@@ -96,14 +99,18 @@ CardLine table_line(const LoadData& load, const CardRow& row, Units units) {
     return line;
 }
 
+std::string card_reach_text(const CardFigures& figures, const CardRow& row, Units units) {
+    return "No figures at " + free_text(row.range) + " " + std::string(unit_name(Quantity::range, units)) + ": " +
+           figures.reason(row, units) + (row.reach == Reach::closed_form_ends ? " (M: G1, G7)." : ".");
+}
+
+namespace {
+
 // Why the first row shown without figures has none, or what the marks of the rows shown
 // mean, or nothing.
 std::string reason_shown(const CardFigures& figures, const std::vector<CardRow>& rows, Units units) {
     for (const CardRow& row : rows) {
-        if (row.reach != Reach::within) {
-            return "No figures at " + free_text(row.range) + " " + std::string(unit_name(Quantity::range, units)) +
-                   ": " + figures.reason(row, units) + (row.reach == Reach::closed_form_ends ? " (M: G1, G7)." : ".");
-        }
+        if (row.reach != Reach::within) return card_reach_text(figures, row, units);
     }
     for (const CardRow& row : rows) {
         if (row.past_reach) return std::string(past_reach_note) + "; M: G1 or G7";
@@ -232,8 +239,10 @@ void print_card(Console& console, Printer& printer, const LoadData& load, CardVi
     draw_range_card(console, load, view);
     console.present();
     console.set_colours(ink, paper);
-    const Printed printed = print_with_recovery(
-        console, printer, [&] { return print_range_card(printer, load, view); }, card_give_up_hint);
+    const std::string date = view.paper_date.empty() ? card_date_today() : view.paper_date;
+    const Printed printed =
+        print_with_recovery(console, printer, [&] { return print_range_card(printer, load, view, date); },
+                            card_give_up_hint, {message_row, left_margin});
     view.message = note_text(printed.done ? "The card was " : "The card was not printed: ", printed.note, status_room);
 }
 
@@ -285,7 +294,7 @@ std::vector<CardLine> card_lines(const LoadData& load, const CardView& view) {
     std::vector<CardLine> lines = head_lines(load, view);
     CardFigures figures = card_figures(load, view);
     const std::vector<CardRow> rows = shown_rows(load, view, figures);
-    for (const CardRow& row : rows) lines.push_back(table_line(load, row, view.units));
+    for (const CardRow& row : rows) lines.push_back(card_table_line(load, row, view.units));
     lines.resize(message_row - 1);
     if (!view.message.empty()) {
         lines.push_back({{left_margin, ink, view.message}});
@@ -366,34 +375,6 @@ void run_range_card(Console& console, Printer& printer, const LoadData& load, Ca
         }
         if (!took) console.bell();
     }
-}
-
-std::optional<PrinterError> print_range_card(Printer& printer, const LoadData& load, const CardView& view) {
-    CardView on_paper = view;
-    on_paper.message.clear();
-    std::vector<CardLine> lines = card_lines(load, on_paper);
-    lines.pop_back();  // the keys are the screen's
-    std::vector<std::string> texts;
-    for (const CardLine& line : lines) texts.push_back(plain_text(line));
-    // The empty rows below a short table go; the reason, if any, follows after one.
-    const std::string reason = texts.back();
-    CardFigures figures = card_figures(load, view);
-    texts.resize(card_table_row - 1 + shown_rows(load, view, figures).size());
-    if (!reason.empty()) {
-        texts.emplace_back();
-        texts.push_back(reason);
-    }
-    texts.emplace_back();
-
-    begin_printer_job(printer);
-    // A card printed again after a fault begins on a fresh line, whatever the fault left.
-    if (printer.column != 0) {
-        if (auto fault = print_line_to_printer(printer, {text_item("")}, true)) return fault;
-    }
-    for (const std::string& text : texts) {
-        if (auto fault = print_line_to_printer(printer, {text_item(text)}, true)) return fault;
-    }
-    return end_printer_job(printer);
 }
 
 }  // namespace quorvan

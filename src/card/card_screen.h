@@ -31,6 +31,7 @@ struct CardView {
     std::string message;              // for row 23 in place of the reach reason, until the next key
     CardModel model;                  // the closed form unless M changes it, the air and the wind's direction
     float velocity = 0;               // ft/s changed on the card with V; 0: the load's
+    std::string paper_date;           // printed in the heading on paper; today's when empty
 };
 
 // The load as the card works it out: a velocity changed on the card in place of the form's.
@@ -72,7 +73,11 @@ void draw_range_card(Console& console, const LoadData& load, const CardView& vie
 // the insert's are). Leaves the screen as the card; the caller gives its own back.
 void run_range_card(Console& console, Printer& printer, const LoadData& load, CardView& view);
 
-// The card's lines on paper, as one job; the first fault stops it.
-std::optional<PrinterError> print_range_card(Printer& printer, const LoadData& load, const CardView& view);
+// A row of the table as the screen and the paper show it: the range, the figures or
+// why there are none, and the row's mark.
+CardLine card_table_line(const LoadData& load, const CardRow& row, Units units);
+
+// Why a row beyond the model's reach has no figures: "No figures at 1700 yd: ...".
+std::string card_reach_text(const CardFigures& figures, const CardRow& row, Units units);
 
 }  // namespace quorvan

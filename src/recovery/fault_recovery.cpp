@@ -12,8 +12,6 @@ namespace quorvan {
 
 namespace {
 
-constexpr int notice_row = 16;
-constexpr int notice_column = 22;
 constexpr const char* notice = "      PRINTER IS NOT READY";
 constexpr const char* request = "PRESS ANY KEY WHEN PRINTER IS READY";
 // The pause between the notice and the request: 2000 counted passes of half a
@@ -30,9 +28,9 @@ void install_fault_recovery() {
 }
 
 RecoveryChoice recover_from_printer_fault(Console& console, PrinterError /*fault*/, const PortNote& reason,
-                                          std::string_view way_out) {
+                                          std::string_view way_out, NoticePlace place) {
     console.show_fault(note_text("", reason, status_message_room(way_out)), way_out);
-    console.locate(notice_row, notice_column);
+    console.locate(place.row, place.column);
     console.print_text(notice, true);
     console.present();
 
@@ -40,17 +38,18 @@ RecoveryChoice recover_from_printer_fault(Console& console, PrinterError /*fault
     // signal that comes meanwhile is acted on at once.
     for (int pass = 1; pass <= pause_count; ++pass) console.pause(pause_step);
 
-    console.locate(notice_row, notice_column);
+    console.locate(place.row, place.column);
     console.print_text(request, true);
     const Key key = console.wait_key();
     console.end_fault();
     return key == keys::escape ? RecoveryChoice::give_up : RecoveryChoice::restart_printing;
 }
 
-Printed print_with_recovery(Console& console, Printer& printer, const PrintJob& job, std::string_view way_out) {
+Printed print_with_recovery(Console& console, Printer& printer, const PrintJob& job, std::string_view way_out,
+                            NoticePlace place) {
     while (const std::optional<PrinterError> fault = job()) {
         const PortNote reason = printer.port.note();
-        if (recover_from_printer_fault(console, *fault, reason, way_out) == RecoveryChoice::give_up) {
+        if (recover_from_printer_fault(console, *fault, reason, way_out, place) == RecoveryChoice::give_up) {
             return {false, reason};
         }
     }

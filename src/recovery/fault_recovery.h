@@ -18,6 +18,13 @@ namespace quorvan {
 // never trap.
 void install_fault_recovery();
 
+// Where the notice and the request stand: the insert's at row 16, column 22; a screen
+// of figures gives a row of its own so that none is written over.
+struct NoticePlace {
+    int row = 16;
+    int column = 22;
+};
+
 // What the user chose at the request.
 enum class RecoveryChoice {
     restart_printing,  // any key: print the job again from its start
@@ -31,7 +38,7 @@ enum class RecoveryChoice {
 // way out (`way_out`, "Esc gives the insert up", for what is being printed) over what it
 // held, which shows again after the key.
 RecoveryChoice recover_from_printer_fault(Console& console, PrinterError fault, const PortNote& reason,
-                                          std::string_view way_out);
+                                          std::string_view way_out, NoticePlace place = {});
 
 // One whole job on the printer; the first fault stops it.
 using PrintJob = std::function<std::optional<PrinterError>()>;
@@ -44,6 +51,7 @@ struct Printed {
 
 // Prints `job`, and after every fault recovers and prints it again from its start,
 // until it is done or the user gives it up with Escape at the request.
-Printed print_with_recovery(Console& console, Printer& printer, const PrintJob& job, std::string_view way_out);
+Printed print_with_recovery(Console& console, Printer& printer, const PrintJob& job, std::string_view way_out,
+                            NoticePlace place = {});
 
 }  // namespace quorvan

@@ -160,7 +160,7 @@ TEST(RangeCardKey, PPrintsTheCardOnTheSessionsPrinter) {
     r.type("n\r" + example_road).press(range_card_key).type("p").press(keys::enter).type("n\rn\r");
     EXPECT_EQ(r.run(), 0);
     const std::string printed = testing::read_file(paper);
-    EXPECT_TRUE(printed.starts_with(" RANGE CARD  223 Rem ")) << printed;
+    EXPECT_TRUE(printed.starts_with("RANGE CARD  223 Rem ")) << printed;
     EXPECT_NE(printed.find("   300     2136    557    -7.2   2.3  0.67 0.344  11.1   3.5  1.03 1.91  target\r\n"),
               std::string::npos)
         << printed;

@@ -1,0 +1,167 @@
+// The range card on paper.
+#include "card/card_paper.h"
+
+#include <algorithm>
+#include <ctime>
+
+#include "card/card_settings.h"
+#include "catalogue/bullet_catalogue.h"
+
+namespace quorvan {
+
+namespace {
+
+constexpr char form_feed = '\f';
+constexpr int last_paper_column = 79;  // the 80th character would end the line by itself
+constexpr int value_column = 13;       // where a heading's value begins, after its label
+
+std::string labelled(std::string_view name, const std::string& value) {
+    std::string line(name);
+    line.resize(value_column - 1, ' ');
+    return line + value;
+}
+
+std::string with_unit(float imperial, Quantity quantity, Units units) {
+    return free_text(in_units(imperial, quantity, units)) + " " + std::string(unit_name(quantity, units));
+}
+
+// The coefficient the figures are of, and where it came from.
+std::string coefficient_line(const LoadData& load, const CardModel& model) {
+    if (model.kind == CardModelKind::g7) {
+        return "G7 " + free_text(model.g7_coefficient) + " typed (the load's " + coefficient_origin(load) + ")";
+    }
+    return coefficient_origin(load);
+}
+
+// Fields of the heading stand at these columns, each value after its label.
+constexpr int field_columns[] = {1, 27, 53};
+
+std::string fields(std::initializer_list<std::pair<std::string_view, std::string>> items) {
+    std::string line;
+    int i = 0;
+    for (const auto& [name, value] : items) {
+        line.resize(static_cast<std::size_t>(field_columns[i++] - 1), ' ');
+        line += labelled(name, value);
+    }
+    return line;
+}
+
+// Rows 1 to 10 of a page: the title with the date and the page, the bullet and its
+// coefficient, the model, the figures of the load, a blank, the headings, their units
+// and the rule.
+std::vector<std::string> heading(const LoadData& form_load, const CardView& view, const std::string& date, int page) {
+    const LoadData load = card_load(form_load, view);
+    const Units units = view.units;
+    const std::string right = date + "  page " + std::to_string(page);
+    std::string title = "RANGE CARD  " + load.cartridge;
+    const std::size_t room = last_paper_column - right.size() - 2;
+    if (title.size() > room) title.resize(room);
+    title.resize(last_paper_column - right.size(), ' ');
+    const std::string range_unit(unit_name(Quantity::range, units));
+    std::vector<std::string> lines = {
+        title + right,
+        labelled("Bullet", free_text(load.bullet_diameter) + " in, " + free_text(load.bullet_weight) + " gr"),
+        labelled("Coefficient", coefficient_line(load, view.model)),
+        labelled("Model", std::string(model_name(view.model.kind)) + ", " + air_name(view.model.air, units)),
+        fields({{"Velocity", with_unit(load.muzzle_velocity, Quantity::velocity, units)},
+                {"Sight", with_unit(load.sight_height, Quantity::length, units)},
+                wind_item(view)}),
+        fields({{"Zero", with_unit(load.zero_range, Quantity::range, units)},
+                {"Target", with_unit(load.target_range, Quantity::range, units)},
+                {"Step", free_text(view.step) + " " + range_unit}}),
+        "",
+    };
+    // The headings, units and rule as the screen has them.
+    const std::vector<CardLine> screen = card_lines(form_load, view);
+    for (int row = card_table_row - 3; row < card_table_row; ++row) {
+        lines.push_back(plain_text(screen[static_cast<std::size_t>(row - 1)]));
+    }
+    return lines;
+}
+
+}  // namespace
+
+std::string coefficient_origin(const LoadData& load) {
+    const std::string coefficient = "G1 " + free_text(load.ballistic_coefficient);
+    if (const DiameterEntry* diameter = find_diameter(load.bullet_diameter)) {
+        if (const WeightEntry* weights = find_weight_entry(*diameter, load.bullet_weight)) {
+            if (find_coefficient(*weights, load.bullet_weight, load.bullet_type_choice)) {
+                return coefficient + " from the catalogue, " + free_text(load.bullet_diameter) + " in " +
+                       free_text(load.bullet_weight) + " gr " +
+                       std::string(type_name(*weights, static_cast<int>(load.bullet_type_choice)));
+            }
+        }
+    }
+    return coefficient + " typed";
+}
+
+std::vector<std::string> card_paper_lines(const LoadData& load, const CardView& view, const std::string& date) {
+    CardView whole = view;
+    whole.message.clear();
+    // The card's range: the target, or the last row on the screen, whichever is further.
+    const std::vector<float> ranges = card_screen_ranges(load, view);
+    CardFigures figures = card_figures(load, view);
+    const std::size_t on_screen =
+        std::min<std::size_t>(static_cast<std::size_t>(view.first + card_table_rows), ranges.size());
+    const float last = std::max(in_units(load.target_range, Quantity::range, view.units),
+                                on_screen == 0 ? 0.0f : ranges[on_screen - 1]);
+
+    std::vector<std::string> body;
+    std::string reason;   // why a row has no figures, or what the marks of the rows mean
+    bool marked = false;  // a row is past the closed form's measured reach
+    // A row without figures says so; the zero and target rows past it still have theirs.
+    for (float range : ranges) {
+        if (range > last) break;
+        const CardRow row = figures.row_in(range, view.units);
+        body.push_back(plain_text(card_table_line(load, row, view.units)));
+        if (row.reach != Reach::within && reason.empty()) {
+            reason = "No figures at " + free_text(row.range) + " " +
+                     std::string(unit_name(Quantity::range, view.units)) + ": " + figures.reason(row, view.units) + ".";
+        }
+        marked = marked || row.past_reach;
+    }
+    if (reason.empty() && marked) reason = past_reach_note;
+    if (!reason.empty()) {
+        body.emplace_back();
+        body.push_back(" " + reason);
+    }
+
+    std::vector<std::string> lines;
+    int page = 0;
+    std::size_t next = 0;
+    do {
+        std::vector<std::string> head = heading(load, whole, date, ++page);
+        if (page > 1) head.front().insert(head.front().begin(), form_feed);
+        const std::size_t room = card_page_lines - head.size();
+        lines.insert(lines.end(), head.begin(), head.end());
+        const std::size_t end = std::min(body.size(), next + room);
+        lines.insert(lines.end(), body.begin() + static_cast<std::ptrdiff_t>(next),
+                     body.begin() + static_cast<std::ptrdiff_t>(end));
+        next = end;
+    } while (next < body.size());
+    return lines;
+}
+
+std::string card_date_today() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[16];
+    return std::string(text, std::strftime(text, sizeof text, "%Y-%m-%d", &local));
+}
+
+std::optional<PrinterError> print_range_card(Printer& printer, const LoadData& load, const CardView& view,
+                                             const std::string& date) {
+    const std::vector<std::string> lines = card_paper_lines(load, view, date);
+    begin_printer_job(printer);
+    // A card printed again after a fault begins on a fresh line, whatever the fault left.
+    if (printer.column != 0) {
+        if (auto fault = print_line_to_printer(printer, {text_item("")}, true)) return fault;
+    }
+    for (const std::string& line : lines) {
+        if (auto fault = print_line_to_printer(printer, {text_item(line)}, true)) return fault;
+    }
+    return end_printer_job(printer);
+}
+
+}  // namespace quorvan
