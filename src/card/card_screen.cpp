@@ -8,6 +8,7 @@
 
 #include "card/card_paper.h"
 #include "card/card_settings.h"
+#include "console/fields.h"
 #include "console/keys.h"
 
 namespace quorvan {
@@ -208,13 +209,23 @@ bool change_step(const LoadData& load, CardView& view, int by) {
     return true;
 }
 
-void ask_wind(Console& console, CardView& view) {
+// Whether a wind speed was taken.
+bool ask_wind(Console& console, CardView& view) {
     console.set_colours(ink, paper);
     console.locate(message_row, 1);
     console.print_spaces(last_card_column);
     console.locate(message_row, left_margin);
-    view.wind = console.input_number(EntryName::card_wind,
-                                     view.units == Units::metric ? card_metric_wind_prompt : card_wind_prompt, false);
+    const std::string line = console.input_line(
+        EntryName::card_wind, view.units == Units::metric ? card_metric_wind_prompt : card_wind_prompt);
+    // A number as the form takes one (Enter alone is 0); anything else leaves the wind as
+    // it was and says so in place, the card unscrolled.
+    const NumberField field = parse_number_field(line);
+    if (field.refusal != FieldRefusal::none || !std::isfinite(field.value)) {
+        view.message = "The wind speed is a number: it is unchanged.";
+        return false;
+    }
+    view.wind = field.value;
+    return true;
 }
 
 // The other system of units: the wind converted to a tenth, the step's number kept, the
@@ -360,8 +371,7 @@ void run_range_card(Console& console, Printer& printer, const LoadData& load, Ca
         } else if (key == char_key('u') || key == char_key('U')) {
             change_units(load, view);
         } else if (key == char_key('w') || key == char_key('W')) {
-            ask_wind(console, view);
-            ask_wind_direction(console, view);
+            if (ask_wind(console, view)) ask_wind_direction(console, view);
         } else if (key == char_key('m') || key == char_key('M')) {
             ask_model(console, load, view);
         } else if (key == char_key('a') || key == char_key('A')) {

@@ -31,7 +31,7 @@ std::string asked(Console& console, std::string_view prompt, const std::string& 
     console.locate(hint_row, prompt_column);
     console.print_text(std::string_view(hint).substr(0, last_card_column - prompt_column + 1), false);
     console.locate(prompt_row, prompt_column);
-    std::string line = console.input_text(EntryName::card_setting, prompt, false);
+    std::string line = console.input_line(EntryName::card_setting, prompt);
     const auto first = line.find_first_not_of(' ');
     if (first == std::string::npos) return {};
     return line.substr(first, line.find_last_not_of(' ') - first + 1);

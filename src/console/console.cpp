@@ -97,13 +97,15 @@ Entered<Answer> Console::enter(const EntryId& entry, std::string_view prompt, bo
                                Parse parse) {
     for (;;) {
         std::optional<Suspended> resumed;
+        // An entry suspended for a screen waits for that entry: the screen's own entries
+        // leave it be.
         if (suspended_ && suspended_->entry == entry) {
             resumed = std::move(suspended_);
+            suspended_.reset();
             restore(resumed->console);
         } else {
             write_prompt(prompt, question_mark);
         }
-        suspended_.reset();
         Entered<std::string> line = read_line(entry, takes_requests, std::move(resumed));
         if (const auto* request = std::get_if<ScreenRequest>(&line)) return *request;
         const std::string& typed = std::get<std::string>(line);
@@ -131,6 +133,13 @@ std::optional<float> number_answer(const std::string& line, FieldRefusal& refusa
 }
 
 }  // namespace
+
+std::string Console::input_line(const EntryId& entry, std::string_view prompt) {
+    write_prompt(prompt, false);
+    std::string typed = std::get<std::string>(read_line(entry, false, std::nullopt));
+    keep_line(accepted_, entry, typed);
+    return typed;
+}
 
 std::string Console::input_text(const EntryId& entry, std::string_view prompt, bool question_mark) {
     return std::get<std::string>(enter<std::string>(entry, prompt, question_mark, false, text_answer));

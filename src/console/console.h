@@ -51,6 +51,11 @@ public:
     Entered<std::string> ask_text(const EntryId& entry, std::string_view prompt, bool question_mark);
     Entered<float> ask_number(const EntryId& entry, std::string_view prompt, bool question_mark);
 
+    // The prompt and the line editor, and the line as typed: no field taken out of it
+    // and no "Redo from start". For a screen of its own that checks the line itself and
+    // says so in place, so that a refused line never scrolls it.
+    std::string input_line(const EntryId& entry, std::string_view prompt);
+
     // The keys entries take before their line editor, consulted in the order offered;
     // a key offered again takes the place of the earlier offer. Row 25 shows the hints
     // of those that apply while an entry is asked.

@@ -125,6 +125,33 @@ TEST(RangeCardKey, F2EndsTheEntryTheSessionRunsTheCardAndTheEntryGoesOnAsItWas) 
     t.console.withdraw_key(range_card_key);
 }
 
+// The card's own entries (the wind's speed and direction) are not the entry that opened
+// it: that one still goes on as it was after them, and a wind that is no number is said
+// on the card, which stays where it is.
+TEST(RangeCardKey, TheCardsOwnEntriesLeaveTheQuestionToGoOnAsItWas) {
+    CardSession r;
+    r.type("n\r" + example_road + "ab").press(range_card_key);
+    r.type("w12x\r");  // refused: the card keeps its place and its wind
+    r.type("w5\r\r");  // 5 mph, the direction kept
+    r.press(keys::escape);
+    r.type("\b\bn\rn\r");  // "ab" erased, the insert declined, no other bullet
+    EXPECT_EQ(r.run(), 0);
+    const auto& waits = r.terminal.waits;
+    const std::size_t card = r.card_wait();
+    ASSERT_LT(card, waits.size());
+    const Screen& before = waits[card - 1];
+    EXPECT_TRUE(shows(before, 23, offer_row + " ab"));
+    std::size_t back = card;
+    bool said = false;
+    while (back < waits.size() && shows(waits[back], 1, " RANGE CARD")) {
+        said = said || shows(waits[back], 23, " The wind speed is a number: it is unchanged.");
+        ++back;
+    }
+    EXPECT_TRUE(said) << "the refused wind is said on the card, which keeps its title on row 1";
+    ASSERT_LT(back, waits.size());
+    EXPECT_TRUE(same_screen(waits[back], before)) << glyph_rows(waits[back]);
+}
+
 TEST(RangeCardKey, ElsewhereF2IsRefusedWithTheBellAndRow25DoesNotOfferIt) {
     struct Case {
         const char* name;
