@@ -3,6 +3,7 @@
 
 #include "ballistics/results_screen.h"
 #include "book/book_screen.h"
+#include "card/card_paper.h"
 #include "card/range_card_key.h"
 #include "catalogue/type_selection.h"
 #include "recovery/fault_recovery.h"
@@ -73,6 +74,8 @@ void run_load(Console& console, Printer& printer, SessionState& state, const Scr
         return;
     }
     show_results(console, state.load, state.result);
+    // Row 25 says which coefficient the figures are of and where it came from.
+    console.set_status(coefficient_origin(state.load));
     BookLoad kept = book_load_of(state.load, state.result, console.accepted());
     if (state.book->save(kept)) state.book_id = kept.id;
     show_book_fault(console, *state.book);

@@ -187,10 +187,11 @@ TEST(SessionBook, ABookThatCannotBeUsedIsSaidOnceTheLoadsGoOnAndTheFileIsLeftAsI
     EXPECT_EQ(glyph_rows(cartridges[0], 25, 25),
               " " + book_fault_text({path, "not a load book (not a database)"}, status_room) + "\n");
     EXPECT_EQ(glyph_rows(cartridges[1], 25, 25), placed({{60, "F3 last load's value"}}) + "\n");
-    // Both loads computed and drawn; the offer of the insert shows no book's message.
+    // Both loads computed and drawn; the offer of the insert shows no book's message,
+    // only the coefficient's origin.
     const std::vector<Screen> offered = s.waits_where(23, offer_row);
     ASSERT_EQ(offered.size(), 2u);
-    EXPECT_EQ(glyph_rows(offered[1], 25, 25), placed({{67, "F2 range card"}}) + "\n");
+    EXPECT_EQ(glyph_rows(offered[1], 25, 25), placed({{2, "G1 .25 typed"}, {67, "F2 range card"}}) + "\n");
     EXPECT_EQ(read_file(path), std::string(4096, '#'));
 }
 

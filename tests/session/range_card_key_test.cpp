@@ -25,7 +25,8 @@ const std::string example_road = "223 Rem\r55\r.224\r3200\r1.5\r200\r300\r8\r.25
 const std::string below_1400 = "30-06\r150\r.308\r900\r1.5\r200\r300\r";
 const std::string offer_row = "         Print ammo box insert (y/N)  ?";
 const std::string question_row = "         Another bullet (y/N)  ?";
-const std::string card_keys_row = placed({{67, "F2 range card"}}) + "\n";
+// The coefficient typed at "Other", and where it came from, beside the F2 hint.
+const std::string card_keys_row = placed({{2, "G1 .25 typed"}, {67, "F2 range card"}}) + "\n";
 
 struct CardSession : testing::SessionRun {
     using SessionRun::SessionRun;
@@ -109,7 +110,8 @@ TEST(RangeCardKey, F2EndsTheEntryTheSessionRunsTheCardAndTheEntryGoesOnAsItWas) 
     ASSERT_TRUE(std::holds_alternative<ScreenRequest>(first));
     const Screen before = t.terminal.waits.back();
     EXPECT_TRUE(shows(before, 23, offer_row + " ab"));
-    EXPECT_EQ(glyph_rows(before, 25, 25), card_keys_row);
+    // The steps of the session by hand, without its word on the coefficient.
+    EXPECT_EQ(glyph_rows(before, 25, 25), placed({{67, "F2 range card"}}) + "\n");
 
     t.terminal.press(keys::escape);
     run(std::get<ScreenRequest>(first));
@@ -177,6 +179,21 @@ TEST(RangeCardKey, ElsewhereF2IsRefusedWithTheBellAndRow25DoesNotOfferIt) {
         EXPECT_EQ(at_f2.row, c.row);
         EXPECT_EQ(glyph_rows(at_f2, 25, 25).find("F2"), std::string::npos) << glyph_rows(at_f2, 25, 25);
     }
+}
+
+// A coefficient the type menu chose: row 25 names it with the bullet it is for.
+TEST(RangeCardKey, Row25SaysWhichCoefficientTheResultsAreOf) {
+    CardSession r;
+    r.type("n\r22-250\r55\r.224\r3600\r1.5\r200\r300\r4\rn\rn\r");
+    EXPECT_EQ(r.run(), 0);
+    bool offered = false;
+    for (const Screen& wait : r.terminal.waits) {
+        if (!shows(wait, 23, offer_row)) continue;
+        offered = true;
+        EXPECT_EQ(glyph_rows(wait, 25, 25),
+                  placed({{2, "G1 .314 from the catalogue, .224 in 55 gr FMJBT"}, {67, "F2 range card"}}) + "\n");
+    }
+    EXPECT_TRUE(offered);
 }
 
 // The card's printing goes through the session's one printer channel.
