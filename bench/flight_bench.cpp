@@ -2,14 +2,22 @@
 //   - a table of 1001 rows (0 to 1000 yd, every yard) with the zero solved, in process,
 //     against its budget of 0.1 ms;
 //   - the zero solve alone;
-//   - the closed form's figures at the same 1001 ranges, the yardstick.
-// Each the median of many rounds, each round the mean of a batch.
+//   - the closed form's figures at the same 1001 ranges, the yardstick;
+//   - with the program's path, the whole `quorvan card` process for 1000 rows in each
+//     format and model, beside `quorvan --version`, against its budget of 3 ms.
+// Each in-process figure the median of many rounds, each round the mean of a batch.
 //
-//   flight_bench [ROUNDS]
+//   flight_bench [QUORVAN [ROUNDS]]
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "ballistics/trajectory.h"
@@ -36,10 +44,52 @@ double median_us(int rounds, Work work) {
 
 volatile double sink;  // keeps each result alive
 
+constexpr double process_budget_ms = 3;
+
+// The median wall time of `rounds` runs of the program with `args`, its output to
+// /dev/null, in ms.
+double process_ms(const std::string& program, std::vector<std::string> args, int rounds) {
+    args.insert(args.begin(), program);
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    std::vector<double> times;
+    for (int round = 0; round < rounds; ++round) {
+        const auto start = Clock::now();
+        pid_t pid = 0;
+        if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) return -1;
+        int status = 0;
+        waitpid(pid, &status, 0);
+        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    std::nth_element(times.begin(), times.begin() + rounds / 2, times.end());
+    return times[rounds / 2];
+}
+
+void card_process(const std::string& quorvan, int rounds) {
+    const double yardstick = process_ms(quorvan, {"--version"}, rounds);
+    std::printf("\n%-40s %10s %18s %8s\n", "quorvan card, 1000 rows (median)", "process", "quorvan --version",
+                "budget");
+    for (const char* format : {"text", "csv", "json"}) {
+        for (const char* model : {"closed", "g1"}) {
+            const double ms = process_ms(quorvan,
+                                         {"card", "--velocity", "3000", "--zero", "1", "--coefficient", ".9", "--to",
+                                          "1000", "--step", "1", "--format", format, "--model", model},
+                                         rounds);
+            std::printf("%-40s %7.2f ms %15.2f ms %5.0f ms\n", (std::string(format) + ", " + model).c_str(), ms,
+                        yardstick, process_budget_ms);
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 51;
+    const int rounds = argc > 2 ? std::max(1, std::atoi(argv[2])) : 51;
     std::vector<double> ranges;
     for (int range = 0; range <= 1000; ++range) ranges.push_back(range);
 
@@ -68,5 +118,6 @@ int main(int argc, char** argv) {
         });
         std::printf("%-52s %9.1f us %7.1f us %9.1f us %5.0f us\n", load.name, table, zero, closed_form, budget_us);
     }
+    if (argc > 1) card_process(argv[1], rounds);
     return 0;
 }

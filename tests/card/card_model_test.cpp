@@ -42,7 +42,8 @@ TEST(CardModel, TheClosedFormTakesTheAirThroughItsCoefficient) {
     const Air air = air_of(hot_high);
     CardFigures thin(load, model_of(CardModelKind::closed_form, hot_high), 10);
     LoadData scaled = load;
-    scaled.ballistic_coefficient = stored_single(static_cast<long double>(load.ballistic_coefficient) / air.density_ratio);
+    scaled.ballistic_coefficient =
+        stored_single(static_cast<long double>(load.ballistic_coefficient) / air.density_ratio);
     const CardRow row = thin.row(400);
     EXPECT_EQ(row.velocity, card_row(scaled, 400, 10).velocity);
     EXPECT_GT(row.velocity, standard.row(400).velocity) << "thinner air, less drag";
@@ -58,11 +59,8 @@ TEST(CardModel, TheClosedFormIsMarkedBelowMach12AndEndsBelowMach09ButAtTheZeroAn
         bool marked;
     };
     const Case cases[] = {
-        {500, Reach::within, false},
-        {600, Reach::within, true},
-        {700, Reach::within, true},
-        {800, Reach::closed_form_ends, false},
-        {1000, Reach::within, true},  // the target's row
+        {500, Reach::within, false},           {600, Reach::within, true},  {700, Reach::within, true},
+        {800, Reach::closed_form_ends, false}, {1000, Reach::within, true},  // the target's row
     };
     for (const Case& c : cases) {
         const CardRow row = figures.row(c.range);
@@ -194,7 +192,8 @@ TEST(CardModelCommand, EveryRefusalHasItsMessageAndStatus2) {
         {{"--pressure", "29", "--altitude", "100"}, "give --pressure or --altitude, not both"},
         {{"--humidity", "101"}, "--humidity 101: the air's figure must be 0 to 100 %"},
         {{"--wind-angle", "361"}, "--wind-angle 361: the wind's direction must be 0 to 360 degrees"},
-        {{"--units", "metric", "--temperature", "61"}, "--temperature 61: the air's figure must be -60 to 140 F (converted)"},
+        {{"--units", "metric", "--temperature", "61"},
+         "--temperature 61: the air's figure must be -60 to 140 F (converted)"},
     };
     for (const Case& c : cases) {
         const Outcome r = run(with(c.more));
@@ -230,9 +229,9 @@ struct CardRun : testing::ScriptedConsole {
 
 TEST(CardModelKeys, MGoesThroughTheModelsAndG7AsksItsCoefficient) {
     CardRun card(example_load(300));
-    card.terminal.press(char_key('m'));                                   // G1
-    card.terminal.press(char_key('M')).type(".12\r");                     // G7, its coefficient asked
-    card.terminal.press(char_key('m'));                                   // the closed form
+    card.terminal.press(char_key('m'));                                  // G1
+    card.terminal.press(char_key('M')).type(".12\r");                    // G7, its coefficient asked
+    card.terminal.press(char_key('m'));                                  // the closed form
     card.terminal.press(char_key('m')).press(char_key('m')).type("\r");  // G1, then G7 offering .12
     const Screen& g7 = card.run();
     const auto& waits = card.terminal.waits;
@@ -260,9 +259,9 @@ TEST(CardModelKeys, MGoesThroughTheModelsAndG7AsksItsCoefficient) {
 TEST(CardModelKeys, ARefusedSettingLeavesTheCardAsItWas) {
     CardRun card(example_load(300));
     card.terminal.press(char_key('m')).press(char_key('m')).type("1.5\r");  // not a G7 coefficient
-    card.terminal.press(char_key('a')).type("200\r");                        // no such air
-    card.terminal.press(char_key('w')).type("10\r13h\r");                    // no such hour
-    card.terminal.press(char_key('v')).type("6000\r");                       // too fast
+    card.terminal.press(char_key('a')).type("200\r");                       // no such air
+    card.terminal.press(char_key('w')).type("10\r13h\r");                   // no such hour
+    card.terminal.press(char_key('v')).type("6000\r");                      // too fast
     card.run();
     // Each refusal's message on row 23 of the card drawn after it.
     const auto shown = [&](const std::string& message) {
@@ -283,11 +282,11 @@ TEST(CardModelKeys, ARefusedSettingLeavesTheCardAsItWas) {
 TEST(CardModelKeys, TheAirTheDirectionAndTheVelocityAsTyped) {
     CardRun card(example_load(300));
     card.terminal.press(char_key('a')).type("80\r29.5\r50\r");  // a pressure: no altitude asked
-    card.terminal.press(char_key('w')).type("10\r1.5h\r");       // from half past one: 45 degrees
-    card.terminal.press(char_key('m'));                          // G1
-    card.terminal.press(char_key('v')).type("1050\r");           // subsonic, the point mass's
-    card.terminal.press(char_key('m')).type(".12\r");            // G7
-    card.terminal.press(char_key('m'));                          // not the closed form at 1050 ft/s
+    card.terminal.press(char_key('w')).type("10\r1.5h\r");      // from half past one: 45 degrees
+    card.terminal.press(char_key('m'));                         // G1
+    card.terminal.press(char_key('v')).type("1050\r");          // subsonic, the point mass's
+    card.terminal.press(char_key('m')).type(".12\r");           // G7
+    card.terminal.press(char_key('m'));                         // not the closed form at 1050 ft/s
     const Screen& s = card.run();
     EXPECT_EQ(glyph_rows(s, 1, 1), " RANGE CARD  223 Rem                             80 F, 29.5 inHg, humidity 50 %\n");
     EXPECT_EQ(glyph_rows(s, 2, 2).substr(53), "Velocity    1050 ft/s\n");

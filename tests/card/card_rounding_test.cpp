@@ -37,8 +37,8 @@ void expect_same(float value) {
 }
 
 TEST(CardRounding, TiesAndTheirNeighbours) {
-    const float ties[] = {0.5f,     2.5f,   0.25f,  0.125f,   0.0625f, 1.375f,  999.5f,  9.95f,  0.0005f,
-                          99999.5f, 1e-30f, 1e-3f,  0.0f,     1e14f,   9.999e14f, 3.14159f, 2364.49f};
+    const float ties[] = {0.5f,     2.5f,   0.25f, 0.125f, 0.0625f, 1.375f,    999.5f,   9.95f,   0.0005f,
+                          99999.5f, 1e-30f, 1e-3f, 0.0f,   1e14f,   9.999e14f, 3.14159f, 2364.49f};
     for (const float tie : ties) {
         for (const float value : {tie, std::nextafter(tie, 0.0f), std::nextafter(tie, 1e30f)}) {
             expect_same(value);

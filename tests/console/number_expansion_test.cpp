@@ -56,7 +56,8 @@ std::pair<std::string, int> picture_digits(float value) {
     const std::size_t first = digits.find_first_not_of('0');
     const int integer_digits = static_cast<int>(shown.substr(0, shown.find('.')).find_last_not_of(' ') + 1) -
                                static_cast<int>(shown.find_first_not_of(' '));
-    const int first_power = integer_digits - 1 - static_cast<int>(first) + (shown[shown.find_first_not_of(' ')] == '.' ? 1 : 0);
+    const int first_power =
+        integer_digits - 1 - static_cast<int>(first) + (shown[shown.find_first_not_of(' ')] == '.' ? 1 : 0);
     digits = digits.substr(first);
     digits.resize(16, '0');
     return {digits, first_power};
