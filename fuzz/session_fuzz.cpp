@@ -562,7 +562,7 @@ public:
         return {take, fault};
     }
 
-    void begin_job() override { job_start_ = paper.size(); }
+    void begin_job(std::string_view /*title*/) override { job_start_ = paper.size(); }
 
     quorvan::PortNote note() const override { return {"sent to ", "the fuzzer's paper", ""}; }
 

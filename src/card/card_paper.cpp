@@ -12,8 +12,9 @@ namespace quorvan {
 namespace {
 
 constexpr char form_feed = '\f';
-constexpr int last_paper_column = 79;  // the 80th character would end the line by itself
-constexpr int value_column = 13;       // where a heading's value begins, after its label
+constexpr std::string_view card_job_title = "Range card";  // on a spooler's queue, the cartridge after it
+constexpr int last_paper_column = 79;                      // the 80th character would end the line by itself
+constexpr int value_column = 13;                           // where a heading's value begins, after its label
 
 std::string labelled(std::string_view name, const std::string& value) {
     std::string line(name);
@@ -77,6 +78,16 @@ std::vector<std::string> heading(const LoadData& form_load, const CardView& view
         lines.push_back(plain_text(screen[static_cast<std::size_t>(row - 1)]));
     }
     return lines;
+}
+
+// What a spooler's queue lists the card as: "Range card", then the cartridge without the
+// blanks around it, as the card's own heading names it ("Range card .308 Win").
+std::string job_title(const LoadData& load) {
+    std::string title(card_job_title);
+    const std::size_t first = load.cartridge.find_first_not_of(' ');
+    if (first == std::string::npos) return title;
+    const std::size_t last = load.cartridge.find_last_not_of(' ');
+    return title + ' ' + load.cartridge.substr(first, last + 1 - first);
 }
 
 }  // namespace
@@ -153,7 +164,7 @@ std::string card_date_today() {
 std::optional<PrinterError> print_range_card(Printer& printer, const LoadData& load, const CardView& view,
                                              const std::string& date) {
     const std::vector<std::string> lines = card_paper_lines(load, view, date);
-    begin_printer_job(printer);
+    begin_printer_job(printer, job_title(load));
     // A card printed again after a fault begins on a fresh line, whatever the fault left.
     if (printer.column != 0) {
         if (auto fault = print_line_to_printer(printer, {text_item("")}, true)) return fault;

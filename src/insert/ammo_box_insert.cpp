@@ -40,6 +40,10 @@ void announce_printing(Console& console) {
 // The printed insert
 // ---------------------------------------------------------------------------
 
+namespace {
+constexpr std::string_view insert_job_title = "Ammo box insert";  // the job's name on a spooler's queue
+}  // namespace
+
 std::optional<PrinterError> print_insert(Printer& printer, const LoadData& load, const TrajectoryResult& result,
                                          const InsertDetails& details) {
     const std::string underline = repeat_char(80, 95);
@@ -82,7 +86,7 @@ std::optional<PrinterError> print_insert(Printer& printer, const LoadData& load,
     };
     static_assert(std::size(statements) == 23);
 
-    begin_printer_job(printer);
+    begin_printer_job(printer, insert_job_title);
     for (const Statement& statement : statements) {
         if (auto fault = print_line_to_printer(printer, statement.items, statement.line_end)) return fault;
     }

@@ -36,9 +36,9 @@ void DefaultPrinterPort::choose() {
     choice_ = Choice::device_for_want_of_both;
 }
 
-void DefaultPrinterPort::begin_job() {
+void DefaultPrinterPort::begin_job(std::string_view title) {
     choose();
-    port_->begin_job();
+    port_->begin_job(title);
 }
 
 PortWrite DefaultPrinterPort::write(std::span<const std::uint8_t> bytes) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "printer/device_port.h"
 #include "printer/printer_port.h"
@@ -25,7 +26,7 @@ public:
     ~DefaultPrinterPort() override;
 
     PortWrite write(std::span<const std::uint8_t> bytes) override;
-    void begin_job() override;
+    void begin_job(std::string_view title) override;
     std::optional<PrinterError> end_job() override;
     PortNote note() const override;
 

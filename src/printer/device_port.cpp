@@ -193,7 +193,7 @@ void DevicePort::unlock_file() {
     locked_ = false;
 }
 
-void DevicePort::begin_job() { in_job_ = true; }
+void DevicePort::begin_job(std::string_view /*title*/) { in_job_ = true; }
 
 // A fault ends the job: the lock goes, so that the user's wait at the request does not
 // hold up other programs, and the insert printed again locks anew.

@@ -43,7 +43,7 @@ public:
     DevicePort& operator=(const DevicePort&) = delete;
 
     PortWrite write(std::span<const std::uint8_t> bytes) override;
-    void begin_job() override;
+    void begin_job(std::string_view title) override;
     std::optional<PrinterError> end_job() override;
     PortNote note() const override { return note_; }
 

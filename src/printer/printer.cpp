@@ -128,7 +128,7 @@ std::optional<PrinterError> print_line_to_printer(Printer& printer, const std::v
     return fault;
 }
 
-void begin_printer_job(Printer& printer) { printer.port.begin_job(); }
+void begin_printer_job(Printer& printer, std::string_view title) { printer.port.begin_job(title); }
 
 std::optional<PrinterError> end_printer_job(Printer& printer) { return printer.port.end_job(); }
 

@@ -42,9 +42,10 @@ struct Printer {
 // are those of the bytes really sent.
 std::optional<PrinterError> print_line_to_printer(Printer& printer, const std::vector<PrintItem>& items, bool line_end);
 
-// The hooks around one insert: a spooler collects the statements between them and submits
-// them as one job at the end; a device or a file takes its bytes as they come.
-void begin_printer_job(Printer& printer);
+// The hooks around one job (an insert, a range card): a spooler collects the statements
+// between them and submits them as one job titled `title` at the end; a device or a file
+// takes its bytes as they come.
+void begin_printer_job(Printer& printer, std::string_view title);
 std::optional<PrinterError> end_printer_job(Printer& printer);
 
 }  // namespace quorvan

@@ -39,9 +39,11 @@ public:
     virtual ~PrinterPort() = default;
     // Hands the bytes over in order, opening the way to the printer first if it is closed.
     virtual PortWrite write(std::span<const std::uint8_t> bytes) = 0;
-    // The start of a job (an insert): a spooler drops what it collected and never
-    // submitted; a file is locked against other programs until the job ends or fails.
-    virtual void begin_job() = 0;
+    // The start of a job, named by whoever begins it ("Ammo box insert"): a spooler drops
+    // what it collected and never submitted, and submits the next job under `title`; a
+    // file is locked against other programs until the job ends or fails. A device or a
+    // file has no place for the title.
+    virtual void begin_job(std::string_view title) = 0;
     // The end of a job: a spooler submits what it collected as one job.
     virtual std::optional<PrinterError> end_job() = 0;
     // After an end_job that succeeded, where the job went ("appended to /home/u/inserts.txt",

@@ -2,6 +2,7 @@
 // plain text, and the words for where it went or why it could not.
 #include "printer/spooler_port.h"
 
+#include "console/printable.h"
 #include "printer/cups_library.h"
 
 #include "console/status_line.h"
@@ -19,8 +20,10 @@ namespace quorvan {
 
 namespace {
 
-constexpr const char* job_title = "Ammo box insert";
 constexpr int connect_timeout_ms = 30000;
+// The most a job's title holds: the spooler lists a longer one, or one with a byte it
+// does not take as text, as "Untitled".
+constexpr std::size_t longest_job_title = 255;
 
 struct HttpClose {
     const CupsLibrary* cups;
@@ -195,7 +198,12 @@ PortWrite SpoolerPort::write(std::span<const std::uint8_t> bytes) {
     return {bytes.size(), std::nullopt};
 }
 
-void SpoolerPort::begin_job() { job_.clear(); }
+void SpoolerPort::begin_job(std::string_view title) {
+    job_.clear();
+    // A cartridge typed with a byte above 126 (a glyph of the screen's character set) or
+    // read from a file is not text to the spooler: it goes as '?', as on the status line.
+    title_ = printable(title).substr(0, longest_job_title);
+}
 
 std::optional<PrinterError> SpoolerPort::connect(Connected& connected) {
     const std::string who = queue_.empty() ? "The spooler" : queue_;
@@ -264,17 +272,17 @@ std::optional<PrinterError> SpoolerPort::end_job() {
 
     // Plain text: the queue's filters make of it what its printer takes (a PDF, PostScript,
     // a printer's own language); a raw queue hands it over as it is.
-    const int job_id = cups.cupsCreateJob(http, queue, job_title, 0, nullptr);
+    const char* title = title_.empty() ? nullptr : title_.c_str();
+    const int job_id = cups.cupsCreateJob(http, queue, title, 0, nullptr);
     if (job_id == 0) {
         take_signals();
         note_ = {"", connected.queue, ": " + failure_reason(cups, connected.silence)};
         return PrinterError::device_io_error;
     }
-    const bool sent =
-        cups.cupsStartDocument(http, queue, job_id, job_title, CUPS_FORMAT_TEXT, 1) == HTTP_STATUS_CONTINUE &&
-        cups.cupsWriteRequestData(http, reinterpret_cast<const char*>(job_.data()), job_.size()) ==
-            HTTP_STATUS_CONTINUE &&
-        cups.cupsFinishDocument(http, queue) == IPP_STATUS_OK;
+    const bool sent = cups.cupsStartDocument(http, queue, job_id, title, CUPS_FORMAT_TEXT, 1) == HTTP_STATUS_CONTINUE &&
+                      cups.cupsWriteRequestData(http, reinterpret_cast<const char*>(job_.data()), job_.size()) ==
+                          HTTP_STATUS_CONTINUE &&
+                      cups.cupsFinishDocument(http, queue) == IPP_STATUS_OK;
     if (!sent) {
         note_ = {"", connected.queue, ": " + failure_reason(cups, connected.silence)};
         // A job half made must not print later on its own.

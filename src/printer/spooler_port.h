@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "printer/printer_port.h"
@@ -19,7 +20,7 @@ struct CupsLibrary;
 namespace quorvan {
 
 // Collects what is printed between begin_job and end_job and submits it at end_job as
-// one job of plain text (text/plain). Before submitting, the queue is checked: no
+// one job of plain text (text/plain), under the title that begin_job gave it. Before submitting, the queue is checked: no
 // spooler, no such queue or a queue that rejects jobs is device_unavailable; a stopped
 // printer is out_of_paper when it lacks paper (media-empty) and device_fault otherwise;
 // a failed submission is device_io_error. Each end_job connects anew, so a spooler that
@@ -33,7 +34,7 @@ public:
     ~SpoolerPort() override;
 
     PortWrite write(std::span<const std::uint8_t> bytes) override;
-    void begin_job() override;
+    void begin_job(std::string_view title) override;
     std::optional<PrinterError> end_job() override;
     PortNote note() const override { return note_; }
 
@@ -49,6 +50,7 @@ private:
     std::string queue_;                  // the queue, empty for the default destination
     std::string server_;                 // where the spooler listens, empty for the usual place
     std::vector<std::uint8_t> job_;      // the bytes of the job being collected
+    std::string title_;                  // the job's name on the queue, empty for the spooler's own
     std::unique_ptr<CupsLibrary> cups_;  // the spooler library, loaded by the first end_job
     PortNote note_;                      // the last job's destination or the last fault's reason
 };

@@ -201,6 +201,22 @@ TEST(CardPaper, ATwoPageCardIsTheSameBytesOnAFileADeviceAndASpoolerQueue) {
     }
 }
 
+// On a spooler's queue the card is listed by its cartridge, not as an insert.
+TEST(CardPaper, OnASpoolerTheCardIsTitledWithItsCartridge) {
+    testing::PrivateSpooler spooler;
+    if (!spooler.running()) GTEST_SKIP() << "no private spooler: " << spooler.why_not();
+    ASSERT_TRUE(spooler.add_queue("Paper"));
+    SpoolerPort port("Paper", spooler.socket());
+    Printer printer{port};
+    for (const char* cartridge : {"  223 Rem ", ""}) {
+        LoadData load = example_load(50);
+        load.cartridge = cartridge;
+        EXPECT_EQ(print_range_card(printer, load, opening_view(load), date), std::nullopt);
+    }
+    ASSERT_TRUE(spooler.wait_for_jobs("Paper", 2));
+    EXPECT_EQ(spooler.titles("Paper"), "Range card 223 Rem\nRange card\n");
+}
+
 // Past the model's reach a row says it has no figures, the target's row after it still
 // stands, and the reason ends the card.
 TEST(CardPaper, ARowPastTheModelsReachSaysSoAndTheReasonEndsTheCard) {

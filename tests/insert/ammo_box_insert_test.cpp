@@ -352,6 +352,7 @@ TEST_F(SpoolerInsertScreens, RejectingQueueRecoversWithOneJob) {
     expect_insert_screen(console.screen(), request_row, " Insert printed on Paper (job 1)");
     ASSERT_TRUE(spooler.wait_for_jobs("Paper", 1));
     EXPECT_EQ(spooler.paper("Paper"), clean_insert());
+    EXPECT_EQ(spooler.titles("Paper"), "Ammo box insert\n");
     EXPECT_FALSE(spooler.wait_for_jobs("Paper", 2, 300ms));
 }
 

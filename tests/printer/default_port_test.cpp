@@ -26,7 +26,7 @@ std::string text_of(const PortNote& note) { return note.before + note.subject + 
 
 // One insert's worth: a job of one line.
 std::optional<PrinterError> print_job(Printer& printer) {
-    begin_printer_job(printer);
+    begin_printer_job(printer, "Ammo box insert");
     if (auto fault = print_line_to_printer(printer, {text_item("LOAD =")}, true)) return fault;
     return end_printer_job(printer);
 }

@@ -96,7 +96,7 @@ TEST_F(PortTest, EndOfAJobSaysWhereItWent) {
     const std::string file = folder.path("inserts.txt");
     for (const auto& [path, where] : {std::pair{file, "appended to " + file}, {"/dev/null", "sent to /dev/null"}}) {
         DevicePort port(path);
-        port.begin_job();
+        port.begin_job("Ammo box insert");
         EXPECT_EQ(port.write(bytes_of("LOAD =\r\n")).fault, std::nullopt);
         EXPECT_EQ(port.end_job(), std::nullopt);
         EXPECT_EQ(text_of(port.note()), where);
@@ -126,12 +126,12 @@ TEST_F(PortTest, FailedTryLeavesTheFileAsItWas) {
         limit.rlim_cur = earlier.size() + 96;
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(not_limited);
         DevicePort port(path);
-        port.begin_job();
+        port.begin_job("Ammo box insert");
         const bool faulted = port.write(bytes_of(head)).fault.has_value() || port.write(bytes_of(tail)).fault;
         if (!faulted) ::_exit(no_fault);
         if (read_file(path) != earlier) ::_exit(not_as_before);
         ::setrlimit(RLIMIT_FSIZE, &unlimited);
-        port.begin_job();
+        port.begin_job("Ammo box insert");
         const bool retried = !port.write(bytes_of(head)).fault && !port.write(bytes_of(tail)).fault;
         ::_exit(retried && port.end_job() == std::nullopt ? fine : retry_failed);
     }
@@ -149,7 +149,7 @@ TEST_F(PortTest, FileGoneFromItsPathBetweenJobsIsOpenedAgain) {
     const std::string moved = folder.path("printed.txt");
     DevicePort port(path);
     const auto job = [&port](const std::string& text) {
-        port.begin_job();
+        port.begin_job("Ammo box insert");
         EXPECT_EQ(port.write(bytes_of(text)).fault, std::nullopt);
         EXPECT_EQ(port.end_job(), std::nullopt);
     };
@@ -211,7 +211,7 @@ TEST_F(PortTest, PathIsWrittenAsWhatItIsOnceOpened) {
         SCOPED_TRACE(c.path);
         if (!c.old_content.empty()) write_file(c.written, c.old_content);
         DevicePort port(c.path);
-        port.begin_job();
+        port.begin_job("Ammo box insert");
         const PortWrite written = port.write(bytes_of("____\r\n"));
         if (c.written.empty() && !c.where.starts_with("sent")) {
             EXPECT_EQ(written.fault, PrinterError::device_unavailable);
@@ -273,7 +273,7 @@ TEST_F(PortTest, OtherUsersLinkInASharedFolderIsNotFollowed) {
         SCOPED_TRACE(c.path);
         write_file(victim, "the victim's own\n");
         DevicePort port(c.path);
-        port.begin_job();
+        port.begin_job("Ammo box insert");
         const PortWrite written = port.write(bytes_of("____\r\n"));
         if (c.followed) {
             EXPECT_EQ(written.fault, std::nullopt);
@@ -299,7 +299,7 @@ TEST_F(PortTest, FileUnderDevShmIsAppendedToAndNeverMadeThere) {
     write_file(name, "printed yesterday\r\n");
     {
         DevicePort port(name);
-        port.begin_job();
+        port.begin_job("Ammo box insert");
         EXPECT_EQ(port.write(bytes_of("LOAD =\r\n")).fault, std::nullopt);
         EXPECT_EQ(port.end_job(), std::nullopt);
         EXPECT_TRUE(port.is_file());
@@ -329,7 +329,7 @@ TEST_F(PortTest, FileLockedByAnotherProgramWaitsThenTimesOut) {
     ASSERT_EQ(::flock(other, LOCK_EX), 0);
 
     DevicePort port(path, 200ms);
-    port.begin_job();
+    port.begin_job("Ammo box insert");
     const auto start = std::chrono::steady_clock::now();
     const PortWrite locked = port.write(bytes_of("LOAD =\r\n"));
     EXPECT_GE(std::chrono::steady_clock::now() - start, 200ms);
@@ -343,7 +343,7 @@ TEST_F(PortTest, FileLockedByAnotherProgramWaitsThenTimesOut) {
         std::this_thread::sleep_for(100ms);
         ::flock(other, LOCK_UN);
     });
-    port.begin_job();
+    port.begin_job("Ammo box insert");
     EXPECT_EQ(port.write(bytes_of("LOAD =\r\n")).fault, std::nullopt);
     release.join();
     EXPECT_NE(::flock(other, LOCK_EX | LOCK_NB), 0) << "held during the job";

@@ -118,7 +118,7 @@ TEST(PrinterWaits, ASignalThatEndsTheProgramEndsTheWaitForAnotherProgramsLock) {
     port.watch_signals(&watch);
     watch.arrive(true);
     const auto start = Clock::now();
-    port.begin_job();
+    port.begin_job("Ammo box insert");
     EXPECT_THROW(port.write(bytes_of("LOAD =\r\n")), ProgramEnd);
     EXPECT_LT(Clock::now() - start, 1s);
     ::close(other);
@@ -141,7 +141,7 @@ TEST(PrinterWaits, ASignalThatEndsTheProgramEndsTheWaitForASpoolerThatDoesNotAns
     PipeWatch watch;
     SpoolerPort port("Office", socket_path);
     port.watch_signals(&watch);
-    port.begin_job();
+    port.begin_job("Ammo box insert");
     port.write(bytes_of("LOAD =\r\n"));
     std::thread signal_later([&] {
         std::this_thread::sleep_for(300ms);

@@ -43,7 +43,7 @@ const std::string SpoolerTest::two_lines = "LOAD = 26.7  grains\r\n" + std::stri
 TEST_F(SpoolerTest, OneTextJobArrivesByteForByteOnARawQueueAtTheEndOfTheJob) {
     SpoolerPort port("Paper", spooler.socket());
     Printer printer{port};
-    begin_printer_job(printer);
+    begin_printer_job(printer, "Ammo box insert");
     print_two_lines(printer);
     EXPECT_EQ(spooler.jobs_printed("Paper"), 0);  // nothing goes before the end of the job
     EXPECT_EQ(end_printer_job(printer), std::nullopt);
@@ -61,7 +61,7 @@ TEST_F(SpoolerTest, QueueWithAPdfDriverGetsAPdfMadeOfTheText) {
     ASSERT_TRUE(spooler.add_driver_queue("Pdf", ppd)) << spooler.why_not();
     SpoolerPort port("Pdf", spooler.socket());
     Printer printer{port};
-    begin_printer_job(printer);
+    begin_printer_job(printer, "Ammo box insert");
     print_two_lines(printer);
     ASSERT_EQ(end_printer_job(printer), std::nullopt) << port.note().after;
 
@@ -81,13 +81,38 @@ TEST_F(SpoolerTest, QueueWithAPdfDriverGetsAPdfMadeOfTheText) {
     EXPECT_EQ(paper.find("_____"), std::string::npos);
 }
 
+// Each job goes under the title that began it; a job never begun, under the spooler's
+// own. The spooler takes a title of printable text up to 255 bytes, and would list any
+// other as "Untitled": a byte outside printable ASCII goes as '?', and a longer title is
+// cut.
+TEST_F(SpoolerTest, EachJobCarriesTheTitleItWasBegunWith) {
+    SpoolerPort port("Paper", spooler.socket());
+    Printer printer{port};
+    const std::string long_title(300, 'L');
+    for (const std::string& title : {std::string("Range card .308 Win"), std::string("Ammo box insert"),
+                                     std::string("Caf\xe9 \x1b[2J load"), long_title}) {
+        SCOPED_TRACE(title);
+        begin_printer_job(printer, title);
+        print_two_lines(printer);
+        EXPECT_EQ(end_printer_job(printer), std::nullopt) << text_of(port.note());
+    }
+    SpoolerPort unnamed("Paper", spooler.socket());
+    Printer plain{unnamed};
+    print_two_lines(plain);
+    EXPECT_EQ(end_printer_job(plain), std::nullopt);
+
+    ASSERT_TRUE(spooler.wait_for_jobs("Paper", 5));
+    EXPECT_EQ(spooler.titles("Paper"),
+              "Range card .308 Win\nAmmo box insert\nCaf? ?[2J load\n" + std::string(255, 'L') + "\nUntitled\n");
+}
+
 // A restart after a fault drops what was collected and never submitted.
 TEST_F(SpoolerTest, JobStartedAgainIsPrintedOnce) {
     SpoolerPort port("Paper", spooler.socket());
     Printer printer{port};
-    begin_printer_job(printer);
+    begin_printer_job(printer, "Ammo box insert");
     ASSERT_EQ(print_line_to_printer(printer, {text_item("half an insert")}, true), std::nullopt);
-    begin_printer_job(printer);
+    begin_printer_job(printer, "Ammo box insert");
     print_two_lines(printer);
     EXPECT_EQ(end_printer_job(printer), std::nullopt);
     EXPECT_EQ(end_printer_job(printer), std::nullopt);  // nothing more to submit

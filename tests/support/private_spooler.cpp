@@ -22,12 +22,14 @@ constexpr const char* cupsd_program = "/usr/sbin/cupsd";
 
 // Appends each job to the file named by its device URI (paper:/path), the job's
 // document format as the spooler gave it to the device to the same path with ".formats"
-// added, and the job's number to the path with ".jobs" added, once the bytes are written.
+// added, the job's title as the spooler passes it to every backend (its third argument)
+// with ".titles" added, and the job's number with ".jobs" added, once the bytes are written.
 constexpr const char* paper_backend = R"(#!/bin/sh
 if [ $# -eq 0 ]; then echo 'direct paper "Unknown" "Paper file"'; exit 0; fi
 out="${DEVICE_URI#paper:}"
 if [ -n "$6" ]; then cat "$6" >> "$out" || exit 1; else cat >> "$out" || exit 1; fi
 echo "${CONTENT_TYPE:-unknown}" >> "$out.formats"
+printf '%s\n' "$3" >> "$out.titles"
 echo "$1" >> "$out.jobs"
 exit 0
 )";
@@ -312,6 +314,10 @@ std::string PrivateSpooler::paper(const std::string& name) const { return read_f
 
 std::string PrivateSpooler::formats(const std::string& name) const {
     return read_file(folder_.path("paper/" + name + ".formats"));
+}
+
+std::string PrivateSpooler::titles(const std::string& name) const {
+    return read_file(folder_.path("paper/" + name + ".titles"));
 }
 
 }  // namespace quorvan::testing

@@ -48,6 +48,8 @@ public:
     std::string paper(const std::string& name) const;
     // The document format of each job as the device got it ("text/plain"), one a line.
     std::string formats(const std::string& name) const;
+    // The title of each job as the spooler holds it and hands it to the device, one a line.
+    std::string titles(const std::string& name) const;
 
     // Ends the spooler, as a stopped service.
     void stop();
