@@ -142,7 +142,8 @@ void write_card_svg(std::ostream& out, const CardPlan& plan, const std::vector<C
         << chart_number(page_height) << "\" font-family=\"sans-serif\" font-size=\"12\">\n"
         << "<title>Range card: path and drift</title>\n"
         << "<rect width=\"100%\" height=\"100%\" fill=\"white\"/>\n"
-        << "<text x=\"20\" y=\"22\" font-size=\"13\">" << escaped(card_load_line(plan)) << "</text>\n";
+        << "<text x=\"20\" y=\"22\" font-size=\"13\">" << escaped(card_load_line(plan)) << "</text>\n"
+        << "<text x=\"20\" y=\"40\" font-size=\"12\">" << escaped(card_model_line(plan)) << "</text>\n";
 
     // The grid and the figures of the axes.
     out << "<g id=\"grid\" stroke=\"#c0c0c0\" stroke-width=\"0.5\">\n";
@@ -186,7 +187,9 @@ void write_card_svg(std::ostream& out, const CardPlan& plan, const std::vector<C
     if (target != zero) out << range_mark("target", target, "target " + free_text(target) + " " + range_unit, x);
     const float reach = in_units(pole_of_time_of_flight(plan.load), Quantity::range, units);
     const std::string reach_text = "the model's reach, " + rounded(reach, 1) + " " + range_unit;
-    if (std::isfinite(reach) && reach <= x.high) out << range_mark("reach", reach, reach_text, x);
+    // The pole is the closed form's; a point-mass path has none.
+    const bool closed_form = plan.model.kind == CardModelKind::closed_form;
+    if (closed_form && std::isfinite(reach) && reach <= x.high) out << range_mark("reach", reach, reach_text, x);
     out << polyline("path", points, &ChartPoint::path, x, y, "", 2)
         << polyline("drift", points, &ChartPoint::drift, x, y, "8 4", 1.5);
 
@@ -202,7 +205,7 @@ void write_card_svg(std::ostream& out, const CardPlan& plan, const std::vector<C
         << "\" stroke=\"black\" stroke-width=\"1.5\" stroke-dasharray=\"8 4\"/>\n"
         << "<text x=\"" << chart_number(plot_left + 126) << "\" y=\"" << chart_number(key_y)
         << "\">drift in the crosswind</text>\n";
-    if (std::isfinite(reach) && reach > x.high) {
+    if (closed_form && std::isfinite(reach) && reach > x.high) {
         out << "<text x=\"" << chart_number(plot_right) << "\" y=\"" << chart_number(key_y) << "\" text-anchor=\"end\">"
             << escaped(reach_text) << ", beyond the chart</text>\n";
     }

@@ -189,6 +189,23 @@ TEST(CardSvg, TheModelsReachIsMarkedWhereTheChartReachesIt) {
     EXPECT_TRUE(named);
 }
 
+// A point-mass chart names its model and air, and marks no pole: the pole is the
+// closed form's.
+TEST(CardSvg, APointMassChartNamesItsModelAndMarksNoPole) {
+    const std::optional<Element> chart = parsed(
+        svg_of({"--velocity", "3200", "--zero", "200", "--coefficient", ".25", "--to", "2000", "--model", "g1"}));
+    ASSERT_TRUE(chart.has_value());
+    EXPECT_EQ(find_id(*chart, "reach"), nullptr);
+    bool named = false;
+    bool pole = false;
+    every_element(*chart, [&](const Element& e) {
+        named = named || e.text == "G1 point mass, standard air (59 F, 29.92 inHg, sea level)";
+        pole = pole || e.text.find("reach") != std::string::npos;
+    });
+    EXPECT_TRUE(named);
+    EXPECT_FALSE(pole);
+}
+
 // Standalone: nothing that runs, nothing fetched; black and white only.
 TEST(CardSvg, TheChartStandsAloneInBlackAndWhite) {
     const std::optional<Element> chart =
