@@ -26,7 +26,7 @@ const std::string example_results = "n\r223 Rem\r55\r.224\r3200\r1.5\r200\r300\r
 const std::string insert_details = "y\rNo. 210\rFederal\rH335\r26.7\rFMJ\rSierra\r";
 
 std::vector<std::string> environment(const std::string& printer = "/dev/null", const std::string& term = "xterm") {
-    return {"TERM=" + term, "LC_ALL=C.UTF-8", "QUORVAN_PRINTER=" + printer};
+    return {"TERM=" + term, "LC_ALL=C.UTF-8", "QUORVAN_PRINTER=" + printer, "QUORVAN_BOOK="};  // no load book kept
 }
 
 // At the cartridge's entry with `typed` on the line.
@@ -167,7 +167,7 @@ TEST(TerminalStopsReading, TheProgramEndsAfterABound) {
 TEST(TerminalStopsReading, KeysWithoutEndAndTheScreensReaderGone) {
     const CommandResult run =
         run_command({"timeout", "60", "sh", "-c",
-                     "yes y | { env TERM=ansi QUORVAN_PRINTER=/dev/null " + shell_quote(quorvan_path) +
+                     "yes y | { env TERM=ansi QUORVAN_PRINTER=/dev/null QUORVAN_BOOK= " + shell_quote(quorvan_path) +
                          " 2>/dev/null; echo \" status $?\" >&2; } | head -c 100 > /dev/null"},
                     {}, true);
     EXPECT_EQ(run.status, 0) << "still running after 60 s";

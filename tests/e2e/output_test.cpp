@@ -22,7 +22,7 @@ const std::string quorvan_path = QUORVAN_BINARY;
 const std::string road = "n\r223 Rem\r55\r.224\r3200\r1.5\r200\r300\r8\r.25\r";
 
 std::string command_for(const std::string& term) {
-    return "env TERM=" + term + " LC_ALL=C QUORVAN_PRINTER=/dev/null " + shell_quote(quorvan_path);
+    return "env TERM=" + term + " LC_ALL=C QUORVAN_PRINTER=/dev/null QUORVAN_BOOK= " + shell_quote(quorvan_path);
 }
 
 // The code page 437 code of a VT100 line piece.
