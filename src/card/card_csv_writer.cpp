@@ -24,13 +24,17 @@ void write_card_csv(std::ostream& out, const CardPlan& plan, const std::vector<C
         separator = ",";
     }
     out << ",flag\n";
+    // Each row made as one text and put out once: a stream costs far more per piece.
+    std::string line;
     for (const CardRow& row : rows) {
+        line.clear();
         separator = "";
         for (const CardColumn& column : columns) {
-            out << separator << machine_figure(row, column);
+            (line += separator) += machine_figure(row, column);
             separator = ",";
         }
-        out << "," << (row.past_reach ? past_reach_flag : "") << "\n";
+        ((line += ",") += row.past_reach ? past_reach_flag : "") += "\n";
+        out << line;
     }
 }
 

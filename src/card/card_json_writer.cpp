@@ -40,16 +40,21 @@ void write_card_json(std::ostream& out, const CardPlan& plan, const std::vector<
         << model_word(plan.model.kind) << "\", \"air\": \"" << air_name(plan.model.air, units)
         << "\", \"wind_angle_deg\": " << exact_number(plan.model.wind_angle) << "},\n  \"rows\": [";
     const char* row_separator = "\n";
+    // Each row made as one text and put out once: a stream costs far more per piece.
+    std::string line;
     for (const CardRow& row : rows) {
-        out << row_separator << "    {";
+        line = row_separator;
+        line += "    {";
         const char* separator = "";
         for (const CardColumn& column : card_columns_in(units)) {
             const std::string figure = machine_figure(row, column);
-            out << separator << "\"" << column.key << "\": " << (figure.empty() ? no_value : figure);
+            ((((line += separator) += "\"") += column.key) += "\": ") += figure.empty() ? no_value : figure;
             separator = ", ";
         }
-        out << ", \"flag\": " << (row.past_reach ? "\"" + std::string(past_reach_flag) + "\"" : std::string(no_value))
-            << "}";
+        line += ", \"flag\": ";
+        line += row.past_reach ? "\"" + std::string(past_reach_flag) + "\"" : std::string(no_value);
+        line += "}";
+        out << line;
         row_separator = ",\n";
     }
     out << (rows.empty() ? "]\n}\n" : "\n  ]\n}\n");
