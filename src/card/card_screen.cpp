@@ -119,16 +119,6 @@ std::string reason_shown(const CardFigures& figures, const std::vector<CardRow>&
     return {};
 }
 
-// The rows shown for the view.
-std::vector<CardRow> shown_rows(const LoadData& load, const CardView& view, CardFigures& figures) {
-    const std::vector<float> ranges = card_screen_ranges(load, view);
-    std::vector<CardRow> rows;
-    for (int i = view.first; i < static_cast<int>(ranges.size()) && i < view.first + card_table_rows; ++i) {
-        rows.push_back(figures.row_in(ranges[static_cast<std::size_t>(i)], view.units));
-    }
-    return rows;
-}
-
 // Rows 1 to 7: the title, the load, the headings and the rule.
 std::vector<CardLine> head_lines(const LoadData& form_load, const CardView& view) {
     const LoadData load = card_load(form_load, view);
@@ -185,15 +175,6 @@ std::optional<float> next_step(float step, int by) {
         return std::nullopt;
     }
     return card_steps[index];
-}
-
-// Moves the table by `rows`; false when it cannot move that way.
-bool scroll(const LoadData& load, CardView& view, int rows) {
-    const std::size_t count = card_screen_ranges(load, view).size();
-    const int first = clamped_first(view.first + rows, count);
-    if (first == view.first) return false;
-    view.first = first;
-    return true;
 }
 
 // A new step, the table starting at the first range not shorter than the one on top.
@@ -271,10 +252,11 @@ CardFigures card_figures(const LoadData& load, const CardView& view) {
     return CardFigures(card_load(load, view), view.model, from_units(view.wind, Quantity::wind, view.units));
 }
 
-std::vector<float> card_screen_ranges(const LoadData& load, const CardView& view) {
+namespace {
+
+std::vector<float> ranges_of(const LoadData& load, const CardView& view, CardFigures& figures) {
     const float step = view.step;
     const Units units = view.units;
-    CardFigures figures = card_figures(load, view);
     std::vector<float> multiples;
     for (int i = 1; i <= most_card_rows; ++i) {
         const float x = nth_multiple(i, step);
@@ -284,6 +266,80 @@ std::vector<float> card_screen_ranges(const LoadData& load, const CardView& view
     return card_ranges(
         step, multiples.back(),
         {in_units(load.zero_range, Quantity::range, units), in_units(load.target_range, Quantity::range, units)});
+}
+
+// The card for a load and everything in its view but the scroll and the message: its
+// figures, ranges and heading, and each row and its line once worked out, so that a
+// scroll works out only the rows it brings in.
+class CardTable {
+public:
+    CardTable(const LoadData& load, const CardView& view)
+        : load_(load),
+          units_(view.units),
+          figures_(card_figures(load, view)),
+          ranges_(ranges_of(load, view, figures_)),
+          head_(head_lines(load, view)),
+          rows_(ranges_.size()),
+          lines_(ranges_.size()) {}
+
+    std::size_t size() const { return ranges_.size(); }
+
+    // Rows 1 to 24 for the view's scroll and message.
+    std::vector<CardLine> lines(const CardView& view) {
+        std::vector<CardLine> lines = head_;
+        std::vector<CardRow> rows;
+        for (std::size_t i = static_cast<std::size_t>(std::max(view.first, 0));
+             i < ranges_.size() && i < static_cast<std::size_t>(view.first + card_table_rows); ++i) {
+            if (!rows_[i]) rows_[i] = figures_.row_in(ranges_[i], units_);
+            if (!lines_[i]) lines_[i] = card_table_line(load_, *rows_[i], units_);
+            rows.push_back(*rows_[i]);
+            lines.push_back(*lines_[i]);
+        }
+        lines.resize(message_row - 1);
+        if (!view.message.empty()) {
+            lines.push_back({{left_margin, ink, view.message}});
+        } else if (const std::string reason = reason_shown(figures_, rows, units_); !reason.empty()) {
+            lines.push_back({{left_margin, warning, reason}});
+        } else {
+            lines.emplace_back();
+        }
+        lines.push_back({{left_margin, ink, std::string(keys_text)}});
+        return lines;
+    }
+
+private:
+    LoadData load_;
+    Units units_;
+    CardFigures figures_;
+    std::vector<float> ranges_;
+    std::vector<CardLine> head_;                  // rows 1 to 7
+    std::vector<std::optional<CardRow>> rows_;    // by range, once worked out
+    std::vector<std::optional<CardLine>> lines_;  // the same rows as shown
+};
+
+// Rows 1 to 24 on the screen, in their colours, over a cleared screen.
+void draw_lines(Console& console, const std::vector<CardLine>& lines) {
+    console.set_colours(ink, paper);
+    console.clear_screen();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        for (const CardPiece& piece : lines[i]) {
+            // A piece runs to column 79 at most (a long cartridge is cut there).
+            const int room = last_card_column - piece.column + 1;
+            if (room <= 0 || piece.text.empty()) continue;
+            console.locate(static_cast<int>(i) + 1, piece.column);
+            console.set_colours(piece.colour, paper);
+            console.print_text(std::string_view(piece.text).substr(0, static_cast<std::size_t>(room)), false);
+        }
+    }
+    console.set_colours(ink, paper);
+    console.locate(keys_row, last_card_column);
+}
+
+}  // namespace
+
+std::vector<float> card_screen_ranges(const LoadData& load, const CardView& view) {
+    CardFigures figures = card_figures(load, view);
+    return ranges_of(load, view, figures);
 }
 
 CardView opening_view(const LoadData& load) {
@@ -302,20 +358,7 @@ CardView opening_view(const LoadData& load) {
 // ---------------------------------------------------------------- lines, screen, paper
 
 std::vector<CardLine> card_lines(const LoadData& load, const CardView& view) {
-    std::vector<CardLine> lines = head_lines(load, view);
-    CardFigures figures = card_figures(load, view);
-    const std::vector<CardRow> rows = shown_rows(load, view, figures);
-    for (const CardRow& row : rows) lines.push_back(card_table_line(load, row, view.units));
-    lines.resize(message_row - 1);
-    if (!view.message.empty()) {
-        lines.push_back({{left_margin, ink, view.message}});
-    } else if (const std::string reason = reason_shown(figures, rows, view.units); !reason.empty()) {
-        lines.push_back({{left_margin, warning, reason}});
-    } else {
-        lines.emplace_back();
-    }
-    lines.push_back({{left_margin, ink, std::string(keys_text)}});
-    return lines;
+    return CardTable(load, view).lines(view);
 }
 
 std::string plain_text(const CardLine& line) {
@@ -332,38 +375,45 @@ std::string plain_text(const CardLine& line) {
 }
 
 void draw_range_card(Console& console, const LoadData& load, const CardView& view) {
-    console.set_colours(ink, paper);
-    console.clear_screen();
-    const std::vector<CardLine> lines = card_lines(load, view);
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        for (const CardPiece& piece : lines[i]) {
-            // A piece runs to column 79 at most (a long cartridge is cut there).
-            const int room = last_card_column - piece.column + 1;
-            if (room <= 0 || piece.text.empty()) continue;
-            console.locate(static_cast<int>(i) + 1, piece.column);
-            console.set_colours(piece.colour, paper);
-            console.print_text(std::string_view(piece.text).substr(0, static_cast<std::size_t>(room)), false);
-        }
-    }
-    console.set_colours(ink, paper);
-    console.locate(keys_row, last_card_column);
+    draw_lines(console, card_lines(load, view));
 }
 
 void run_range_card(Console& console, Printer& printer, const LoadData& load, CardView& view) {
+    // The card is drawn when no key waits: a burst of keys (a paste, a held key) is taken
+    // whole and drawn once, and a key that changes nothing draws nothing. The ranges are
+    // worked out again only when more than the scroll changed.
+    bool stale = true;
+    std::optional<CardTable> table;  // kept while only the scroll changes
+    const auto settle = [&] {
+        if (!stale) return;
+        if (!table) table.emplace(load, view);
+        draw_lines(console, table->lines(view));
+        stale = false;
+    };
+    const auto moved = [&](int rows) {
+        if (!table) table.emplace(load, view);
+        const int first = clamped_first(view.first + rows, table->size());
+        if (first == view.first) return false;
+        view.first = first;
+        return true;
+    };
+    settle();  // the card at once, whatever keys wait
     for (;;) {
-        draw_range_card(console, load, view);
+        if (!console.key_waiting()) settle();
         const Key key = console.wait_key();
+        if (!view.message.empty()) stale = true;  // a message stands until the next key
         view.message.clear();
         bool took = true;  // the key had an effect; a key that had none rings the bell
+        bool same_ranges = false;
         if (key == keys::escape || key == keys::enter) return;
         if (key == keys::down) {
-            took = scroll(load, view, 1);
+            took = same_ranges = moved(1);
         } else if (key == keys::up) {
-            took = scroll(load, view, -1);
+            took = same_ranges = moved(-1);
         } else if (key == page_down) {
-            took = scroll(load, view, card_table_rows);
+            took = same_ranges = moved(card_table_rows);
         } else if (key == page_up) {
-            took = scroll(load, view, -card_table_rows);
+            took = same_ranges = moved(-card_table_rows);
         } else if (key == char_key('+')) {
             took = change_step(load, view, 1);
         } else if (key == char_key('-')) {
@@ -371,19 +421,29 @@ void run_range_card(Console& console, Printer& printer, const LoadData& load, Ca
         } else if (key == char_key('u') || key == char_key('U')) {
             change_units(load, view);
         } else if (key == char_key('w') || key == char_key('W')) {
+            settle();
             if (ask_wind(console, view)) ask_wind_direction(console, view);
         } else if (key == char_key('m') || key == char_key('M')) {
+            settle();
             ask_model(console, load, view);
         } else if (key == char_key('a') || key == char_key('A')) {
+            settle();
             ask_air(console, view);
         } else if (key == char_key('v') || key == char_key('V')) {
+            settle();
             ask_velocity(console, load, view);
         } else if (key == char_key('p') || key == char_key('P')) {
+            settle();
             print_card(console, printer, load, view);
         } else {
             took = false;
         }
-        if (!took) console.bell();
+        if (!took) {
+            console.bell();
+            continue;
+        }
+        stale = true;
+        if (!same_ranges) table.reset();
     }
 }
 

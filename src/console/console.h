@@ -102,6 +102,7 @@ public:
 
     // Sounds the bell.
     void bell() { terminal_.bell(); }
+    bool key_waiting() { return terminal_.key_waiting(); }  // a key has come and waits to be read
 
 private:
     // Where an entry is echoed: its first cell, counted from row 1 column 1.

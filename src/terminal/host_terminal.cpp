@@ -177,6 +177,8 @@ void HostTerminal::present(const Screen& screen) {
     if (!s.held) draw();
 }
 
+bool HostTerminal::key_waiting() { return state_->reader->has_key(); }
+
 void HostTerminal::draw() {
     State& s = *state_;
     s.held = false;

@@ -38,6 +38,7 @@ public:
     // Ctrl+Z is not a key here: it stops the program as the shell's other programs stop.
     Key read_key(bool wait) override;
     void bell() override;
+    bool key_waiting() override;
     void pause(std::chrono::microseconds time) override;
     SignalWatch* signal_watch() override { return this; }
 

@@ -295,6 +295,41 @@ TEST(CardScreen, UShowsTheCardInMetricUnitsAndBack) {
     EXPECT_EQ(glyph_rows(back), glyph_rows(card.terminal.waits[0]));
 }
 
+// A terminal that says so while keys of a burst wait, as a paste leaves them; the last
+// key (Escape) comes after the burst.
+struct BurstTerminal : testing::ScriptTerminal {
+    bool key_waiting() override { return queue.size() > 1; }
+};
+
+// A burst of keys (a paste, a held key) is taken whole and the card drawn once after it,
+// as it would stand after the same keys one at a time; a refused key draws nothing.
+TEST(CardScreen, ABurstOfKeysIsDrawnOnceAsTheKeysOneByOneLeaveIt) {
+    const std::initializer_list<Key> keys = {keys::down, keys::down,    char_key('x'), page_down,    char_key('-'),
+                                             keys::up,   char_key('u'), keys::down,    char_key('x')};
+    CardRun one_by_one(example_load(1000));
+    const Screen& wanted = one_by_one.run(keys);
+
+    BurstTerminal terminal;
+    Console console(terminal);
+    DevicePort port("/dev/null");
+    Printer printer{port};
+    const LoadData load = example_load(1000);
+    CardView view = opening_view(load);
+    for (const Key& key : keys) terminal.press(key);
+    terminal.press(keys::escape);
+    run_range_card(console, printer, load, view);
+    // The card is drawn, then at each wait the screen stays as it was until the burst
+    // is over: every wait before the last shows the card as first drawn.
+    ASSERT_EQ(terminal.waits.size(), one_by_one.terminal.waits.size());
+    for (std::size_t i = 0; i + 1 < terminal.waits.size(); ++i) {
+        EXPECT_TRUE(terminal.waits[i].cells == one_by_one.terminal.waits[0].cells) << "wait " << i;
+    }
+    EXPECT_EQ(terminal.bells, one_by_one.terminal.bells);
+    // The burst over: drawn once, cell for cell as the keys one by one left it.
+    EXPECT_TRUE(terminal.waits.back().cells == wanted.cells) << glyph_rows(terminal.waits.back());
+    EXPECT_NE(glyph_rows(wanted), glyph_rows(one_by_one.terminal.waits[0])) << "the keys moved the card";
+}
+
 TEST(CardScreen, TheWindIsAskedOnRow23AndChangesTheDrift) {
     CardRun card(example_load(300));
     card.terminal.press(char_key('w'));

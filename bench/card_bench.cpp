@@ -1,0 +1,101 @@
+// The range card's cost per key in the real program on a pseudo-terminal, beside its
+// yardstick, a key at an entry:
+//   - the CPU per key at the offer of the insert (Left and Right, each moving the cursor)
+//     and on the card (Down and Up, each moving the table a row), from /proc/<pid>/schedstat;
+//   - a paste of 50,000 characters into the card (each a key the card refuses), from the
+//     paste to the card's silence.
+//
+//   card_bench QUORVAN [KEYS]
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "pty_program.h"
+
+namespace {
+
+using bench::Clock;
+using bench::PtyProgram;
+
+// The example road to the results and the offer of the insert.
+constexpr const char* road = "n\r\r55\r.224\r3200\r1.5\r200\r1000\r8\r.25\r";
+constexpr const char* offer = "Print ammo box insert";
+constexpr const char* f2 = "\033OQ";
+constexpr const char* down = "\033[B";
+constexpr const char* up = "\033[A";
+constexpr const char* left = "\033[D";
+constexpr const char* right = "\033[C";
+constexpr int paste_size = 50000;
+
+long long cpu_ns(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
+    long long ns = -1;
+    in >> ns;
+    return ns;
+}
+
+void send(PtyProgram& program, const std::string& keys) {
+    std::size_t sent = 0;
+    while (sent < keys.size()) {
+        const ssize_t n = write(program.master, keys.data() + sent, keys.size() - sent);
+        if (n > 0) sent += static_cast<std::size_t>(n);
+        bench::drain(program, std::chrono::milliseconds(1));
+    }
+}
+
+// The CPU per key, in ms, of `keys` (a pair of keys `count` times), the program quiet
+// before and after.
+double cpu_per_key(PtyProgram& program, const std::string& pair, int count) {
+    bench::drain(program, std::chrono::milliseconds(200));
+    const long long before = cpu_ns(program.pid);
+    std::string keys;
+    for (int i = 0; i < count / 2; ++i) keys += pair;
+    send(program, keys);
+    bench::drain(program, std::chrono::milliseconds(300));
+    return double(cpu_ns(program.pid) - before) / 1e6 / count;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: card_bench QUORVAN [KEYS]\n");
+        return 2;
+    }
+    const int count = argc > 2 ? std::atoi(argv[2]) : 2000;
+    PtyProgram program = bench::start(argv[1]);
+    bench::read_until(program, "(Y/N)", 0);
+    send(program, road);
+    if (!bench::read_until(program, offer, 0)) {
+        std::fprintf(stderr, "card_bench: no offer of the insert\n");
+        bench::stop(program);
+        return 1;
+    }
+    // At the entry: the cursor moved left and right again over a letter typed there, keys
+    // of the same length as the card's.
+    send(program, "a");
+    const double entry = cpu_per_key(program, std::string(left) + right, count);
+    // On the card: a row down and up again.
+    send(program, "\x7f");
+    const std::size_t from = program.output.size();
+    send(program, f2);
+    bench::read_until(program, "RANGE CARD", from);
+    const double card = cpu_per_key(program, std::string(down) + up, count);
+    std::printf("CPU per key: at an entry %.4f ms, on the range card %.4f ms (%.2f x the entry's; goal 2 x)\n", entry,
+                card, card / entry);
+
+    // A paste into the card: characters it refuses, one bell each.
+    bench::drain(program, std::chrono::milliseconds(200));
+    const long long cpu_before = cpu_ns(program.pid);
+    const auto start = Clock::now();
+    send(program, std::string(paste_size, 'x'));
+    bench::drain(program, std::chrono::milliseconds(300));
+    const double wall = std::chrono::duration<double>(Clock::now() - start).count() - 0.3;
+    std::printf("A paste of %d characters into the card: %.2f s to silence, %.0f ms of CPU (goal under 2 s)\n",
+                paste_size, wall, double(cpu_ns(program.pid) - cpu_before) / 1e6);
+    bench::stop(program);
+    return 0;
+}
