@@ -490,7 +490,7 @@ std::string_view without_lead(std::string_view job) {
 // rule, then its rows, ended by an empty line.
 void check_card(std::string_view job) {
     job = without_lead(job);
-    require(job.starts_with(" " + std::string(own_screen_title)), "a card begins with its title");
+    require(job.starts_with(own_screen_title), "a card begins with its title");
     // The columns change with the card's units and model; their headings begin with the
     // range, and a rule stands under them.
     const std::string heading = "\r\n Range ";
@@ -498,7 +498,10 @@ void check_card(std::string_view job) {
     const std::size_t at = job.find(heading);
     require(at != std::string_view::npos && job.find(rule, at) != std::string_view::npos,
             "a card has its headings and rule");
-    require(job.ends_with("\r\n\r\n"), "a card ends with an empty line");
+    require(job.ends_with("\r\n"), "a card ends with a line end");
+    for (std::size_t feed = job.find('\f'); feed != std::string_view::npos; feed = job.find('\f', feed + 1)) {
+        require(job.substr(feed + 1).starts_with(own_screen_title), "every page of a card begins with its title");
+    }
 }
 
 // The insert of one job, from the job's first byte to its end.
