@@ -185,11 +185,13 @@ void write_card_svg(std::ostream& out, const CardPlan& plan, const std::vector<C
     const float target = in_units(plan.load.target_range, Quantity::range, units);
     out << range_mark("zero", zero, "zero " + free_text(zero) + " " + range_unit, x);
     if (target != zero) out << range_mark("target", target, "target " + free_text(target) + " " + range_unit, x);
-    const float reach = in_units(pole_of_time_of_flight(plan.load), Quantity::range, units);
-    const std::string reach_text = "the model's reach, " + rounded(reach, 1) + " " + range_unit;
-    // The pole is the closed form's; a point-mass path has none.
-    const bool closed_form = plan.model.kind == CardModelKind::closed_form;
-    if (closed_form && std::isfinite(reach) && reach <= x.high) out << range_mark("reach", reach, reach_text, x);
+    // The closed form's measured reach: its first row below Mach 1.2, from where its rows
+    // are marked (and below Mach 0.9 the table ends, and the lines with it). A point-mass
+    // chart has no such mark.
+    const auto past = std::find_if(rows.begin(), rows.end(), [](const CardRow& row) { return row.past_reach; });
+    if (past != rows.end()) {
+        out << range_mark("reach", past->range, "below Mach 1.2 from " + free_text(past->range) + " " + range_unit, x);
+    }
     out << polyline("path", points, &ChartPoint::path, x, y, "", 2)
         << polyline("drift", points, &ChartPoint::drift, x, y, "8 4", 1.5);
 
@@ -205,9 +207,9 @@ void write_card_svg(std::ostream& out, const CardPlan& plan, const std::vector<C
         << "\" stroke=\"black\" stroke-width=\"1.5\" stroke-dasharray=\"8 4\"/>\n"
         << "<text x=\"" << chart_number(plot_left + 126) << "\" y=\"" << chart_number(key_y)
         << "\">drift in the crosswind</text>\n";
-    if (closed_form && std::isfinite(reach) && reach > x.high) {
-        out << "<text x=\"" << chart_number(plot_right) << "\" y=\"" << chart_number(key_y) << "\" text-anchor=\"end\">"
-            << escaped(reach_text) << ", beyond the chart</text>\n";
+    if (past != rows.end()) {
+        out << "<text x=\"" << chart_number(plot_right) << "\" y=\"" << chart_number(key_y)
+            << "\" text-anchor=\"end\">past the closed form's measured reach</text>\n";
     }
     out << "</g>\n</svg>\n";
 }

@@ -169,24 +169,24 @@ TEST(CardSvg, ThePathAndTheDriftAreTheCardsRowsOnTheChartsOwnAxes) {
     }
 }
 
-// The pole of the time of flight, 1638.0 yards for this load: marked when the chart
-// reaches it, named under the chart when it does not.
-TEST(CardSvg, TheModelsReachIsMarkedWhereTheChartReachesIt) {
+// The closed form's measured reach: marked at its first row below Mach 1.2 (600 yards
+// for this load at steps of 50), none on a chart whose rows all stay above it.
+TEST(CardSvg, TheClosedFormsReachIsMarkedWhereItsRowsAreMarked) {
     const std::optional<Element> far = parsed(svg_of(
         {"--velocity", "3200", "--zero", "200", "--coefficient", ".25", "--to", "2000"}, card_status::cut_short));
     ASSERT_TRUE(far.has_value());
     const Element* reach = find_id(*far, "reach");
     ASSERT_NE(reach, nullptr);
     const AxisMap x = axis_of(*far, "x-axis", "x");
-    EXPECT_NEAR(x.value_at(std::stod(reach->attributes.at("x1"))), 1638.0, 0.1 + x.per_pixel());
+    EXPECT_NEAR(x.value_at(std::stod(reach->attributes.at("x1"))), 600, x.per_pixel());
+    bool named = false;
+    every_element(*far, [&](const Element& e) { named = named || e.text == "below Mach 1.2 from 600 yd"; });
+    EXPECT_TRUE(named);
 
-    const std::optional<Element> near = parsed(svg_of({"--velocity", "3200", "--zero", "200", "--coefficient", ".25"}));
+    const std::optional<Element> near =
+        parsed(svg_of({"--velocity", "3200", "--zero", "200", "--coefficient", ".25", "--to", "400"}));
     ASSERT_TRUE(near.has_value());
     EXPECT_EQ(find_id(*near, "reach"), nullptr);
-    bool named = false;
-    every_element(
-        *near, [&](const Element& e) { named = named || e.text == "the model's reach, 1638.0 yd, beyond the chart"; });
-    EXPECT_TRUE(named);
 }
 
 // A point-mass chart names its model and air, and marks no pole: the pole is the
