@@ -218,7 +218,11 @@ std::string figure_text(const CardRow& row, const CardColumn& column) {
     const std::optional<float> value = figure_of(row, column.figure);
     if (!value) return {};
     if (column.figure == CardFigure::range) return free_text(*value);
-    return rounded(in_units(*value, column.quantity, column.units), column.decimals);
+    std::string text = rounded(in_units(*value, column.quantity, column.units), column.decimals);
+    // A figure that rounds to nothing has no side: a point-mass path a hair below the
+    // line at the zero range is "0.0", not "-0.0".
+    if (text.starts_with('-') && text.find_first_not_of("0.", 1) == std::string::npos) text.erase(0, 1);
+    return text;
 }
 
 std::vector<std::string> row_figures(const CardRow& row, const CardColumns& columns) {

@@ -111,6 +111,14 @@ TEST(CardFigures, ShownFiguresOfOneLoad) {
     const LoadData no_weight = load_of(2600, 2.5f, 100, 100, 0.365f, 0);
     EXPECT_EQ(row_figures(card_row(no_weight, 200, 0))[2], "");
     EXPECT_EQ(row_figures(card_row(no_weight, 200, 0))[7], "0.0");
+    // A figure that rounds to zero has no sign, one that does not keeps it.
+    CardRow hair = card_row(load, 100, 10);
+    hair.path = -0.0004f;
+    hair.moa = -0.04f;
+    EXPECT_EQ(row_figures(hair)[3], "0.0");
+    EXPECT_EQ(row_figures(hair)[4], "0.0");
+    hair.path = -0.06f;
+    EXPECT_EQ(row_figures(hair)[3], "-0.1");
 }
 
 // The zero and target rows are the results screen's figures: the same floats, and the
