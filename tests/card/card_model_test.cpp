@@ -245,7 +245,7 @@ TEST(CardModelKeys, MGoesThroughTheModelsAndG7AsksItsCoefficient) {
     EXPECT_EQ(glyph_rows(waits[1], 2, 2).substr(27, 26), "Coefficient .25 G1        ");
     // The G1 model's own figures at the zero, where its path is within a thousandth of an
     // inch of the line of sight.
-    EXPECT_EQ(glyph_rows(waits[1], 15, 15).substr(0, 36), "   200     2441    728    -0.0   0.0");
+    EXPECT_EQ(glyph_rows(waits[1], 15, 15).substr(0, 36), "   200     2441    728     0.0   0.0");
     // Asked twice; the second time row 24 offers the last one typed.
     EXPECT_EQ(count(23, " G7 coefficient  >"), 2);
     EXPECT_GE(count(24, " Above 0 and below 1"), 1);
