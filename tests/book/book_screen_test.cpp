@@ -17,8 +17,7 @@ using testing::numbered_load;
 using testing::open_store;
 using testing::ScriptedConsole;
 using testing::TempFolder;
-
-std::string text(std::string_view raw) { return std::string(raw.substr(raw.front() == '\n' ? 1 : 0)); }
+using testing::text;
 
 // Three loads kept a minute apart: a typed coefficient, a catalogued SP with an insert
 // of Varget, and one of another cartridge.

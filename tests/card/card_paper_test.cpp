@@ -24,10 +24,9 @@ using testing::glyph_rows;
 using testing::read_file;
 using testing::ScriptedConsole;
 using testing::TempFolder;
+using testing::text;
 
 constexpr const char* date = "2026-12-21";
-
-std::string text(std::string_view raw) { return std::string(raw.substr(raw.front() == '\n' ? 1 : 0)); }
 
 std::string crlf(const std::string& lines) {
     std::string out;

@@ -20,10 +20,7 @@ using testing::glyph_rows;
 using testing::read_file;
 using testing::ScriptedConsole;
 using testing::TempFolder;
-
-// An expected screen or paper written as a raw string: the first line break is the
-// literal's own.
-std::string text(std::string_view raw) { return std::string(raw.substr(raw.front() == '\n' ? 1 : 0)); }
+using testing::text;
 
 // The example load of the program: V0 3200, H 1.5, Z 200, C 0.25, 55 grains.
 LoadData example_load(float target) { return {"223 Rem", 55, 0.224f, 3200, 1.5f, 200, target, 0.25f, 8}; }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/console.h"
@@ -11,6 +12,10 @@
 #include "support/script_terminal.h"
 
 namespace quorvan::testing {
+
+// An expected screen or paper written as a raw string: the first line break is the
+// literal's own.
+inline std::string text(std::string_view raw) { return std::string(raw.substr(raw.front() == '\n' ? 1 : 0)); }
 
 struct ScriptedConsole {
     ScriptTerminal terminal;    // keys in, screens out
