@@ -11,23 +11,13 @@
 #include <vector>
 
 #include "card/card_figures.h"
+#include "card/card_fixture.h"
 
 namespace quorvan {
 namespace {
 
-// What one run of the command gave.
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Outcome run(std::vector<std::string_view> args) {
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = run_card_command(args, out, err);
-    return {status, out.str(), err.str()};
-}
+using testing::Outcome;
+using testing::run;
 
 std::vector<std::string> split(const std::string& text, char separator) {
     std::vector<std::string> parts;

@@ -9,17 +9,17 @@
 #include <sstream>
 
 #include "card/card_command.h"
+#include "card/card_fixture.h"
 #include "card/card_screen.h"
 #include "printer/device_port.h"
-#include "session/session_fixture.h"
 
 namespace quorvan {
 namespace {
 
+using testing::example_load;
 using testing::glyph_rows;
-
-// The example load of the program: V0 3200, H 1.5, Z 200, C 0.25, 55 grains.
-LoadData example_load(float target) { return {"223 Rem", 55, 0.224f, 3200, 1.5f, 200, target, 0.25f, 8}; }
+using testing::Outcome;
+using testing::run;
 
 CardModel model_of(CardModelKind kind, AirSetting air = {}, float angle = 90) { return {kind, 0.12f, air, angle}; }
 
@@ -122,19 +122,6 @@ TEST(CardModel, TheAirIsNamedInTheCardsUnits) {
 }
 
 // ---------------------------------------------------------------- the command line
-
-struct Outcome {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Outcome run(std::vector<std::string_view> args) {
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = run_card_command(args, out, err);
-    return {status, out.str(), err.str()};
-}
 
 std::vector<std::string_view> with(std::vector<std::string_view> more) {
     std::vector<std::string_view> args = {"--velocity", "2600", "--zero", "100", "--coefficient", ".365"};
