@@ -45,35 +45,27 @@ constexpr CardOption card_options[] = {
     {"--humidity", "PCT", "relative humidity, 0 to 100 % (default 0)", &CardRequest::humidity},
 };
 
-struct ModelName {
+// A word an option takes, and what it stands for.
+template <typename Value>
+struct Named {
     std::string_view name;
-    CardModelKind model;
+    Value value;
 };
 
-constexpr ModelName model_names[] = {
+constexpr Named<CardModelKind> model_names[] = {
     {"closed", CardModelKind::closed_form},
     {"g1", CardModelKind::g1},
     {"g7", CardModelKind::g7},
 };
 
-struct FormatName {
-    std::string_view name;
-    CardFormat format;
-};
-
-constexpr FormatName format_names[] = {
+constexpr Named<CardFormat> format_names[] = {
     {"text", CardFormat::text},
     {"csv", CardFormat::csv},
     {"json", CardFormat::json},
     {"svg", CardFormat::svg},
 };
 
-struct UnitsName {
-    std::string_view name;
-    Units units;
-};
-
-constexpr UnitsName units_names[] = {
+constexpr Named<Units> units_names[] = {
     {"imperial", Units::imperial},
     {"metric", Units::metric},
 };
@@ -93,16 +85,10 @@ const CardOption* find_option(std::string_view name) {
     return nullptr;
 }
 
-std::optional<CardFormat> format_named(std::string_view name) {
-    for (const FormatName& format : format_names) {
-        if (format.name == name) return format.format;
-    }
-    return std::nullopt;
-}
-
-std::optional<Units> units_named(std::string_view name) {
-    for (const UnitsName& units : units_names) {
-        if (units.name == name) return units.units;
+template <typename Value, std::size_t count>
+std::optional<Value> named(const Named<Value> (&names)[count], std::string_view word) {
+    for (const Named<Value>& name : names) {
+        if (name.name == word) return name.value;
     }
     return std::nullopt;
 }
@@ -114,20 +100,18 @@ std::optional<Refusal> take_word(std::string_view name, std::string_view value, 
     };
     if (name == "--model") {
         if (request.model) return Refusal{std::string(name) + " is given twice"};
-        for (const ModelName& model : model_names) {
-            if (model.name == value) request.model = model.model;
-        }
+        request.model = named(model_names, value);
         if (!request.model) return refused("models are closed, g1 and g7");
         return std::nullopt;
     }
     if (name == "--units") {
         if (request.units) return Refusal{std::string(name) + " is given twice"};
-        request.units = units_named(value);
+        request.units = named(units_names, value);
         if (!request.units) return refused("units are imperial and metric");
         return std::nullopt;
     }
     if (request.format) return Refusal{std::string(name) + " is given twice"};
-    request.format = format_named(value);
+    request.format = named(format_names, value);
     if (!request.format) return refused("formats are text, csv, json and svg");
     return std::nullopt;
 }
