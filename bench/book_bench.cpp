@@ -26,6 +26,7 @@
 namespace {
 
 using bench::Clock;
+using bench::median;
 using quorvan::BookLoad;
 using quorvan::testing::ScriptTerminal;
 using quorvan::testing::TempFolder;
@@ -36,11 +37,6 @@ constexpr double screen_budget_ms = 20;
 
 double ms_since(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 double worst(const std::vector<double>& values) { return *std::max_element(values.begin(), values.end()); }

@@ -10,14 +10,22 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace bench {
 
 using Clock = std::chrono::steady_clock;
+
+// The middle of a run of measurements: one slow run does not move it.
+inline double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
 
 struct PtyProgram {
     pid_t pid = -1;      // the program

@@ -21,6 +21,7 @@
 namespace {
 
 using bench::Clock;
+using bench::median;
 using bench::PtyProgram;
 
 constexpr const char* question = "Do you need instructions (Y/N) ? ";
@@ -43,11 +44,6 @@ double cpu_seconds(pid_t pid) {
         if (i >= 12) ticks += std::stol(field);
     }
     return static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK));
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 }  // namespace

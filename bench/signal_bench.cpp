@@ -23,6 +23,7 @@
 namespace {
 
 using bench::Clock;
+using bench::median;
 using bench::PtyProgram;
 
 constexpr const char* question = "Do you need instructions (Y/N) ? ";
@@ -61,11 +62,6 @@ double term_to_exit(PtyProgram& program) {
         std::exit(1);
     }
     return std::chrono::duration<double, std::milli>(ended - sent).count();
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ namespace {
 
 using bench::Clock;
 using bench::drain;
+using bench::median;
 using bench::PtyProgram;
 using bench::read_until;
 using bench::start;
@@ -40,11 +41,6 @@ long long cpu_ns(pid_t pid) {
     long long ns = -1;
     in >> ns;
     return ns;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 double ms_since(Clock::time_point start) {
