@@ -15,6 +15,7 @@
 #include "book/book_files.h"
 #include "book/book_store.h"
 #include "book/load_book.h"
+#include "console/number_format.h"
 #include "console/printable.h"
 
 namespace quorvan {

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "book/book_files.h"
+#include "console/number_format.h"
 
 namespace quorvan {
 

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "book/book_files.h"
+#include "console/number_format.h"
 #include "terminal/cp437.h"
 
 namespace quorvan {

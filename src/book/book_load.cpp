@@ -1,7 +1,5 @@
 #include "book/book_load.h"
 
-#include <charconv>
-#include <cmath>
 #include <cstdio>
 #include <ctime>
 
@@ -55,21 +53,6 @@ std::string local_minute_text(BookTime time) {
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &parts);
     return text;
-}
-
-std::string float_text(float value) {
-    char text[32];
-    const auto result = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, result.ptr);
-}
-
-std::optional<float> parse_float(std::string_view text) {
-    float value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return value;
 }
 
 }  // namespace quorvan

@@ -88,9 +88,4 @@ std::optional<BookTime> parse_utc_time(std::string_view text);
 // "2026-12-21 08:15" in the local time zone.
 std::string local_minute_text(BookTime time);
 
-// The shortest text that reads back as the same single-precision value ("0.25", "2467").
-std::string float_text(float value);
-// The single-precision value of such a text, or none for anything else (or a non-finite value).
-std::optional<float> parse_float(std::string_view text);
-
 }  // namespace quorvan

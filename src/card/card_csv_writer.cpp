@@ -1,18 +1,12 @@
 // `quorvan card --format csv`, and the exact figures CSV and JSON share.
-#include <charconv>
-
 #include "card/card_writers.h"
+
+#include "console/number_format.h"
 
 namespace quorvan {
 
-std::string exact_number(float value) {
-    char text[32];
-    const auto end = std::to_chars(text, text + sizeof text, value).ptr;
-    return std::string(text, end);
-}
-
 std::string machine_figure(const CardRow& row, const CardColumn& column) {
-    if (column.figure == CardFigure::range) return exact_number(row.range);
+    if (column.figure == CardFigure::range) return float_text(row.range);
     return figure_text(row, column);
 }
 

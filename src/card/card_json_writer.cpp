@@ -1,5 +1,6 @@
 // `quorvan card --format json`: the load, then the rows as objects keyed as the CSV header.
 #include "card/card_writers.h"
+#include "console/number_format.h"
 
 namespace quorvan {
 
@@ -22,23 +23,23 @@ void write_card_json(std::ostream& out, const CardPlan& plan, const std::vector<
     const Units units = plan.units;
     // A figure of the load in the card's units under a key that names the unit.
     const auto item = [&](std::string_view name, float imperial, Quantity quantity) {
-        return "\"" + key_in(name, quantity, units) + "\": " + exact_number(in_units(imperial, quantity, units));
+        return "\"" + key_in(name, quantity, units) + "\": " + float_text(in_units(imperial, quantity, units));
     };
     out << "{\n  \"load\": {\"units\": \"" << units_word(units) << "\", "
         << item("velocity", load.muzzle_velocity, Quantity::velocity)
-        << ", \"coefficient\": " << exact_number(load.ballistic_coefficient);
+        << ", \"coefficient\": " << float_text(load.ballistic_coefficient);
     if (load.bullet_diameter != 0) {
-        out << ", \"diameter_in\": " << exact_number(load.bullet_diameter)
-            << ", \"type\": " << exact_number(load.bullet_type_choice);
+        out << ", \"diameter_in\": " << float_text(load.bullet_diameter)
+            << ", \"type\": " << float_text(load.bullet_type_choice);
     }
     out << ", " << item("sight", load.sight_height, Quantity::length) << ", "
         << item("zero", load.zero_range, Quantity::range)
-        << ", \"weight_gr\": " << (load.bullet_weight != 0 ? exact_number(load.bullet_weight) : no_value) << ", \""
-        << key_in("wind", Quantity::wind, units) << "\": " << exact_number(plan.wind) << ", \""
-        << key_in("to", Quantity::range, units) << "\": " << exact_number(plan.to) << ", \""
-        << key_in("step", Quantity::range, units) << "\": " << exact_number(plan.step) << ", \"model\": \""
+        << ", \"weight_gr\": " << (load.bullet_weight != 0 ? float_text(load.bullet_weight) : no_value) << ", \""
+        << key_in("wind", Quantity::wind, units) << "\": " << float_text(plan.wind) << ", \""
+        << key_in("to", Quantity::range, units) << "\": " << float_text(plan.to) << ", \""
+        << key_in("step", Quantity::range, units) << "\": " << float_text(plan.step) << ", \"model\": \""
         << model_word(plan.model.kind) << "\", \"air\": \"" << air_name(plan.model.air, units)
-        << "\", \"wind_angle_deg\": " << exact_number(plan.model.wind_angle) << "},\n  \"rows\": [";
+        << "\", \"wind_angle_deg\": " << float_text(plan.model.wind_angle) << "},\n  \"rows\": [";
     const char* row_separator = "\n";
     // Each row made as one text and put out once: a stream costs far more per piece.
     std::string line;

@@ -2,9 +2,8 @@
 #include "card/card_options.h"
 
 #include <algorithm>
-#include <charconv>
-#include <cmath>
 
+#include "console/number_format.h"
 #include "console/printable.h"
 
 namespace quorvan {
@@ -120,12 +119,7 @@ std::optional<Refusal> take_word(std::string_view name, std::string_view value, 
 // finite number is refused.
 std::optional<float> parse_number(std::string_view text) {
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-    float value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return value;
+    return parse_float(text);
 }
 
 }  // namespace

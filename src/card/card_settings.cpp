@@ -1,9 +1,9 @@
 // The range card's settings keys and the heading's words for them.
 #include "card/card_settings.h"
 
-#include <charconv>
-#include <cmath>
 #include <optional>
+
+#include "console/number_format.h"
 
 namespace quorvan {
 
@@ -37,16 +37,6 @@ std::string asked(Console& console, std::string_view prompt, const std::string& 
     return line.substr(first, line.find_last_not_of(' ') - first + 1);
 }
 
-// A typed number, wholly; none for anything else.
-std::optional<float> number_in(std::string_view text) {
-    float value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 bool closed_form_takes(float velocity) {
     return velocity >= lowest_card_velocity(CardModelKind::closed_form) &&
            velocity <= highest_card_velocity(CardModelKind::closed_form);
@@ -64,7 +54,7 @@ std::optional<std::optional<double>> air_figure(Console& console, CardView& view
         asked(console, prompt,
               "In " + unit + ", " + shown(lowest) + " to " + shown(highest) + "; Enter alone: the standard air's");
     if (typed.empty()) return std::optional<double>{};
-    const std::optional<float> value = number_in(typed);
+    const std::optional<float> value = parse_float(typed);
     const double program = value ? from_units(*value, quantity, view.units) : 0;
     if (!value || !(program >= lowest && program <= highest)) {
         const std::string_view what = prompt.substr(0, prompt.find("  >"));
@@ -99,7 +89,7 @@ void ask_model(Console& console, const LoadData& load, CardView& view) {
         const std::string kept = view.model.g7_coefficient > 0 ? free_text(view.model.g7_coefficient) : "";
         const std::string typed =
             asked(console, card_g7_prompt, "Above 0 and below 1" + (kept.empty() ? "" : "; Enter alone keeps " + kept));
-        const std::optional<float> c = typed.empty() && !kept.empty() ? view.model.g7_coefficient : number_in(typed);
+        const std::optional<float> c = typed.empty() && !kept.empty() ? view.model.g7_coefficient : parse_float(typed);
         if (!c || !(*c > 0 && *c < 1)) {
             view.message = "A G7 coefficient is above 0 and below 1: the model stays G1.";
             return;
@@ -147,7 +137,7 @@ void ask_wind_direction(Console& console, CardView& view) {
               "0 from behind, 90 (3h) from the right; Enter alone keeps " + free_text(view.model.wind_angle));
     if (typed.empty()) return;
     const bool hours = typed.back() == 'h' || typed.back() == 'H';
-    const std::optional<float> value = number_in(hours ? std::string_view(typed).substr(0, typed.size() - 1) : typed);
+    const std::optional<float> value = parse_float(hours ? std::string_view(typed).substr(0, typed.size() - 1) : typed);
     if (!value || !(*value >= 0 && *value <= (hours ? most_hours : most_degrees))) {
         view.message = "The wind's direction is 0 to 360 degrees or 0 to 12h: it is unchanged.";
         return;
@@ -165,7 +155,7 @@ void ask_velocity(Console& console, const LoadData& load, CardView& view) {
               "In " + unit + ", " + shown(lowest_card_velocity(kind)) + " to " + shown(highest_card_velocity(kind)) +
                   " for the " + std::string(model_name(kind)) + "; Enter alone keeps " + free_text(now));
     if (typed.empty()) return;
-    const std::optional<float> value = number_in(typed);
+    const std::optional<float> value = parse_float(typed);
     const float velocity = value ? from_units(*value, Quantity::velocity, view.units) : 0;
     if (!value || !(velocity >= lowest_card_velocity(kind) && velocity <= highest_card_velocity(kind))) {
         view.message = "The " + std::string(model_name(kind)) + " takes " + free_text(lowest_card_velocity(kind)) +

@@ -29,9 +29,6 @@ std::string card_load_line(const CardPlan& plan);
 // The model, its air and the wind's direction: "closed form, standard air (59 F, ...)".
 std::string card_model_line(const CardPlan& plan);
 
-// A number as CSV and JSON take it: the shortest text that reads back as the same float.
-std::string exact_number(float value);
-
 // A row's figure as CSV and JSON give it: the range exactly, the others as shown;
 // an unknown energy is empty.
 std::string machine_figure(const CardRow& row, const CardColumn& column);

@@ -214,4 +214,19 @@ std::string free_format(float value) {
 
 std::string picture_format(std::string_view picture, float value) { return parse_picture(picture).format(value); }
 
+std::string float_text(float value) {
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
+}
+
+std::optional<float> parse_float(std::string_view text) {
+    float value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
+        return std::nullopt;
+    }
+    return value;
+}
+
 }  // namespace quorvan

@@ -1,6 +1,7 @@
 // The free format and the pictures of numbers, shared by the screen and the printer.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,5 +18,12 @@ std::string free_format(float value);
 // four positions beyond the picture's as "%", its sign and 7 digits in exponent
 // notation ("%-2.666667E+18"). Any finite value is accepted.
 std::string picture_format(std::string_view picture, float value);
+
+// The shortest text that reads back as the same single-precision value ("0.25", "2467"),
+// as files and machine formats take it.
+std::string float_text(float value);
+// The single-precision value of such a text, wholly, or none for anything else (or a
+// non-finite value).
+std::optional<float> parse_float(std::string_view text);
 
 }  // namespace quorvan

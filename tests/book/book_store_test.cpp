@@ -7,6 +7,7 @@
 #include "book/book_fixture.h"
 #include "book/book_place.h"
 #include "book/load_book.h"
+#include "console/number_format.h"
 #include "support/temp_folder.h"
 
 namespace quorvan {
