@@ -156,11 +156,8 @@ BookLoad read_load(FieldReader& r) {
     load.id = r.whole(0);
     load.saved_at = r.time(1);
     load.count = r.whole(2);
-    BookAnswers& a = load.answers;
-    std::string* answers[] = {&a.cartridge, &a.weight, &a.diameter, &a.velocity,   &a.sight,
-                              &a.zero,      &a.target, &a.menu,     &a.coefficient};
     std::size_t index = 3;
-    for (std::string* answer : answers) *answer = r.text(index++);
+    for (std::string* answer : answers_in_order(load.answers)) *answer = r.text(index++);
     load.bullet_type = r.text(12);
     load.coefficient = r.real(13);
     load.figures = {r.real(14), r.real(15), r.real(16), r.real(17)};

@@ -2,6 +2,7 @@
 // was computed with, its figures, and the inserts printed for it.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -29,6 +30,14 @@ struct BookAnswers {
 
     bool operator==(const BookAnswers&) const = default;
 };
+
+// The nine answers in the order the book's table and files keep them.
+inline std::array<const std::string*, 9> answers_in_order(const BookAnswers& a) {
+    return {&a.cartridge, &a.weight, &a.diameter, &a.velocity, &a.sight, &a.zero, &a.target, &a.menu, &a.coefficient};
+}
+inline std::array<std::string*, 9> answers_in_order(BookAnswers& a) {
+    return {&a.cartridge, &a.weight, &a.diameter, &a.velocity, &a.sight, &a.zero, &a.target, &a.menu, &a.coefficient};
+}
 
 // The figures the results showed.
 struct BookFigures {

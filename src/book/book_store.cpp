@@ -120,10 +120,8 @@ void prepare_book(const Sql& sql) {
 
 // Binds the nine answers as ?1 to ?9.
 void bind_answers(Statement& statement, const BookAnswers& a) {
-    const std::string* answers[] = {&a.cartridge, &a.weight, &a.diameter, &a.velocity,   &a.sight,
-                                    &a.zero,      &a.target, &a.menu,     &a.coefficient};
     int index = 1;
-    for (const std::string* answer : answers) statement.bind(index++, *answer);
+    for (const std::string* answer : answers_in_order(a)) statement.bind(index++, *answer);
 }
 
 void insert_insert(const Sql& sql, std::int64_t load_id, const BookInsert& insert) {
@@ -245,11 +243,8 @@ BookLoad load_of(const Statement& row) {
     load.id = row.integer(0);
     load.saved_at = row.integer(1);
     load.count = row.integer(2);
-    BookAnswers& a = load.answers;
-    std::string* answers[] = {&a.cartridge, &a.weight, &a.diameter, &a.velocity,   &a.sight,
-                              &a.zero,      &a.target, &a.menu,     &a.coefficient};
     int column = 3;
-    for (std::string* answer : answers) *answer = row.text(column++);
+    for (std::string* answer : answers_in_order(load.answers)) *answer = row.text(column++);
     load.bullet_type = row.text(12);
     load.coefficient = row.real(13);
     load.figures = {row.real(14), row.real(15), row.real(16), row.real(17)};
