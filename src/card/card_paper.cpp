@@ -94,16 +94,11 @@ std::string job_title(const LoadData& load) {
 
 std::string coefficient_origin(const LoadData& load) {
     const std::string coefficient = "G1 " + free_text(load.ballistic_coefficient);
-    if (const DiameterEntry* diameter = find_diameter(load.bullet_diameter)) {
-        if (const WeightEntry* weights = find_weight_entry(*diameter, load.bullet_weight)) {
-            if (find_coefficient(*weights, load.bullet_weight, load.bullet_type_choice)) {
-                return coefficient + " from the catalogue, " + free_text(load.bullet_diameter) + " in " +
-                       free_text(load.bullet_weight) + " gr " +
-                       std::string(type_name(*weights, static_cast<int>(load.bullet_type_choice)));
-            }
-        }
-    }
-    return coefficient + " typed";
+    const std::optional<std::string_view> type =
+        catalogued_type(load.bullet_diameter, load.bullet_weight, load.bullet_type_choice);
+    if (!type) return coefficient + " typed";
+    return coefficient + " from the catalogue, " + free_text(load.bullet_diameter) + " in " +
+           free_text(load.bullet_weight) + " gr " + std::string(*type);
 }
 
 std::vector<std::string> card_paper_lines(const LoadData& load, const CardView& view, const std::string& date) {

@@ -305,4 +305,11 @@ std::optional<float> find_coefficient(const WeightEntry& entry, float weight, fl
     return std::nullopt;
 }
 
+std::optional<std::string_view> catalogued_type(float diameter, float weight, float number) {
+    const DiameterEntry* diameter_entry = find_diameter(diameter);
+    const WeightEntry* weights = diameter_entry != nullptr ? find_weight_entry(*diameter_entry, weight) : nullptr;
+    if (weights == nullptr || !find_coefficient(*weights, weight, number)) return std::nullopt;
+    return type_name(*weights, static_cast<int>(number));
+}
+
 }  // namespace quorvan

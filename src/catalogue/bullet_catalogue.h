@@ -63,4 +63,8 @@ bool weight_matches(const WeightEntry& entry, float weight);
 // required weight, where it has one, equals `weight`; none when no type matches.
 std::optional<float> find_coefficient(const WeightEntry& entry, float weight, float number);
 
+// The menu's name for a bullet whose coefficient is the catalogue's ("Spitzer"): its
+// diameter, weight and type number all found; none when the coefficient was typed.
+std::optional<std::string_view> catalogued_type(float diameter, float weight, float number);
+
 }  // namespace quorvan

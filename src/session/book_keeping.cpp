@@ -33,9 +33,8 @@ BookLoad book_load_of(const LoadData& load, const TrajectoryResult& result, cons
                     line_of(accepted, EntryName::target_range),    line_of(accepted, EntryName::type_menu),
                     line_of(accepted, EntryName::coefficient)};
     // The menu's choice when the coefficient is the catalogue's, not a typed one.
-    if (const WeightEntry* menu = menu_of(load.bullet_diameter, load.bullet_weight);
-        menu != nullptr && find_coefficient(*menu, load.bullet_weight, load.bullet_type_choice)) {
-        kept.bullet_type = type_name(*menu, static_cast<int>(load.bullet_type_choice));
+    if (const auto type = catalogued_type(load.bullet_diameter, load.bullet_weight, load.bullet_type_choice)) {
+        kept.bullet_type = *type;
     }
     kept.coefficient = load.ballistic_coefficient;
     kept.figures = {result.zero_velocity, result.target_velocity, result.max_path_height, result.target_path};
