@@ -47,20 +47,23 @@ std::string fields(std::initializer_list<std::pair<std::string_view, std::string
     return line;
 }
 
-// Rows 1 to 10 of a page: the title with the date and the page, the bullet and its
-// coefficient, the model, the figures of the load, a blank, the headings, their units
-// and the rule.
-std::vector<std::string> heading(const LoadData& form_load, const CardView& view, const std::string& date, int page) {
-    const LoadData load = card_load(form_load, view);
-    const Units units = view.units;
+// Row 1 of a page: the title with the date and the page.
+std::string title_line(const std::string& cartridge, const std::string& date, int page) {
     const std::string right = date + "  page " + std::to_string(page);
-    std::string title = "RANGE CARD  " + load.cartridge;
+    std::string title = "RANGE CARD  " + cartridge;
     const std::size_t room = last_paper_column - right.size() - 2;
     if (title.size() > room) title.resize(room);
     title.resize(last_paper_column - right.size(), ' ');
+    return title + right;
+}
+
+// Rows 2 to 10 of every page: the bullet and its coefficient, the model, the figures of
+// the load, a blank, the headings, their units and the rule.
+std::vector<std::string> heading(const LoadData& form_load, const CardView& view) {
+    const LoadData load = card_load(form_load, view);
+    const Units units = view.units;
     const std::string range_unit(unit_name(Quantity::range, units));
     std::vector<std::string> lines = {
-        title + right,
         labelled("Bullet", free_text(load.bullet_diameter) + " in, " + free_text(load.bullet_weight) + " gr"),
         labelled("Coefficient", coefficient_line(load, view.model)),
         labelled("Model", std::string(model_name(view.model.kind)) + ", " + air_name(view.model.air, units)),
@@ -135,10 +138,13 @@ std::vector<std::string> card_paper_lines(const LoadData& load, const CardView& 
     std::vector<std::string> lines;
     int page = 0;
     std::size_t next = 0;
+    // The heading is the same on every page but for the page's number in its title.
+    const std::vector<std::string> head = heading(load, whole);
+    const std::size_t room = card_page_lines - 1 - head.size();
     do {
-        std::vector<std::string> head = heading(load, whole, date, ++page);
-        if (page > 1) head.front().insert(head.front().begin(), form_feed);
-        const std::size_t room = card_page_lines - head.size();
+        std::string title = title_line(load.cartridge, date, ++page);
+        if (page > 1) title.insert(title.begin(), form_feed);
+        lines.push_back(title);
         lines.insert(lines.end(), head.begin(), head.end());
         const std::size_t end = std::min(body.size(), next + room);
         lines.insert(lines.end(), body.begin() + static_cast<std::ptrdiff_t>(next),
