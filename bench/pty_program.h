@@ -19,6 +19,13 @@
 
 namespace bench {
 
+// The title's question, which every run of the program waits for first.
+inline constexpr const char* title_question = "Do you need instructions (Y/N) ? ";
+// The example load, the insert's details and the key that starts the printing.
+inline constexpr const char* to_the_printing =
+    "n\r223 Rem\r55\r.224\r3200\r1.5\r200\r300\r8\r.25\r"
+    "y\rNo. 210\rFederal\rH335\r26.7\rFMJ\rSierra\rx";
+
 using Clock = std::chrono::steady_clock;
 
 // The middle of a run of measurements: one slow run does not move it.

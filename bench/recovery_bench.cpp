@@ -24,10 +24,8 @@ using bench::Clock;
 using bench::median;
 using bench::PtyProgram;
 
-constexpr const char* question = "Do you need instructions (Y/N) ? ";
-constexpr const char* to_the_printing =
-    "n\r223 Rem\r55\r.224\r3200\r1.5\r200\r300\r8\r.25\r"
-    "y\rNo. 210\rFederal\rH335\r26.7\rFMJ\rSierra\rx";
+constexpr const char* question = bench::title_question;
+using bench::to_the_printing;
 constexpr const char* notice = "PRINTER IS NOT READY";
 constexpr const char* request = "PRESS ANY KEY WHEN PRINTER IS READY";
 

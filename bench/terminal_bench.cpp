@@ -33,7 +33,7 @@ using bench::read_until;
 using bench::start;
 using bench::stop;
 
-constexpr const char* question = "Do you need instructions (Y/N) ? ";
+constexpr const char* question = bench::title_question;
 
 // Nanoseconds the process has run on a CPU.
 long long cpu_ns(pid_t pid) {

@@ -1,5 +1,6 @@
 // What the card's tests share: the example load, the rows its card shows for a near
-// target on the screen and on paper alike, and one run of `quorvan card`.
+// target on the screen and on paper alike, a run of the card on scripted keys, and one
+// run of `quorvan card`.
 #pragma once
 
 #include <sstream>
@@ -8,6 +9,9 @@
 #include <vector>
 
 #include "card/card_command.h"
+#include "card/card_screen.h"
+#include "printer/device_port.h"
+#include "printer/printer.h"
 #include "session/session_fixture.h"
 
 namespace quorvan::testing {
@@ -34,6 +38,23 @@ inline const std::string near_rows = text(R"(
    350     1979    478   -13.6   3.7  1.08 0.417  15.7   4.3  1.25 1.77
    375     1903    442   -17.7   4.5  1.31 0.456  18.4   4.7  1.36 1.70
 )");
+
+// A card run on scripted keys, Escape added at the end; the screens are those of its waits.
+struct CardRun : ScriptedConsole {
+    explicit CardRun(const LoadData& card_load, std::string printer_path = "/dev/null")
+        : load(card_load), port(std::move(printer_path)), view(opening_view(card_load)) {}
+    LoadData load;
+    DevicePort port;
+    Printer printer{port};
+    CardView view;
+
+    const Screen& run(std::initializer_list<Key> keys = {}) {
+        for (const Key& key : keys) terminal.press(key);
+        terminal.press(keys::escape);
+        run_range_card(console, printer, load, view);
+        return terminal.waits.back();
+    }
+};
 
 // What one run of `quorvan card` gave.
 struct Outcome {

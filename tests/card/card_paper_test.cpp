@@ -229,19 +229,11 @@ TEST(CardPaper, AfterALinePartPrintedTheCardStartsOnAFreshLine) {
     EXPECT_EQ(read_file(path), "\r\n" + crlf(near_paper));
 }
 
-struct CardRun : ScriptedConsole {
-    explicit CardRun(const LoadData& card_load, std::string printer_path)
-        : load(card_load), port(std::move(printer_path)), view(dated(opening_view(card_load))) {}
-    LoadData load;
-    DevicePort port;
-    Printer printer{port};
-    CardView view;
-
-    const Screen& run(std::initializer_list<Key> keys = {}) {
-        for (const Key& key : keys) terminal.press(key);
-        terminal.press(keys::escape);
-        run_range_card(console, printer, load, view);
-        return terminal.waits.back();
+// The card's run with the date of the paper fixed.
+struct CardRun : testing::CardRun {
+    CardRun(const LoadData& card_load, std::string printer_path)
+        : testing::CardRun(card_load, std::move(printer_path)) {
+        view = dated(view);
     }
 };
 

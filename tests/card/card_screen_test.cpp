@@ -15,6 +15,7 @@ namespace quorvan {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::CardRun;
 using testing::colour_rows;
 using testing::example_load;
 using testing::glyph_rows;
@@ -26,23 +27,6 @@ using testing::text;
 
 const Key page_up = scan_key(scan::page_up);
 const Key page_down = scan_key(scan::page_down);
-
-// A card run on scripted keys, Escape added at the end; the screens are those of its waits.
-struct CardRun : ScriptedConsole {
-    explicit CardRun(const LoadData& card_load, std::string printer_path = "/dev/null")
-        : load(card_load), port(std::move(printer_path)), view(opening_view(card_load)) {}
-    LoadData load;
-    DevicePort port;
-    Printer printer{port};
-    CardView view;
-
-    const Screen& run(std::initializer_list<Key> keys = {}) {
-        for (const Key& key : keys) terminal.press(key);
-        terminal.press(keys::escape);
-        run_range_card(console, printer, load, view);
-        return terminal.waits.back();
-    }
-};
 
 const std::string keys_row = " Up Dn PgUp PgDn +-  W wind  M model  A air  V velocity  U units  P print  Esc\n";
 const std::string head_far = text(R"(
