@@ -1,10 +1,14 @@
 #include "terminal/key_reader.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
+#include <ctime>
+#include <optional>
 
 namespace quorvan {
 
@@ -15,10 +19,16 @@ constexpr std::size_t read_size = 4096;  // bytes taken from the input at a time
 // them) are taken in turns with the program's work.
 constexpr int max_reads_at_once = 16;
 
-int poll_timeout(std::optional<KeyReader::Clock::time_point> until) {
-    if (!until) return -1;
-    const auto left = std::chrono::ceil<std::chrono::milliseconds>(*until - KeyReader::Clock::now()).count();
-    return static_cast<int>(std::clamp<long long>(left, 0, 1'000'000));
+// The time left until `until`, to the nanosecond: a wait in whole milliseconds made each
+// half-millisecond pass of the printer fault's pause last a whole one, and the pause two
+// seconds. None waits without end.
+std::optional<timespec> poll_timeout(std::optional<KeyReader::Clock::time_point> until) {
+    if (!until) return std::nullopt;
+    using namespace std::chrono;
+    constexpr seconds longest{1'000'000};
+    const nanoseconds left = std::clamp<nanoseconds>(*until - KeyReader::Clock::now(), nanoseconds{0}, longest);
+    const seconds whole = duration_cast<seconds>(left);
+    return timespec{static_cast<time_t>(whole.count()), static_cast<long>((left - whole).count())};
 }
 
 }  // namespace
@@ -111,7 +121,8 @@ KeyReader::Woke KeyReader::wait(int signal_fd, Wait what) {
             {{ended_ ? -1 : fd_, POLLIN, 0},
              {signal_fd, POLLIN, 0},
              {what.other != nullptr ? what.other->fd : -1, what.other != nullptr ? what.other->events : short{0}, 0}}};
-        const int ready = ::poll(fds.data(), fds.size(), poll_timeout(until));
+        const std::optional<timespec> timeout = poll_timeout(until);
+        const int ready = ::ppoll(fds.data(), fds.size(), timeout ? &*timeout : nullptr, nullptr);
         if (ready < 0) {
             if (errno == EINTR || errno == EAGAIN) continue;
             ended_ = is_terminal_ ? Woke::terminal_gone : Woke::end_of_input;
