@@ -1,7 +1,8 @@
 // The range card's cost per key in the real program on a pseudo-terminal, beside its
 // yardstick, a key at an entry:
 //   - the CPU per key at the offer of the insert (Left and Right, each moving the cursor)
-//     and on the card (Down and Up, each moving the table a row), from /proc/<pid>/schedstat;
+//     and on the card (Down and Up, each moving the table a row at a step of 25 yd, and
+//     a key the card refuses with the bell), from /proc/<pid>/schedstat;
 //   - a paste of 50,000 characters into the card (each a key the card refuses), from the
 //     paste to the card's silence.
 //
@@ -83,9 +84,14 @@ int main(int argc, char** argv) {
     const std::size_t from = program.output.size();
     send(program, f2);
     bench::read_until(program, "RANGE CARD", from);
+    // Two steps shorter: 25 yd, more rows than the screen holds, so that Down and Up move
+    // the table.
+    send(program, "--");
     const double card = cpu_per_key(program, std::string(down) + up, count);
+    const double refused = cpu_per_key(program, "xx", count);
     std::printf("CPU per key: at an entry %.4f ms, on the range card %.4f ms (%.2f x the entry's; goal 2 x)\n", entry,
                 card, card / entry);
+    std::printf("             a key the card refuses %.4f ms (%.2f x the entry's)\n", refused, refused / entry);
 
     // A paste into the card: characters it refuses, one bell each.
     bench::drain(program, std::chrono::milliseconds(200));

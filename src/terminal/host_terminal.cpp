@@ -114,6 +114,7 @@ struct HostTerminal::State {
     bool job_control = false;              // a stop can hand the terminal to a shell
     Screen shown;                          // the screen last given to present()
     bool held = false;                     // `shown` waits to be drawn (keys were waiting)
+    int bells_held = 0;                    // bells rung while keys were waiting, not yet sent
     PendingSignals deferred;               // signals that came while a write waited
     std::string waiting_for;               // what a long wait waits for, or empty
     KeyReader::Clock::time_point waiting_since{};
@@ -181,6 +182,7 @@ bool HostTerminal::key_waiting() { return state_->reader->has_key(); }
 
 void HostTerminal::draw() {
     State& s = *state_;
+    ring_held_bells();
     s.held = false;
     if (!s.waiting_shown) {
         s.screen->present(s.shown);
@@ -202,6 +204,7 @@ void HostTerminal::flush() {
         s.waiting_shown = true;
         s.held = true;
     }
+    ring_held_bells();
     if (s.held) draw();
 }
 
@@ -209,8 +212,19 @@ void HostTerminal::check_output() {
     if (state_->screen->lost()) throw terminal_gone();
 }
 
+// A bell rung while keys wait is held like the screen, and the bells of a burst go out
+// together: a paste of keys the screen refuses is one write, not one a key.
 void HostTerminal::bell() {
-    state_->screen->bell();
+    State& s = *state_;
+    ++s.bells_held;
+    if (!(s.reader->from_terminal() && s.reader->has_key())) ring_held_bells();
+}
+
+void HostTerminal::ring_held_bells() {
+    State& s = *state_;
+    if (s.bells_held == 0) return;
+    const int bells = std::exchange(s.bells_held, 0);
+    s.screen->bell(bells);
     check_output();
 }
 

@@ -53,11 +53,12 @@ public:
 
 private:
     void act_on(const PendingSignals& pending);
-    void suspend();       // the terminal back to the shell, stopped, then taken again
-    void resume();        // raw mode again and the whole screen redrawn
-    void draw();          // the screen last given, with what a long wait waits for
-    void flush();         // a screen held back while keys were waiting, drawn now
-    void check_output();  // the terminal lost: the end
+    void suspend();          // the terminal back to the shell, stopped, then taken again
+    void resume();           // raw mode again and the whole screen redrawn
+    void draw();             // the screen last given, with what a long wait waits for
+    void flush();            // a screen held back while keys were waiting, drawn now
+    void ring_held_bells();  // the bells held back while keys were waiting, sent now
+    void check_output();     // the terminal lost: the end
     bool wait_for_room(int fd);
 
     struct State;

@@ -103,8 +103,8 @@ void PenWriter::set(Pen& pen, const Look& look, std::string& out) const {
     const auto colours = [&](const Look& from, bool from_plain) {
         std::string s;
         if (colours_ == 0 || look.plain) return s;
-        if (from_plain || from.fg != look.fg) s += expand(caps_->set_foreground, look.fg);
-        if (from_plain || from.bg != look.bg) s += expand(caps_->set_background, look.bg);
+        if (from_plain || from.fg != look.fg) s += caps_->expand(caps_->set_foreground, look.fg);
+        if (from_plain || from.bg != look.bg) s += caps_->expand(caps_->set_background, look.bg);
         return s;
     };
     std::string reset = caps_->exit_attributes;

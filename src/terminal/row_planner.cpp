@@ -56,7 +56,7 @@ std::string RowPlanner::repeat_tail(const Glyph& glyph, int count) const {
     if (caps_->repeat_char.empty() || count < 2) return {};
     if (glyph.bytes.size() > 1 && !repeat_unicode_) return {};
     const char probe = glyph.bytes.size() == 1 ? glyph.bytes[0] : 'x';
-    const std::string whole = expand(caps_->repeat_char, static_cast<unsigned char>(probe), count);
+    const std::string whole = caps_->expand(caps_->repeat_char, static_cast<unsigned char>(probe), count);
     if (whole.empty() || whole[0] != probe || whole.find(probe, 1) != std::string::npos) return {};
     return whole.substr(1);
 }
@@ -137,7 +137,7 @@ void RowPlanner::write_last_cell(Drawing& d, int row, const WantedRow& wanted, s
     if (!caps_->insert_char.empty()) {
         out += caps_->insert_char + before.glyph->bytes;
     } else if (!caps_->parm_insert.empty()) {
-        out += expand(caps_->parm_insert, 1) + before.glyph->bytes;
+        out += caps_->expand(caps_->parm_insert, 1) + before.glyph->bytes;
     } else {
         out += caps_->enter_insert + before.glyph->bytes + caps_->exit_insert;
     }

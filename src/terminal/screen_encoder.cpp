@@ -136,7 +136,7 @@ std::string ScreenEncoder::notice(std::string_view text) {
     Pen pen;
     pen_.set(pen, pen_.plain(), out);
     if (pen.charset != Charset::normal && !caps_->exit_acs.empty()) out += caps_->exit_acs;
-    out += caps_->clear_screen.empty() ? expand(caps_->cursor_address, 0, 0) : caps_->clear_screen;
+    out += caps_->clear_screen.empty() ? caps_->expand(caps_->cursor_address, 0, 0) : caps_->clear_screen;
     const std::size_t fits = columns_ > 1 ? static_cast<std::size_t>(columns_ - 1) : 0;
     out += text.substr(0, std::min(text.size(), fits));
     invalidate();
@@ -154,7 +154,7 @@ std::string ScreenEncoder::end_bytes() const {
     // Without an alternate screen the program's end clears what it showed, and the shell's
     // prompt comes back at the top left.
     if (caps_->exit_ca_mode.empty()) {
-        out += caps_->clear_screen.empty() ? expand(caps_->cursor_address, 0, 0) : caps_->clear_screen;
+        out += caps_->clear_screen.empty() ? caps_->expand(caps_->cursor_address, 0, 0) : caps_->clear_screen;
     }
     return out + caps_->keypad_local + caps_->exit_ca_mode;
 }

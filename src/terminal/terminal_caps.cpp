@@ -67,6 +67,25 @@ std::string expand(const std::string& format, int first, int second) {
     return out == nullptr ? std::string{} : without_padding(out);
 }
 
+std::size_t ExpansionMemo::KeyHash::operator()(const Key& key) const {
+    constexpr std::size_t mix = 0x9e3779b97f4a7c15ULL;
+    std::size_t hash = std::hash<const void*>{}(key.format);
+    hash ^= static_cast<std::size_t>(static_cast<unsigned>(key.first)) + mix + (hash << 6) + (hash >> 2);
+    hash ^= static_cast<std::size_t>(static_cast<unsigned>(key.second)) + mix + (hash << 6) + (hash >> 2);
+    return hash;
+}
+
+std::string ExpansionMemo::operator()(const std::string& format, int first, int second) const {
+    const Key key{&format, first, second};
+    if (const auto found = entries_.find(key); found != entries_.end()) {
+        if (found->second.format == format) return found->second.bytes;
+        found->second = {format, quorvan::expand(format, first, second)};
+        return found->second.bytes;
+    }
+    if (entries_.size() >= most_entries) entries_.clear();
+    return entries_.emplace(key, Entry{format, quorvan::expand(format, first, second)}).first->second.bytes;
+}
+
 std::optional<TerminalCaps> load_terminal_caps(const std::string& name, const std::vector<std::string>& more_names) {
     TERMINAL* const previous = cur_term;
     int error = 0;

@@ -3,12 +3,51 @@
 // screen encoder needs nothing else and can run without a terminal.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace quorvan {
+
+// A parameterised string with its parameters filled in, its padding left out (the
+// terminals of today need none); empty when `format` is empty.
+std::string expand(const std::string& format, int first = 0, int second = 0);
+
+// The same, each expansion worked out once and then looked up: drawing a screen asks for
+// the same few moves and colours over and over, and the terminfo library interprets the
+// string anew each time. An entry holds its string's text, so that a string changed or
+// freed since is worked out again; a copy starts empty.
+class ExpansionMemo {
+public:
+    ExpansionMemo() = default;
+    ExpansionMemo(const ExpansionMemo&) {}
+    ExpansionMemo& operator=(const ExpansionMemo&) { return *this; }
+    ExpansionMemo(ExpansionMemo&&) = default;
+    ExpansionMemo& operator=(ExpansionMemo&&) = default;
+    ~ExpansionMemo() = default;
+
+    std::string operator()(const std::string& format, int first = 0, int second = 0) const;
+
+private:
+    struct Key {
+        const std::string* format;
+        int first;
+        int second;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key& key) const;
+    };
+    struct Entry {
+        std::string format;  // the string's text when it was expanded
+        std::string bytes;
+    };
+    static constexpr std::size_t most_entries = 4096;  // then it starts again
+    mutable std::unordered_map<Key, Entry, KeyHash> entries_;
+};
 
 struct TerminalCaps {
     std::string name;  // the description's name, as TERM gives it
@@ -66,6 +105,9 @@ struct TerminalCaps {
 
     // Other string capabilities asked for by name (the keys' sequences), where present.
     std::map<std::string, std::string> more;
+
+    // The strings above expanded: caps.expand(caps.cursor_address, row, col).
+    ExpansionMemo expand;
 };
 
 // The description named `name` from the terminal database, or nothing when the host has
@@ -73,10 +115,6 @@ struct TerminalCaps {
 // library's current terminal as it was.
 std::optional<TerminalCaps> load_terminal_caps(const std::string& name,
                                                const std::vector<std::string>& more_names = {});
-
-// A parameterised string with its parameters filled in, its padding left out (the
-// terminals of today need none); empty when `format` is empty.
-std::string expand(const std::string& format, int first = 0, int second = 0);
 
 // `format` without its padding marks ("$<5>", "$<2*/>").
 std::string without_padding(const std::string& format);

@@ -82,6 +82,10 @@ void TerminalOutput::resize(int lines, int columns) {
 
 void TerminalOutput::redraw_all() { resize(lines_, columns_); }
 
-void TerminalOutput::bell() { send(encoder_.caps().bell); }
+void TerminalOutput::bell(int times) {
+    std::string bells;
+    for (int i = 0; i < times; ++i) bells += encoder_.caps().bell;
+    send(bells);
+}
 
 }  // namespace quorvan

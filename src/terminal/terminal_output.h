@@ -37,7 +37,8 @@ public:
     // What the terminal shows is no longer known (after a suspend, or another program
     // drew on it): invalidates and draws the whole screen again.
     void redraw_all();
-    void bell();
+    // The bell `times` times, in one write.
+    void bell(int times = 1);
 
     // How writes wait; without, a write that cannot go on gives up at once.
     void set_waits(OutputWaits waits) { waits_ = std::move(waits); }

@@ -68,7 +68,7 @@ TerminalScreen::~TerminalScreen() {
 
 void TerminalScreen::present(const Screen& screen) { output_->present(screen); }
 
-void TerminalScreen::bell() { output_->bell(); }
+void TerminalScreen::bell(int times) { output_->bell(times); }
 
 void TerminalScreen::size_changed() {
     const auto [lines, columns] = terminal_size();

@@ -29,7 +29,7 @@ public:
 
     // Shows `screen`: the cells that changed, and the cursor.
     void present(const Screen& screen);
-    void bell();
+    void bell(int times = 1);
     // The terminal changed size: the notice while it is below 80 x 24, else the screen.
     void size_changed();
     // For a stop: the terminal back as the shell had it (the alternate screen left).

@@ -10,7 +10,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/pty_program.h"
@@ -62,6 +64,30 @@ TEST(KeysAsTyped, ASequenceCutAtTheEndOfARead) {
     program.type(std::string(4095, 'a') + "\033[D" + "b\r");
     ASSERT_TRUE(program.wait_for_text("BULLET WEIGHT")) << program.screen_text();
     EXPECT_EQ(program.screen_text().find("[D"), std::string::npos) << program.screen_text();
+}
+
+// A burst of keys the range card refuses rings the bell for every one of them: the bells
+// held while keys wait go out at the next wait, though the card does not change.
+TEST(KeysAsTyped, EveryKeyOfABurstTheCardRefusesRingsTheBell) {
+    PtyProgram program(quorvan_path, environment());
+    ASSERT_TRUE(program.wait_for_text("Do you need instructions")) << program.screen_text();
+    program.type(example_results);
+    ASSERT_TRUE(program.wait_for_text("Print ammo box insert")) << program.screen_text();
+    program.type("\033OQ");  // F2
+    ASSERT_TRUE(program.wait_for_text("RANGE CARD")) << program.screen_text();
+    const std::size_t before = program.output().size();
+    constexpr long refused = 300;
+    program.type(std::string(refused, 'x'));
+    ASSERT_TRUE(program.wait_read());
+    const auto bells = [&] {
+        const std::string after = program.output().substr(before);
+        return std::count(after.begin(), after.end(), '\a');
+    };
+    for (int tries = 0; tries < 500 && bells() < refused; ++tries) {
+        std::this_thread::sleep_for(10ms);
+        program.read_output();
+    }
+    EXPECT_EQ(bells(), refused);
 }
 
 // The terminal's string replies and an 8-bit CSI leave nothing in the line.
