@@ -99,6 +99,21 @@ static_assert(card_mark_column + card_mark_room - 1 <= 79, "the marks of a row e
 // A line of texts, each ending at its right edge (1-based), blanks between them.
 std::string right_aligned(const std::vector<std::pair<int, std::string>>& items);
 
+// A line made as right_aligned makes it, a text at a time, in place: the text table makes
+// one for every row.
+struct AlignedLine {
+    static constexpr std::size_t room = 1024;  // more than a row of the widest figures and its mark
+    std::array<char, room> chars{};
+    std::size_t size = 0;
+
+    // `text` ending at `edge` (1-based), or one blank after the text before it where it is
+    // wider than its place.
+    void put(int edge, std::string_view text);
+    // `text` from column `column` on, blanks before it (the row's mark).
+    void put_from(int column, std::string_view text);
+    std::string_view text() const { return {chars.data(), size}; }
+};
+
 // Where a text ending at `edge` begins (1-based) when the line so far is `used` columns
 // long: a text too wide for its place keeps one blank after the one before it.
 int aligned_start(int edge, std::size_t length, int used);

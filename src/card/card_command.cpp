@@ -48,11 +48,16 @@ int run_card_command(std::span<const std::string_view> args, std::ostream& out, 
     }
     const CardPlan& plan = std::get<CardPlan>(planned);
     const CardTable table = card_table(plan);
-    // The whole table in one write: a standard output in step with C's stdio costs a
-    // call of the C library for every piece put into it.
-    std::ostringstream whole;
-    write_table(whole, plan, table.rows);
-    out << whole.view();
+    // The tables put their lines out a chunk at a time; the chart, made of many small
+    // pieces, is made whole first: a standard output in step with C's stdio costs a call
+    // of the C library for every piece put into it.
+    if (plan.format == CardFormat::svg) {
+        std::ostringstream whole;
+        write_table(whole, plan, table.rows);
+        out << whole.view();
+    } else {
+        write_table(out, plan, table.rows);
+    }
     out.flush();
     if (table.unreached) {
         err << "quorvan card: the table stops before " << free_text(table.unreached->range)

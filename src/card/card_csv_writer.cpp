@@ -5,9 +5,12 @@
 
 namespace quorvan {
 
-std::string machine_figure(const CardRow& row, const CardColumn& column) {
-    if (column.figure == CardFigure::range) return float_text(row.range);
-    return figure_text(row, column);
+void append_machine_figure(std::string& out, const CardRow& row, const CardColumn& column) {
+    if (column.figure == CardFigure::range) {
+        out += float_text(row.range);
+    } else {
+        out += shown_figure(row, column).text();
+    }
 }
 
 void write_card_csv(std::ostream& out, const CardPlan& plan, const std::vector<CardRow>& rows) {
@@ -18,17 +21,16 @@ void write_card_csv(std::ostream& out, const CardPlan& plan, const std::vector<C
         separator = ",";
     }
     out << ",flag\n";
-    // Each row made as one text and put out once: a stream costs far more per piece.
-    std::string line;
+    ChunkedLines table(out);
     for (const CardRow& row : rows) {
-        line.clear();
         separator = "";
         for (const CardColumn& column : columns) {
-            (line += separator) += machine_figure(row, column);
+            table.text += separator;
+            append_machine_figure(table.text, row, column);
             separator = ",";
         }
-        ((line += ",") += row.past_reach ? past_reach_flag : "") += "\n";
-        out << line;
+        ((table.text += ",") += row.past_reach ? past_reach_flag : "") += "\n";
+        table.line_done();
     }
 }
 

@@ -145,28 +145,51 @@ constexpr double shortcut_limit = 1e12;
 constexpr int shortcut_decimals = 3;
 constexpr double powers_of_ten[] = {1, 10, 100, 1000};
 
-// A figure rounded as a picture rounds it, without the picture: the float times 10 to the
-// decimals is exact in double precision (24 bits times at most 10, far below 2^52), so is
-// adding the half, and its floor is the figure rounded half away from zero. The picture
-// first rounds the exact expansion to 16 significant digits; for at most 3 decimals that
-// never moves the second rounding, since no float lies that near a tie it is not on.
-std::optional<std::string> rounded_shortcut(float value, int decimals) {
+// A figure rounded as a picture rounds it, without the picture, into `shown`: the float
+// times 10 to the decimals is exact in double precision (24 bits times at most 10, far
+// below 2^52), so is adding the half, and its floor is the figure rounded half away from
+// zero. The picture first rounds the exact expansion to 16 significant digits; for at
+// most 3 decimals that never moves the second rounding, since no float lies that near a
+// tie it is not on. False for a figure the short way does not take.
+bool rounded_shortcut(float value, int decimals, ShownFigure& shown) {
     const double magnitude = std::fabs(static_cast<double>(value));
-    if (!(magnitude < shortcut_limit) || decimals < 0 || decimals > shortcut_decimals) return std::nullopt;
-    const auto units = static_cast<std::uint64_t>(std::floor(magnitude * powers_of_ten[decimals] + 0.5));
-    char text[32];
-    std::string digits(text, std::to_chars(text, text + sizeof text, units).ptr);
+    if (!(magnitude < shortcut_limit) || decimals < 0 || decimals > shortcut_decimals) return false;
+    // Not negative, so the conversion's truncation is the floor.
+    const auto units = static_cast<std::uint64_t>(magnitude * powers_of_ten[decimals] + 0.5);
+    char digits[24];
+    const auto count = static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, units).ptr - digits);
     const auto places = static_cast<std::size_t>(decimals);
-    if (digits.size() <= places) digits.insert(0, places + 1 - digits.size(), '0');
-    if (places > 0) digits.insert(digits.size() - places, 1, '.');
     // The picture's sign: a negative zero is not negative, a small negative is.
-    return (value < 0 ? "-" : "") + digits;
+    char* out = shown.chars.data();
+    if (value < 0) *out++ = '-';
+    if (count <= places) {
+        // "0.05": a nought, the point, the zeros before the digits.
+        *out++ = '0';
+        *out++ = '.';
+        out = std::fill_n(out, places - count, '0');
+        out = std::copy_n(digits, count, out);
+    } else {
+        out = std::copy_n(digits, count - places, out);
+        if (places > 0) {
+            *out++ = '.';
+            out = std::copy_n(digits + count - places, places, out);
+        }
+    }
+    shown.size = static_cast<std::size_t>(out - shown.chars.data());
+    return true;
+}
+
+ShownFigure shown_text(std::string_view text) {
+    ShownFigure shown;
+    shown.size = std::min(text.size(), shown.chars.size());
+    std::copy_n(text.begin(), shown.size, shown.chars.begin());
+    return shown;
 }
 
 }  // namespace
 
 std::string rounded(float value, int decimals) {
-    if (std::optional<std::string> shown = rounded_shortcut(value, decimals)) return *shown;
+    if (ShownFigure shown; rounded_shortcut(value, decimals, shown)) return std::string(shown.text());
     // A picture wide enough for any float: 39 integer digits and the sign.
     std::string picture(40, '#');
     if (decimals > 0) picture += "." + std::string(static_cast<std::size_t>(decimals), '#');
@@ -214,15 +237,26 @@ std::optional<float> figure_of(const CardRow& row, CardFigure figure) {
     return row.wind_mil;
 }
 
-std::string figure_text(const CardRow& row, const CardColumn& column) {
+ShownFigure shown_figure(const CardRow& row, const CardColumn& column) {
     const std::optional<float> value = figure_of(row, column.figure);
     if (!value) return {};
-    if (column.figure == CardFigure::range) return free_text(*value);
-    std::string text = rounded(in_units(*value, column.quantity, column.units), column.decimals);
+    if (column.figure == CardFigure::range) return shown_text(free_text(*value));  // short: no heap
+    const float figure = in_units(*value, column.quantity, column.units);
+    ShownFigure shown;
+    if (!rounded_shortcut(figure, column.decimals, shown)) shown = shown_text(rounded(figure, column.decimals));
     // A figure that rounds to nothing has no side: a point-mass path a hair below the
     // line at the zero range is "0.0", not "-0.0".
-    if (text.starts_with('-') && text.find_first_not_of("0.", 1) == std::string::npos) text.erase(0, 1);
-    return text;
+    const std::string_view text = shown.text();
+    if (text.starts_with('-') && text.find_first_not_of("0.", 1) == std::string_view::npos) {
+        std::copy(shown.chars.begin() + 1, shown.chars.begin() + static_cast<std::ptrdiff_t>(shown.size),
+                  shown.chars.begin());
+        --shown.size;
+    }
+    return shown;
+}
+
+std::string figure_text(const CardRow& row, const CardColumn& column) {
+    return std::string(shown_figure(row, column).text());
 }
 
 std::vector<std::string> row_figures(const CardRow& row, const CardColumns& columns) {
@@ -235,14 +269,24 @@ int aligned_start(int edge, std::size_t length, int used) {
     return std::max(edge - static_cast<int>(length) + 1, used + (used == 0 ? 1 : 2));
 }
 
+void AlignedLine::put_from(int column, std::string_view text) {
+    const std::size_t start = std::min(static_cast<std::size_t>(std::max(column, 1) - 1), room);
+    if (start > size)
+        std::fill(chars.begin() + static_cast<std::ptrdiff_t>(size), chars.begin() + static_cast<std::ptrdiff_t>(start),
+                  ' ');
+    const std::size_t length = std::min(text.size(), room - start);
+    std::copy_n(text.begin(), length, chars.begin() + static_cast<std::ptrdiff_t>(start));
+    size = start + length;
+}
+
+void AlignedLine::put(int edge, std::string_view text) {
+    put_from(aligned_start(edge, text.size(), static_cast<int>(size)), text);
+}
+
 std::string right_aligned(const std::vector<std::pair<int, std::string>>& items) {
-    std::string line;
-    for (const auto& [edge, text] : items) {
-        const int start = aligned_start(edge, text.size(), static_cast<int>(line.size()));
-        line.resize(static_cast<std::size_t>(start - 1), ' ');
-        line += text;
-    }
-    return line;
+    AlignedLine line;
+    for (const auto& [edge, text] : items) line.put(edge, text);
+    return std::string(line.text());
 }
 
 }  // namespace quorvan

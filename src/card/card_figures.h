@@ -3,6 +3,8 @@
 // them, and the texts they are shown in.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -95,6 +97,18 @@ std::optional<float> figure_of(const CardRow& row, CardFigure figure);
 // the others rounded to the column's decimals; an unknown energy is empty. Only for a
 // row within reach.
 std::string figure_text(const CardRow& row, const CardColumn& column);
+
+// A shown figure in a buffer of its own: the writers of long tables make thousands of
+// them, and a string for each cost more than everything else they do.
+struct ShownFigure {
+    static constexpr std::size_t room = 48;  // a float's 39 digits, its sign, a point and decimals
+    std::array<char, room> chars{};
+    std::size_t size = 0;
+    std::string_view text() const { return {chars.data(), size}; }
+};
+
+// What figure_text gives, made without the heap.
+ShownFigure shown_figure(const CardRow& row, const CardColumn& column);
 
 // The shown figures of a row in the order of `columns`.
 std::vector<std::string> row_figures(const CardRow& row, const CardColumns& columns = card_columns);

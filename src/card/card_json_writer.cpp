@@ -1,4 +1,7 @@
 // `quorvan card --format json`: the load, then the rows as objects keyed as the CSV header.
+#include <array>
+#include <string>
+
 #include "card/card_writers.h"
 #include "console/number_format.h"
 
@@ -41,22 +44,33 @@ void write_card_json(std::ostream& out, const CardPlan& plan, const std::vector<
         << model_word(plan.model.kind) << "\", \"air\": \"" << air_name(plan.model.air, units)
         << "\", \"wind_angle_deg\": " << float_text(plan.model.wind_angle) << "},\n  \"rows\": [";
     const char* row_separator = "\n";
-    // Each row made as one text and put out once: a stream costs far more per piece.
-    std::string line;
-    for (const CardRow& row : rows) {
-        line = row_separator;
-        line += "    {";
-        const char* separator = "";
-        for (const CardColumn& column : card_columns_in(units)) {
-            const std::string figure = machine_figure(row, column);
-            ((((line += separator) += "\"") += column.key) += "\": ") += figure.empty() ? no_value : figure;
-            separator = ", ";
+    {
+        // Each figure's key as it stands before it, made once.
+        const CardColumns& columns = card_columns_in(units);
+        std::array<std::string, card_column_count> keys;
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            keys[i] = (i == 0 ? "\"" : ", \"") + std::string(columns[i].key) + "\": ";
         }
-        line += ", \"flag\": ";
-        line += row.past_reach ? "\"" + std::string(past_reach_flag) + "\"" : std::string(no_value);
-        line += "}";
-        out << line;
-        row_separator = ",\n";
+        ChunkedLines table(out);
+        std::string& text = table.text;
+        for (const CardRow& row : rows) {
+            (text += row_separator) += "    {";
+            for (std::size_t i = 0; i < columns.size(); ++i) {
+                text += keys[i];
+                const std::size_t start = text.size();
+                append_machine_figure(text, row, columns[i]);
+                if (text.size() == start) text += no_value;
+            }
+            text += ", \"flag\": ";
+            if (row.past_reach) {
+                ((text += "\"") += past_reach_flag) += "\"";
+            } else {
+                text += no_value;
+            }
+            text += "}";
+            table.line_done();
+            row_separator = ",\n";
+        }
     }
     out << (rows.empty() ? "]\n}\n" : "\n  ]\n}\n");
 }

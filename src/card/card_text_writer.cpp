@@ -1,6 +1,4 @@
 // `quorvan card --format text`: an aligned table under the load.
-#include <utility>
-
 #include "card/card_writers.h"
 
 namespace quorvan {
@@ -52,25 +50,26 @@ void write_card_text(std::ostream& out, const CardPlan& plan, const std::vector<
     out << right_aligned(headings) << "\n" << unit_line << "\n";
     const float zero = in_units(plan.load.zero_range, Quantity::range, plan.units);
     bool marked = false;
+    ChunkedLines table(out);
+    AlignedLine line;
     for (const CardRow& row : rows) {
-        std::vector<std::pair<int, std::string>> items;
+        line.size = 0;
         for (const CardColumn& column : columns) {
-            std::string figure = figure_text(row, column);
+            const ShownFigure figure = shown_figure(row, column);
             if (column.figure == CardFigure::mach && row.past_reach) {
                 // The mark stands in the blank after the figure.
-                items.emplace_back(column.right_edge + 1, figure + std::string(past_reach_mark));
+                line.put(column.right_edge, figure.text());
+                line.put_from(static_cast<int>(line.size) + 1, past_reach_mark);
                 marked = true;
                 continue;
             }
-            items.emplace_back(column.right_edge, figure.empty() ? std::string(no_figure) : std::move(figure));
+            line.put(column.right_edge, figure.size == 0 ? no_figure : figure.text());
         }
-        std::string line = right_aligned(items);
-        if (row.range == zero) {
-            line.resize(static_cast<std::size_t>(card_mark_column - 1), ' ');
-            line += "zero";
-        }
-        out << line << "\n";
+        if (row.range == zero) line.put_from(card_mark_column, "zero");
+        (table.text += line.text()) += '\n';
+        table.line_done();
     }
+    table.put_out();
     if (marked) out << "\n" << past_reach_note << "; --model g1 or g7 goes further\n";
 }
 

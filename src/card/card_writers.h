@@ -10,6 +10,31 @@
 
 namespace quorvan {
 
+// A table's lines gathered into chunks of a few pages and put out a chunk at a time: one
+// call of the stream for many lines, and the same few pages of memory for a table of any
+// length (on this kind of host every page first touched costs more than a line's figures).
+struct ChunkedLines {
+    static constexpr std::size_t room = 16384;      // bytes put out at once
+    static constexpr std::size_t line_room = 1024;  // more than any line of a table
+
+    explicit ChunkedLines(std::ostream& stream) : out(stream) { text.reserve(room); }
+    ChunkedLines(const ChunkedLines&) = delete;
+    ChunkedLines& operator=(const ChunkedLines&) = delete;
+    ~ChunkedLines() { put_out(); }
+
+    // After each line: the chunk goes out once another line might not fit.
+    void line_done() {
+        if (text.size() > room - line_room) put_out();
+    }
+    void put_out() {
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        text.clear();
+    }
+
+    std::ostream& out;
+    std::string text;
+};
+
 // "Range card", the load on one line, the headings and units, a line for each row.
 void write_card_text(std::ostream& out, const CardPlan& plan, const std::vector<CardRow>& rows);
 
@@ -29,8 +54,8 @@ std::string card_load_line(const CardPlan& plan);
 // The model, its air and the wind's direction: "closed form, standard air (59 F, ...)".
 std::string card_model_line(const CardPlan& plan);
 
-// A row's figure as CSV and JSON give it: the range exactly, the others as shown;
-// an unknown energy is empty.
-std::string machine_figure(const CardRow& row, const CardColumn& column);
+// Appends a row's figure as CSV and JSON give it: the range exactly, the others as
+// shown; nothing for an unknown energy.
+void append_machine_figure(std::string& out, const CardRow& row, const CardColumn& column);
 
 }  // namespace quorvan

@@ -215,6 +215,13 @@ std::string free_format(float value) {
 std::string picture_format(std::string_view picture, float value) { return parse_picture(picture).format(value); }
 
 std::string float_text(float value) {
+    // A whole number of at most five digits is its digits, as the shortest form has it (at
+    // 100000 the exponent form "1e+05" is shorter); the short way is a tenth of the cost.
+    constexpr float five_digits_limit = 1e5f;
+    if (value != 0 && std::fabs(value) < five_digits_limit && value == std::trunc(value)) {
+        char digits[8];
+        return std::string(digits, std::to_chars(digits, digits + sizeof digits, static_cast<int>(value)).ptr);
+    }
     char text[32];
     const auto result = std::to_chars(text, text + sizeof text, value);
     return std::string(text, result.ptr);

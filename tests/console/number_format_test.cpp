@@ -1,6 +1,7 @@
 // The free format and the pictures, digit for digit, and the print item texts.
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -174,6 +175,19 @@ TEST(PrintItem, ChainsReadAsTheInsertLines) {
                     text_item("yards")}),
               "Velocity at 200 yards is 2467 fps and 2136 fps at 300 yards");
     EXPECT_EQ(item_text(text_item("  Federal  ")), "  Federal  ");
+}
+
+// The exact form of a float is its shortest round trip, whole numbers by the short way
+// included: at 100000 and beyond the exponent form is the shorter, and a negative zero
+// keeps its sign.
+TEST(FloatText, IsTheShortestRoundTripOnEitherSideOfTheShortWay) {
+    const float values[] = {1,    -1,   25,    1000, 99999,    -99999, 100000,  -100000,  120000,
+                            1e7f, 0.0f, -0.0f, 0.5f, 99999.5f, 1e-5f,  3.4e38f, 16777216, 12345};
+    for (const float value : values) {
+        char text[32];
+        const std::string shortest(text, std::to_chars(text, text + sizeof text, value).ptr);
+        EXPECT_EQ(float_text(value), shortest) << shortest;
+    }
 }
 
 }  // namespace

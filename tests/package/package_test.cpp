@@ -86,11 +86,13 @@ TEST_F(Package, ItsFieldsNameTheProgramItsVersionAndWhatItNeeds) {
     // The libraries the program links, as dpkg-shlibdeps found them; the spooler's
     // library, loaded only when a queue is used, is recommended and not required; the
     // load book's, loaded when the book is opened, is required. The program draws its
-    // screen itself over the terminal database: no curses library.
+    // screen itself over the terminal database: no curses library. The C++ runtime is
+    // linked into the program.
     const std::string depends = field("Depends");
-    for (const char* library : {"libc6 (", "libstdc++6 (", "libtinfo6 (", "libsqlite3-0 (>= 3.35)"}) {
+    for (const char* library : {"libc6 (", "libtinfo6 (", "libsqlite3-0 (>= 3.35)"}) {
         EXPECT_NE(depends.find(library), std::string::npos) << library << " missing from: " << depends;
     }
+    EXPECT_EQ(depends.find("libstdc++"), std::string::npos) << depends;
     EXPECT_EQ(depends.find("libncurses"), std::string::npos) << depends;
     EXPECT_EQ(depends.find("libcups"), std::string::npos) << depends;
     EXPECT_EQ(field("Recommends"), "libcups2");
