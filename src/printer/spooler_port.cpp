@@ -4,6 +4,7 @@
 
 #include "console/printable.h"
 #include "printer/cups_library.h"
+#include "printer/spooler_reach.h"
 
 #include "console/status_line.h"
 
@@ -218,6 +219,12 @@ std::optional<PrinterError> SpoolerPort::connect(Connected& connected) {
     connected.silence.ending = watch_ != nullptr ? watch_->ending_flag() : nullptr;
     connected.silence.watch = watch_;
     connected.silence.server = server;
+    const SpoolerReach reach =
+        reach_spooler(server, cups.ippPort(), watch_, std::chrono::milliseconds(connect_timeout_ms));
+    if (!reach.reached) {
+        note_ = {"", server, ": " + reach.reason};
+        return PrinterError::device_unavailable;
+    }
     connected.http =
         Connection(cups.httpConnect2(server.c_str(), cups.ippPort(), nullptr, AF_UNSPEC, cups.cupsEncryption(), 1,
                                      connect_timeout_ms, connected.silence.ending),

@@ -3,7 +3,9 @@
 // came before), the terminal's output stopped, and the ends that must come.
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <signal.h>
 #include <sys/file.h>
 #include <sys/socket.h>
@@ -161,6 +163,37 @@ TEST(WaitsReadTheKeys, ASpoolerThatNeverAnswersIsSaidAndEscapeGivesItUp) {
     program.type("\033");
     EXPECT_TRUE(program.wait_for_text("Insert not printed", 3s)) << program.screen_text();
     EXPECT_EQ(program.screen_text().find("Success"), std::string::npos) << program.screen_text();
+    ::close(listener);
+}
+
+// A spooler host that drops connections (its queue of connections full, as a firewall
+// or a host gone from the network leaves them unanswered): the connection is waited for
+// with the keys read, row 25 says so, and Escape gives it up at once, not after the
+// spooler library's 30 s.
+TEST(WaitsReadTheKeys, ASpoolerHostThatDropsConnectionsIsSaidAndEscapeGivesItUp) {
+    const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size), 0);
+    std::vector<int> fillers;  // never accepted: the queue full, further connections are dropped
+    for (int i = 0; i < 3; ++i) {
+        fillers.push_back(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0));
+        ::connect(fillers.back(), reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    }
+    std::vector<std::string> settings = environment("cups:Office");
+    settings.push_back("CUPS_SERVER=127.0.0.1:" + std::to_string(ntohs(address.sin_port)));
+    PtyProgram program(quorvan_path, settings);
+    ASSERT_TRUE(program.wait_for_text("Do you need instructions"));
+    program.type(example_results + insert_details + "x");
+    ASSERT_TRUE(program.wait_for_text("The spooler at 127.0.0.1 does not answer", 8s)) << program.screen_text();
+    EXPECT_NE(program.screen().row_text(25).find("Esc gives up"), std::string::npos) << program.screen_text();
+    program.type("\033");
+    EXPECT_TRUE(program.wait_for_text("Insert not printed", 3s)) << program.screen_text();
+    for (const int filler : fillers) ::close(filler);
     ::close(listener);
 }
 
