@@ -87,12 +87,12 @@ TEST_F(Package, ItsFieldsNameTheProgramItsVersionAndWhatItNeeds) {
     // library, loaded only when a queue is used, is recommended and not required; the
     // load book's, loaded when the book is opened, is required. The program draws its
     // screen itself over the terminal database: no curses library. The C++ runtime is
-    // linked into the program.
+    // linked into the program unless the build says otherwise.
     const std::string depends = field("Depends");
     for (const char* library : {"libc6 (", "libtinfo6 (", "libsqlite3-0 (>= 3.35)"}) {
         EXPECT_NE(depends.find(library), std::string::npos) << library << " missing from: " << depends;
     }
-    EXPECT_EQ(depends.find("libstdc++"), std::string::npos) << depends;
+    EXPECT_EQ(depends.find("libstdc++6 (") == std::string::npos, QUORVAN_CXX_RUNTIME_LINKED_IN != 0) << depends;
     EXPECT_EQ(depends.find("libncurses"), std::string::npos) << depends;
     EXPECT_EQ(depends.find("libcups"), std::string::npos) << depends;
     EXPECT_EQ(field("Recommends"), "libcups2");
