@@ -142,6 +142,7 @@ float default_wind_in(Units units) {
 CardTable card_table(const CardPlan& plan) {
     CardTable table;
     CardFigures figures(plan.load, plan.model, from_units(plan.wind, Quantity::wind, plan.units));
+    table.rows.reserve(plan.ranges.size());  // grown once: each page first touched costs
     for (float range : plan.ranges) {
         CardRow row = figures.row_in(range, plan.units);
         if (row.reach != Reach::within) {
