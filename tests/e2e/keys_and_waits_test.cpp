@@ -92,6 +92,27 @@ TEST(KeysAsTyped, EveryKeyOfABurstTheCardRefusesRingsTheBell) {
     EXPECT_EQ(bells(), refused);
 }
 
+// Keys piped in are decoded by their bytes alone, however they were written: Left
+// written as an Escape and, a moment later, "[D" moves the cursor onto the b, which the X
+// then takes the place of. Were the Escape taken alone, it would erase the line and "[D"
+// would be typed.
+TEST(KeysAsTyped, PipedKeysSplitAcrossWritesAreDecodedByTheirBytes) {
+    const std::string keys =
+        "{ printf 'n\\rab'; sleep 0.2; printf '\\033'; sleep 0.2; printf '[D'; sleep 0.2; "
+        "printf 'X\\r'; }";
+    const CommandResult run = run_command(
+        {"sh", "-c",
+         keys + " | env TERM=ansi LC_ALL=C.UTF-8 QUORVAN_PRINTER=/dev/null QUORVAN_BOOK= " + shell_quote(quorvan_path) +
+             " 2>/dev/null"});
+    EXPECT_EQ(run.status, 1);  // the end of input
+    // The screen as it stood when the next entry came (the end clears it).
+    const std::size_t next = run.output.find("BULLET WEIGHT");
+    ASSERT_NE(next, std::string::npos) << run.output;
+    EmulatedTerminal screen(25, 80, true);
+    screen.feed(std::string_view(run.output).substr(0, next));
+    EXPECT_EQ(screen.row_text(1), cartridge_prompt + "  aX") << run.output;
+}
+
 // The terminal's string replies and an 8-bit CSI leave nothing in the line.
 TEST(KeysAsTyped, RepliesOfTheTerminalLeaveNothingInTheLine) {
     PtyProgram program(quorvan_path, environment());
