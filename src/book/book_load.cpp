@@ -5,14 +5,21 @@
 
 namespace quorvan {
 
-std::string utc_time_text(BookTime time) {
+namespace {
+
+// A time in `format`, its parts as `split` (gmtime_r or localtime_r) gives them.
+std::string time_text(BookTime time, std::tm* (*split)(const std::time_t*, std::tm*), const char* format) {
     const std::time_t t = static_cast<std::time_t>(time);
     std::tm parts{};
-    gmtime_r(&t, &parts);
+    split(&t, &parts);
     char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &parts);
+    std::strftime(text, sizeof text, format, &parts);
     return text;
 }
+
+}  // namespace
+
+std::string utc_time_text(BookTime time) { return time_text(time, gmtime_r, "%Y-%m-%dT%H:%M:%SZ"); }
 
 std::optional<BookTime> parse_utc_time(std::string_view text) {
     // Exactly YYYY-MM-DDTHH:MM:SSZ.
@@ -46,13 +53,6 @@ std::optional<BookTime> parse_utc_time(std::string_view text) {
     return static_cast<BookTime>(t);
 }
 
-std::string local_minute_text(BookTime time) {
-    const std::time_t t = static_cast<std::time_t>(time);
-    std::tm parts{};
-    localtime_r(&t, &parts);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &parts);
-    return text;
-}
+std::string local_minute_text(BookTime time) { return time_text(time, localtime_r, "%Y-%m-%d %H:%M"); }
 
 }  // namespace quorvan
