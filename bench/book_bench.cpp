@@ -20,6 +20,7 @@
 #include "book/load_book.h"
 #include "card/card_screen.h"
 #include "pty_program.h"
+#include "support/example_load.h"
 #include "support/script_terminal.h"
 #include "support/temp_folder.h"
 
@@ -140,7 +141,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < runs; ++i) {
         ScriptTerminal script;
         quorvan::Console console(script);
-        const quorvan::LoadData load{"223 Rem", 55, 0.224f, 3200, 1.5f, 200, 300, 0.25f, 8};
+        const quorvan::LoadData load = quorvan::testing::example_load();
         const Clock::time_point start = Clock::now();
         quorvan::draw_range_card(console, load, quorvan::opening_view(load));
         cards.push_back(ms_since(start));

@@ -16,9 +16,6 @@
 
 namespace quorvan::testing {
 
-// The example load of the program: V0 3200, H 1.5, Z 200, C 0.25, 55 grains.
-inline LoadData example_load(float target) { return {"223 Rem", 55, 0.224f, 3200, 1.5f, 200, target, 0.25f, 8}; }
-
 // The example load's rows for a target at 50 yards: 25-yard steps to 375 yards, the last
 // row on the screen and so the last on paper.
 inline const std::string near_rows = text(R"(

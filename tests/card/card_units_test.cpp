@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "card/card_figures.h"
+#include "support/example_load.h"
 
 namespace quorvan {
 namespace {
@@ -41,8 +42,8 @@ TEST(CardUnits, EachQuantityConvertsByItsDefinedFactor) {
     }
 }
 
-// The example load, zeroed at 200 yards (182.88 m), target 300 yards (274.32 m).
-LoadData example_load() { return {"223 Rem", 55, 0.224f, 3200, 1.5f, 200, 300, 0.25f, 8}; }
+// The example load is zeroed at 200 yards (182.88 m), its target at 300 yards (274.32 m).
+using testing::example_load;
 
 TEST(CardUnits, MetricRowsAreTheModelsFiguresAtTheMetricRanges) {
     const LoadData load = example_load();

@@ -12,6 +12,7 @@
 #include "printer/device_port.h"
 #include "session/entry_recall.h"
 #include "session/session.h"
+#include "support/example_load.h"
 #include "support/screen_text.h"
 #include "support/script_terminal.h"
 #include "support/temp_folder.h"
@@ -20,8 +21,6 @@
 
 namespace quorvan::testing {
 namespace {
-
-const std::string example_road = "223 Rem\r55\r.224\r3200\r1.5\r200\r300\r8\r.25\r";
 
 // The glyphs the session shows on a scripted console for `keys`, F3 where `keys` has
 // a form feed: the screen the real program must show, colours aside.

@@ -17,19 +17,19 @@
 namespace quorvan {
 namespace {
 
+using testing::cartridge_row;
 using testing::cells;
 using testing::colour_rows;
+using testing::example_road;
 using testing::glyph_rows;
+using testing::offer_row;
 using testing::placed;
+using testing::question_row;
 using testing::screen_of;
 using testing::ScriptedConsole;
 using testing::ScriptTerminal;
 using testing::shows;
 
-const std::string question_row = "         Another bullet (y/N)  ?";
-const std::string offer_row = "         Print ammo box insert (y/N)  ?";
-const std::string cartridge_row = "                             CARTRIDGE";
-const std::string example_road = "223 Rem\r55\r.224\r3200\r1.5\r200\r300\r8\r.25\r";
 const std::string below_1400 = "30-06\r150\r.308\r900\r1.5\r200\r300\r";
 
 struct RecallRun : testing::SessionRun {

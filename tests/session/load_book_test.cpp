@@ -12,19 +12,18 @@
 namespace quorvan {
 namespace {
 
+using testing::cartridge_row;
 using testing::colour_rows;
+using testing::example_road;
 using testing::glyph_rows;
+using testing::offer_row;
 using testing::placed;
+using testing::question_row;
 using testing::read_file;
 using testing::TempFolder;
 using testing::write_file;
 
-const std::string offer_row = "         Print ammo box insert (y/N)  ?";
-const std::string question_row = "         Another bullet (y/N)  ?";
-const std::string cartridge_row = "                             CARTRIDGE";
-// The example road: "Other" at the menu, .25 typed; and a load whose coefficient is the
-// catalogue's (.224 inch, 55 grains, 4 FMJBT).
-const std::string example_road = "223 Rem\r55\r.224\r3200\r1.5\r200\r300\r8\r.25\r";
+// A load whose coefficient is the catalogue's (.224 inch, 55 grains, 4 FMJBT).
 const std::string catalogued_road = "22-250\r55\r.224\r3600\r1.5\r200\r300\r4\r";
 
 BookTime fixed_clock() { return 1798013750; }
@@ -81,7 +80,7 @@ TEST(SessionBook, EachComputedLoadIsKeptTheSameAnswersCountedARefusedLoadNot) {
     EXPECT_EQ(typed.coefficient, 0.25f);
     // The figures the results showed.
     TrajectoryResult result;
-    compute_trajectory({"223 Rem", 55, 0.224f, 3200, 1.5f, 200, 300, 0.25f, 8}, result);
+    compute_trajectory(testing::example_load(), result);
     EXPECT_EQ(typed.figures,
               (BookFigures{result.zero_velocity, result.target_velocity, result.max_path_height, result.target_path}));
     EXPECT_EQ(typed.saved_at, fixed_clock());

@@ -17,14 +17,14 @@
 namespace quorvan {
 namespace {
 
+using testing::example_road;
 using testing::glyph_rows;
+using testing::offer_row;
 using testing::placed;
+using testing::question_row;
 using testing::shows;
 
-const std::string example_road = "223 Rem\r55\r.224\r3200\r1.5\r200\r300\r8\r.25\r";
 const std::string below_1400 = "30-06\r150\r.308\r900\r1.5\r200\r300\r";
-const std::string offer_row = "         Print ammo box insert (y/N)  ?";
-const std::string question_row = "         Another bullet (y/N)  ?";
 // The coefficient typed at "Other", and where it came from, beside the F2 hint.
 const std::string card_keys_row = placed({{2, "G1 .25 typed"}, {67, "F2 range card"}}) + "\n";
 

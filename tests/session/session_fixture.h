@@ -1,4 +1,5 @@
-// A console on a scripted terminal; expected screens come from support/screen_text.h.
+// A console on a scripted terminal; expected screens come from support/screen_text.h, the
+// example load from support/example_load.h.
 #pragma once
 
 #include <string>
@@ -8,6 +9,7 @@
 #include "console/console.h"
 #include "printer/device_port.h"
 #include "session/session.h"
+#include "support/example_load.h"
 #include "support/screen_text.h"
 #include "support/script_terminal.h"
 

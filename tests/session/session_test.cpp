@@ -17,8 +17,11 @@ namespace {
 
 using testing::cells;
 using testing::colour_rows;
+using testing::example_road;
 using testing::glyph_rows;
+using testing::offer_row;
 using testing::placed;
+using testing::question_row;
 using testing::screen_of;
 using testing::ScriptedConsole;
 using testing::SessionRun;
@@ -29,10 +32,6 @@ const std::string below_1400 = "30-06\r150\r.308\r900\r1.5\r200\r300\r";
 const std::string no_entries = "\r\r\r\r\r\r\r";
 // .224 inch at 30 grains is not catalogued: the coefficient prompt comes at once.
 const std::string tiny_coefficient = "22 Hornet\r30\r.224\r3200\r1.5\r200\r300\r1E-30\r";
-// The example road: the .224 inch, 55 grains menu, 8 for "Other", a coefficient of .25.
-const std::string example_road = "223 Rem\r55\r.224\r3200\r1.5\r200\r300\r8\r.25\r";
-const std::string question_row = "         Another bullet (y/N)  ?";
-const std::string offer_row = "         Print ammo box insert (y/N)  ?";
 
 const std::string page_1_top = "The bonus of reloading";
 const std::string title_top = "         QUORVAN  V 1.0";
