@@ -13,12 +13,6 @@ constexpr std::string_view no_value = "null";
 
 constexpr std::string_view units_word(Units units) { return units == Units::metric ? "metric" : "imperial"; }
 
-// The model as --model names it.
-constexpr std::string_view model_word(CardModelKind kind) {
-    if (kind == CardModelKind::g1) return "g1";
-    return kind == CardModelKind::g7 ? "g7" : "closed";
-}
-
 }  // namespace
 
 void write_card_json(std::ostream& out, const CardPlan& plan, const std::vector<CardRow>& rows) {

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <span>
 
 #include "ballistics/trajectory.h"
 
@@ -11,6 +12,7 @@ namespace quorvan {
 namespace {
 
 constexpr double degrees_per_radian = 180 / std::numbers::pi;
+constexpr std::string_view closed_form_word = "closed";
 
 // A figure of the air as the card shows it: to the tenth, or the hundredth for a
 // pressure, without trailing zeros ("59", "29.92", "41.2").
@@ -28,23 +30,43 @@ bool marked_range(const LoadData& load, float range) { return range == load.zero
 }  // namespace
 
 float lowest_card_velocity(CardModelKind kind) {
-    return kind == CardModelKind::closed_form ? lowest_muzzle_velocity : static_cast<float>(lowest_flight_velocity);
+    return !kind.point_mass() ? lowest_muzzle_velocity : static_cast<float>(lowest_flight_velocity);
 }
 
 float highest_card_velocity(CardModelKind kind) {
-    return kind == CardModelKind::closed_form ? highest_muzzle_velocity : static_cast<float>(highest_flight_velocity);
+    return !kind.point_mass() ? highest_muzzle_velocity : static_cast<float>(highest_flight_velocity);
 }
 
-std::string_view model_name(CardModelKind kind) {
-    switch (kind) {
-    case CardModelKind::g1:
-        return "G1 point mass";
-    case CardModelKind::g7:
-        return "G7 point mass";
-    case CardModelKind::closed_form:
-        break;
+std::string_view model_word(CardModelKind kind) {
+    return kind.point_mass() ? drag_model(*kind.drag()).word : closed_form_word;
+}
+
+std::optional<CardModelKind> model_of_word(std::string_view word) {
+    if (word == closed_form_word) return CardModelKind::closed_form;
+    for (const DragModel& model : drag_models()) {
+        if (model.word == word) return CardModelKind{model.function};
     }
-    return "closed form";
+    return std::nullopt;
+}
+
+std::string drag_models_joined(std::string_view DragModel::*field, std::string_view separator,
+                               std::string_view last_separator) {
+    std::string joined;
+    const std::span<const DragModel> models = drag_models();
+    for (std::size_t i = 0; i < models.size(); ++i) {
+        if (i > 0) joined += i + 1 == models.size() ? last_separator : separator;
+        joined += models[i].*field;
+    }
+    return joined;
+}
+
+std::string model_words() {
+    return std::string(closed_form_word) + ", " + drag_models_joined(&DragModel::word, ", ", " and ");
+}
+
+std::string model_name(CardModelKind kind) {
+    if (!kind.point_mass()) return "closed form";
+    return std::string(drag_model(*kind.drag()).name) + " point mass";
 }
 
 std::string air_name(const AirSetting& setting, Units units) {
@@ -67,18 +89,19 @@ std::string air_name(const AirSetting& setting, Units units) {
 }
 
 float model_coefficient(const LoadData& load, const CardModel& model) {
-    return model.kind == CardModelKind::g7 ? model.g7_coefficient : load.ballistic_coefficient;
+    const std::optional<DragFunction>& drag = model.kind.drag();
+    return drag && asks_own_coefficient(drag_model(*drag)) ? model.g7_coefficient : load.ballistic_coefficient;
 }
 
 CardFigures::CardFigures(const LoadData& load, const CardModel& model, float wind_mph)
     : load_(load), model_(model), air_(air_of(model.air)), wind_(wind_mph) {
-    if (model.kind == CardModelKind::closed_form) {
+    if (!model.kind.point_mass()) {
         // The closed form takes the air through its coefficient: thinner air, less drag.
         load_.ballistic_coefficient =
             stored_single(static_cast<long double>(load.ballistic_coefficient) / air_.density_ratio);
         return;
     }
-    const Shot shot{model.kind == CardModelKind::g7 ? DragFunction::g7 : DragFunction::g1,
+    const Shot shot{*model.kind.drag(),
                     model_coefficient(load, model),
                     load.muzzle_velocity,
                     load.sight_height,
@@ -90,7 +113,7 @@ CardFigures::CardFigures(const LoadData& load, const CardModel& model, float win
 }
 
 CardRow CardFigures::row(float range) {
-    if (model_.kind == CardModelKind::closed_form) {
+    if (!model_.kind.point_mass()) {
         // The lag rule takes the crosswind's part of the wind.
         const float crosswind =
             model_.wind_angle == full_value_wind_angle

@@ -10,17 +10,55 @@
 #include "card/card_figures.h"
 #include "card/card_units.h"
 #include "flight/air.h"
+#include "flight/drag_function.h"
 #include "flight/point_mass.h"
 #include "load/load_data.h"
 
 namespace quorvan {
 
-enum class CardModelKind { closed_form, g1, g7 };
+// The card's model: the closed form, or the point-mass model with one of the drag
+// models (flight/drag_function.h), which are its rows; a new drag model is a new kind.
+class CardModelKind {
+public:
+    static const CardModelKind closed_form;
+    static const CardModelKind g1;
+    static const CardModelKind g7;
+
+    constexpr CardModelKind() = default;  // the closed form
+    constexpr explicit CardModelKind(DragFunction drag) : drag_(drag) {}
+
+    // The drag model of a point-mass card; none for the closed form.
+    constexpr const std::optional<DragFunction>& drag() const { return drag_; }
+    constexpr bool point_mass() const { return drag_.has_value(); }
+
+    friend constexpr bool operator==(const CardModelKind&, const CardModelKind&) = default;
+
+private:
+    std::optional<DragFunction> drag_;
+};
+
+inline constexpr CardModelKind CardModelKind::closed_form{};
+inline constexpr CardModelKind CardModelKind::g1{DragFunction::g1};
+inline constexpr CardModelKind CardModelKind::g7{DragFunction::g7};
+
+// The kind as --model and the writers name it: "closed", "g1", "g7".
+std::string_view model_word(CardModelKind kind);
+
+// The kind of the word --model takes; none for a word that names no model.
+std::optional<CardModelKind> model_of_word(std::string_view word);
+
+// A field of every drag model, joined: the words "g1 or g7" with " or " twice, the
+// names "G1 and G7" with " and " twice.
+std::string drag_models_joined(std::string_view DragModel::*field, std::string_view separator,
+                               std::string_view last_separator);
+
+// The words --model takes: "closed, g1 and g7".
+std::string model_words();
 
 // What the card is worked out with.
 struct CardModel {
     CardModelKind kind = CardModelKind::closed_form;
-    float g7_coefficient = 0;  // the G7 coefficient typed, for a G7 card (0: none yet)
+    float g7_coefficient = 0;  // the coefficient typed for a model that asks its own (0: none yet)
     AirSetting air;            // what is not set is the standard air's
     float wind_angle = 90;     // degrees from the line of fire the wind blows from: 90 full value
 };
@@ -44,7 +82,7 @@ float lowest_card_velocity(CardModelKind kind);
 float highest_card_velocity(CardModelKind kind);
 
 // "closed form", "G1 point mass", "G7 point mass".
-std::string_view model_name(CardModelKind kind);
+std::string model_name(CardModelKind kind);
 
 // The air as the card names it: "standard air (59 F, 29.92 inHg, sea level)", or its
 // figures ("80 F, 29.5 inHg, humidity 50 %"; an altitude with the pressure it gives), in
@@ -52,7 +90,7 @@ std::string_view model_name(CardModelKind kind);
 std::string air_name(const AirSetting& setting, Units units = Units::imperial);
 
 // The coefficient the card's model uses for the load: the load's own for the closed
-// form and G1, the typed G7 coefficient for G7.
+// form and a model that flies it (G1), the typed one for a model that asks its own (G7).
 float model_coefficient(const LoadData& load, const CardModel& model);
 
 // The rows of a load's card from its model, in a wind of `wind_mph` from the model's

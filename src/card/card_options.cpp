@@ -51,12 +51,6 @@ struct Named {
     Value value;
 };
 
-constexpr Named<CardModelKind> model_names[] = {
-    {"closed", CardModelKind::closed_form},
-    {"g1", CardModelKind::g1},
-    {"g7", CardModelKind::g7},
-};
-
 constexpr Named<CardFormat> format_names[] = {
     {"text", CardFormat::text},
     {"csv", CardFormat::csv},
@@ -94,13 +88,13 @@ std::optional<Value> named(const Named<Value> (&names)[count], std::string_view 
 
 // A word-valued option into its place in the request.
 std::optional<Refusal> take_word(std::string_view name, std::string_view value, CardRequest& request) {
-    const auto refused = [&](std::string_view choices) {
+    const auto refused = [&](const std::string& choices) {
         return Refusal{std::string(name) + " '" + printable(value) + "': the " + std::string(choices)};
     };
     if (name == "--model") {
         if (request.model) return Refusal{std::string(name) + " is given twice"};
-        request.model = named(model_names, value);
-        if (!request.model) return refused("models are closed, g1 and g7");
+        request.model = model_of_word(value);
+        if (!request.model) return refused("models are " + model_words());
         return std::nullopt;
     }
     if (name == "--units") {

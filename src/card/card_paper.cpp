@@ -28,8 +28,10 @@ std::string with_unit(float imperial, Quantity quantity, Units units) {
 
 // The coefficient the figures are of, and where it came from.
 std::string coefficient_line(const LoadData& load, const CardModel& model) {
-    if (model.kind == CardModelKind::g7) {
-        return "G7 " + free_text(model.g7_coefficient) + " typed (the load's " + coefficient_origin(load) + ")";
+    const std::optional<DragFunction>& drag = model.kind.drag();
+    if (drag && asks_own_coefficient(drag_model(*drag))) {
+        return std::string(drag_function_name(*drag)) + " " + free_text(model.g7_coefficient) + " typed (the load's " +
+               coefficient_origin(load) + ")";
     }
     return coefficient_origin(load);
 }

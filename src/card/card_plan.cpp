@@ -61,18 +61,23 @@ std::variant<CardPlan, Refusal> plan_card(const CardRequest& request) {
     if (!request.zero) return Refusal{"--zero is needed"};
     const float velocity = *request.velocity;
     plan.model.kind = request.model.value_or(CardModelKind::closed_form);
-    const bool point_mass = plan.model.kind != CardModelKind::closed_form;
+    const bool point_mass = plan.model.kind.point_mass();
+    const std::string flight_velocities = free_text(lowest_card_velocity(CardModelKind::g1)) + " to " +
+                                          free_text(highest_card_velocity(CardModelKind::g1)) + " ft/s";
     if (point_mass &&
         !(velocity >= lowest_card_velocity(plan.model.kind) && velocity <= highest_card_velocity(plan.model.kind))) {
-        return Refusal{"--velocity " + free_text(velocity) + ": the G1 and G7 models take 500 to 5000 ft/s"};
+        return Refusal{"--velocity " + free_text(velocity) + ": the " +
+                       drag_models_joined(&DragModel::name, ", ", " and ") + " models take " + flight_velocities};
     }
+    const std::string other_models =
+        " (--model " + drag_models_joined(&DragModel::word, ", ", " or ") + " takes " + flight_velocities + ")";
     if (velocity < lowest_muzzle_velocity && !point_mass) {
         return Refusal{"--velocity " + free_text(velocity) + ": " + std::string(velocity_below_minimum_reason) +
-                       " (--model g1 or g7 takes 500 to 5000 ft/s)"};
+                       other_models};
     }
     if (velocity > highest_muzzle_velocity && !point_mass) {
         return Refusal{"--velocity " + free_text(velocity) + ": " + std::string(velocity_above_maximum_reason) +
-                       " (--model g1 or g7 takes 500 to 5000 ft/s)"};
+                       other_models};
     }
     if (!(*request.zero > 0)) return Refusal{"--zero " + free_text(*request.zero) + ": the zero range must be above 0"};
     if (request.weight && !(*request.weight > 0)) {
@@ -90,8 +95,11 @@ std::variant<CardPlan, Refusal> plan_card(const CardRequest& request) {
         plan.load.ballistic_coefficient = c;
         plan.model.g7_coefficient = c;
     } else if (request.diameter) {
-        if (plan.model.kind == CardModelKind::g7) {
-            return Refusal{"the catalogue's coefficients are G1 ones: --model g7 needs --coefficient with a G7 one"};
+        const std::optional<DragFunction>& drag = plan.model.kind.drag();
+        if (drag && asks_own_coefficient(drag_model(*drag))) {
+            const DragModel& model = drag_model(*drag);
+            return Refusal{"the catalogue's coefficients are G1 ones: --model " + std::string(model.word) +
+                           " needs --coefficient with a " + std::string(model.name) + " one"};
         }
         const auto chosen = catalogue_coefficient(*request.diameter, request.weight, request.type);
         if (const Refusal* refusal = std::get_if<Refusal>(&chosen)) return *refusal;

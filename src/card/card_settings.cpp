@@ -2,6 +2,7 @@
 #include "card/card_settings.h"
 
 #include <optional>
+#include <span>
 
 #include "console/number_format.h"
 
@@ -64,11 +65,31 @@ std::optional<std::optional<double>> air_figure(Console& console, CardView& view
     return std::optional<double>{program};
 }
 
+// The coefficient of a model that asks its own, offering the last one typed (Enter keeps
+// it); false and a message, the model unchanged, for one refused.
+bool ask_coefficient(Console& console, const DragModel& model, CardView& view) {
+    const std::string kept = view.model.g7_coefficient > 0 ? free_text(view.model.g7_coefficient) : "";
+    const std::string bounds =
+        free_text(model.lowest_coefficient) + " and below " + free_text(model.highest_coefficient);
+    const std::string typed = asked(console, model.coefficient_prompt,
+                                    "Above " + bounds + (kept.empty() ? "" : "; Enter alone keeps " + kept));
+    const std::optional<float> c = typed.empty() && !kept.empty() ? view.model.g7_coefficient : parse_float(typed);
+    if (!c || !(*c > model.lowest_coefficient && *c < model.highest_coefficient)) {
+        const std::optional<DragFunction>& now = view.model.kind.drag();
+        view.message = "A " + std::string(model.name) + " coefficient is above " + bounds + ": the model stays " +
+                       std::string(now ? drag_function_name(*now) : "the closed form") + ".";
+        return false;
+    }
+    view.model.g7_coefficient = *c;
+    return true;
+}
+
 }  // namespace
 
 std::string coefficient_text(const LoadData& load, const CardModel& model) {
-    if (model.kind == CardModelKind::closed_form) return free_text(load.ballistic_coefficient);
-    return free_text(model_coefficient(load, model)) + (model.kind == CardModelKind::g7 ? " G7" : " G1");
+    const std::optional<DragFunction>& drag = model.kind.drag();
+    if (!drag) return free_text(load.ballistic_coefficient);
+    return free_text(model_coefficient(load, model)) + " " + std::string(drag_function_name(*drag));
 }
 
 std::pair<std::string, std::string> wind_item(const CardView& view) {
@@ -80,32 +101,23 @@ std::pair<std::string, std::string> wind_item(const CardView& view) {
 }
 
 void ask_model(Console& console, const LoadData& load, CardView& view) {
-    const float velocity = card_load(load, view).muzzle_velocity;
-    switch (view.model.kind) {
-    case CardModelKind::closed_form:
-        view.model.kind = CardModelKind::g1;
-        return;
-    case CardModelKind::g1: {
-        const std::string kept = view.model.g7_coefficient > 0 ? free_text(view.model.g7_coefficient) : "";
-        const std::string typed =
-            asked(console, card_g7_prompt, "Above 0 and below 1" + (kept.empty() ? "" : "; Enter alone keeps " + kept));
-        const std::optional<float> c = typed.empty() && !kept.empty() ? view.model.g7_coefficient : parse_float(typed);
-        if (!c || !(*c > 0 && *c < 1)) {
-            view.message = "A G7 coefficient is above 0 and below 1: the model stays G1.";
-            return;
-        }
-        view.model.g7_coefficient = *c;
-        view.model.kind = CardModelKind::g7;
+    const std::span<const DragModel> models = drag_models();
+    const std::optional<DragFunction>& drag = view.model.kind.drag();
+    // The row after the card's; the closed form after the last row.
+    const std::size_t next = drag ? static_cast<std::size_t>(*drag) + 1 : 0;
+    if (next < models.size()) {
+        const DragModel& model = models[next];
+        if (asks_own_coefficient(model) && !ask_coefficient(console, model, view)) return;
+        view.model.kind = CardModelKind{model.function};
         return;
     }
-    case CardModelKind::g7:
-        break;
-    }
-    if (closed_form_takes(velocity)) {
+    if (closed_form_takes(card_load(load, view).muzzle_velocity)) {
         view.model.kind = CardModelKind::closed_form;
     } else {
-        view.model.kind = CardModelKind::g1;
-        view.message = "The closed form takes 1400 to 4000 ft/s: G1 in its place.";
+        // The first row flies the load's own coefficient, which every card has.
+        view.model.kind = CardModelKind{models.front().function};
+        view.message =
+            "The closed form takes 1400 to 4000 ft/s: " + std::string(models.front().name) + " in its place.";
     }
 }
 

@@ -12,9 +12,9 @@
 
 namespace quorvan {
 
-// The prompts of the settings, at row 23, column 2; row 24 says meanwhile what the entry
-// takes and what Enter alone does.
-inline constexpr std::string_view card_g7_prompt = "G7 coefficient  >  ";
+// The prompts of the settings, at row 23, column 2 (a drag model's coefficient asked with
+// its own, flight/drag_function.h); row 24 says meanwhile what the entry takes and what
+// Enter alone does.
 inline constexpr std::string_view card_direction_prompt = "Wind from, degrees or clock hours (3h)  >  ";
 inline constexpr std::string_view card_velocity_prompt = "Muzzle velocity  >  ";
 inline constexpr std::string_view card_temperature_prompt = "Air temperature  >  ";
@@ -30,9 +30,9 @@ std::string coefficient_text(const LoadData& load, const CardModel& model);
 // wind, "Wind", "10 mph 45 deg" for one from another direction.
 std::pair<std::string, std::string> wind_item(const CardView& view);
 
-// M: the closed form, G1, G7 in turn. G7 asks its coefficient, offering the last one
-// typed (Enter keeps it); the closed form is passed over while the card's velocity is
-// outside its bounds.
+// M: the closed form, then each drag model in turn. A model that asks its own
+// coefficient (G7) asks it, offering the last one typed (Enter keeps it); the closed form
+// is passed over while the card's velocity is outside its bounds.
 void ask_model(Console& console, const LoadData& load, CardView& view);
 
 // A: the temperature, the station pressure or (without one) the altitude, and the

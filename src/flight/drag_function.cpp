@@ -47,25 +47,46 @@ constexpr DragPoint g7_points[] = {
 
 static_assert(std::size(g1_points) == 79 && std::size(g7_points) == 84);
 
+constexpr float coefficient_above = 0;  // a coefficient typed is above this
+constexpr float coefficient_below = 1;  // and below this, as the form's is
+
+// In the order of DragFunction's values.
+constexpr DragModel models[] = {
+    {DragFunction::g1, "g1", "G1", g1_points, "", coefficient_above, coefficient_below},
+    {DragFunction::g7, "g7", "G7", g7_points, "G7 coefficient  >  ", coefficient_above, coefficient_below},
+};
+
+constexpr bool rows_in_order() {
+    for (std::size_t i = 0; i < std::size(models); ++i) {
+        if (static_cast<std::size_t>(models[i].function) != i || models[i].points.size() < 2) return false;
+    }
+    return true;
+}
+static_assert(rows_in_order(), "one row for each drag function, in its order, each with a table");
+
 }  // namespace
 
-std::span<const DragPoint> drag_table(DragFunction function) {
-    if (function == DragFunction::g7) return g7_points;
-    return g1_points;
-}
+std::span<const DragModel> drag_models() { return models; }
+
+const DragModel& drag_model(DragFunction function) { return models[static_cast<std::size_t>(function)]; }
+
+bool asks_own_coefficient(const DragModel& model) { return !model.coefficient_prompt.empty(); }
+
+std::span<const DragPoint> drag_table(DragFunction function) { return drag_model(function).points; }
 
 double drag_coefficient(DragFunction function, double mach) {
     const std::span<const DragPoint> points = drag_table(function);
     if (!(mach > points.front().mach)) return points.front().cd;
     if (mach >= points.back().mach) return points.back().cd;
-    // The first point above the Mach number, and the one before it.
-    const auto above = std::upper_bound(points.begin(), points.end(), mach,
+    // The first point above the Mach number and the one before it, sought among the
+    // inner points only, so that no Mach number leads past either end of the table.
+    const auto above = std::upper_bound(points.begin() + 1, points.end() - 1, mach,
                                         [](double value, const DragPoint& point) { return value < point.mach; });
     const DragPoint& low = *(above - 1);
     const DragPoint& high = *above;
     return low.cd + (high.cd - low.cd) * (mach - low.mach) / (high.mach - low.mach);
 }
 
-std::string_view drag_function_name(DragFunction function) { return function == DragFunction::g7 ? "G7" : "G1"; }
+std::string_view drag_function_name(DragFunction function) { return drag_model(function).name; }
 
 }  // namespace quorvan

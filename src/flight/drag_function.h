@@ -1,5 +1,7 @@
-// The standard drag functions G1 and G7: the drag coefficient of the standard projectile
-// by Mach number, which a bullet's ballistic coefficient scales.
+// The standard drag functions: the drag coefficient of the standard projectile by Mach
+// number, which a bullet's ballistic coefficient scales; and the one table of the drag
+// models, each a row with its word, its name, its Mach table, its limits and its prompt.
+// A new model is a value here and a row of the table.
 #pragma once
 
 #include <span>
@@ -18,6 +20,29 @@ struct DragPoint {
     double cd;    // drag coefficient of the standard projectile at that speed
 };
 
+// One drag model as every part of the program names and flies it.
+struct DragModel {
+    DragFunction function;
+    std::string_view word;              // as --model and the writers name it: "g1"
+    std::string_view name;              // as the screen and the paper name it: "G1"
+    std::span<const DragPoint> points;  // the published table, in increasing Mach number
+    // The coefficient it flies: the load's own (a G1 one, the catalogue's and the form's)
+    // when the prompt is empty, else one typed at the prompt, above the lowest and below
+    // the highest.
+    std::string_view coefficient_prompt;
+    float lowest_coefficient;
+    float highest_coefficient;
+};
+
+// Every drag model, in the order the card's M key steps through them.
+std::span<const DragModel> drag_models();
+
+// The row of `function`.
+const DragModel& drag_model(DragFunction function);
+
+// Whether the model flies a coefficient of its own, typed for it, in place of the load's.
+bool asks_own_coefficient(const DragModel& model);
+
 // The published table of the function, in increasing Mach number from 0 to 5.
 std::span<const DragPoint> drag_table(DragFunction function);
 
@@ -25,7 +50,7 @@ std::span<const DragPoint> drag_table(DragFunction function);
 // ends outside them.
 double drag_coefficient(DragFunction function, double mach);
 
-// "G1" or "G7".
+// The model's name: "G1", "G7".
 std::string_view drag_function_name(DragFunction function);
 
 }  // namespace quorvan

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include "flight/flight_tables.h"
 
 namespace quorvan {
@@ -39,6 +42,39 @@ TEST(DragFunction, LinearBetweenPointsAndHeldBeyondTheEnds) {
         {DragFunction::g7, 5.5, 0.1618},
     };
     for (const Case& c : cases) EXPECT_NEAR(drag_coefficient(c.function, c.mach), c.cd, 1e-12) << c.mach;
+}
+
+// The lookup at and about each table's ends, where a search for the segment could run
+// past the last point.
+TEST(DragFunction, EachTableHeldAtItsLastPoint) {
+    for (const DragModel& model : drag_models()) {
+        SCOPED_TRACE(std::string(model.name));
+        const DragPoint& last = model.points.back();
+        const DragPoint& before = model.points[model.points.size() - 2];
+        EXPECT_EQ(drag_coefficient(model.function, last.mach), last.cd);
+        EXPECT_EQ(drag_coefficient(model.function, std::nextafter(last.mach, 10.0)), last.cd);
+        EXPECT_NEAR(drag_coefficient(model.function, std::nextafter(last.mach, 0.0)), last.cd, 1e-12);
+        EXPECT_NEAR(drag_coefficient(model.function, (last.mach + before.mach) / 2), (last.cd + before.cd) / 2, 1e-12);
+        EXPECT_EQ(drag_coefficient(model.function, model.points.front().mach), model.points.front().cd);
+    }
+}
+
+// One row for each drag function, found by it, each with its word and name; the first
+// flies the load's own coefficient, which the card falls back on for a velocity the
+// closed form does not take.
+TEST(DragFunction, OneRowForEachModel) {
+    const auto models = drag_models();
+    ASSERT_FALSE(models.empty());
+    EXPECT_FALSE(asks_own_coefficient(models.front()));
+    for (const DragModel& model : models) {
+        EXPECT_EQ(&drag_model(model.function), &model);
+        EXPECT_EQ(drag_function_name(model.function), model.name);
+        EXPECT_FALSE(model.word.empty());
+        EXPECT_LT(model.lowest_coefficient, model.highest_coefficient);
+    }
+    EXPECT_EQ(drag_model(DragFunction::g7).word, "g7");
+    EXPECT_EQ(drag_model(DragFunction::g7).coefficient_prompt, "G7 coefficient  >  ");
+    EXPECT_FALSE(asks_own_coefficient(drag_model(DragFunction::g1)));
 }
 
 }  // namespace
