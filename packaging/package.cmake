@@ -50,7 +50,14 @@ weight and diameter, the muzzle velocity, the sight height and the zero and
 target ranges are typed in; the bullet type is picked from a built-in
 catalogue, or its ballistic coefficient typed; the path is drawn as a side
 view under the form. On request it prints a data insert for the ammunition
-box to a printer device, a file or a print spooler queue.")
+box to a printer device, a file or a print spooler queue.
+
+Around the form, a range card gives the load's velocity, energy, path,
+come-ups and wind drift at every step of range, by the closed form or a
+point-mass model with G1 or G7 drag in the air and wind of the day, on the
+screen, on paper, and from the command line as text, CSV, JSON or a chart.
+A load book keeps every computed load in an SQLite file, to find a load
+again, bring it back into the form, export and import it.")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION science)
