@@ -44,6 +44,15 @@ double median_us(int rounds, Work work) {
 
 volatile double sink;  // keeps each result alive
 
+// The table as the card makes it: the zero solved, then a row at each range; the last
+// row's path.
+double table_with_zero(const quorvan::Shot& shot, const std::vector<double>& ranges) {
+    std::optional<quorvan::FlightPath> path = quorvan::zeroed_path(shot);
+    double last = 0;
+    for (const double range : ranges) last = path->at(range)->path;
+    return last;
+}
+
 constexpr double process_budget_ms = 3;
 
 // The median wall time of `rounds` runs of the program with `args`, its output to
@@ -105,8 +114,7 @@ int main(int argc, char** argv) {
     std::printf("%-52s %12s %10s %12s %8s\n", "point-mass table, 1001 rows", "table+zero", "zero", "closed form",
                 "budget");
     for (const Load& load : loads) {
-        const double table =
-            median_us(rounds, [&] { sink = quorvan::fly_zeroed(load.shot, ranges)->rows.back().path; });
+        const double table = median_us(rounds, [&] { sink = table_with_zero(load.shot, ranges); });
         const double zero = median_us(rounds, [&] { sink = *quorvan::solve_zero(load.shot); });
         quorvan::LoadData closed;
         closed.muzzle_velocity = static_cast<float>(load.shot.muzzle_velocity);

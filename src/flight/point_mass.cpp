@@ -247,24 +247,4 @@ std::optional<FlightPath> zeroed_path(const Shot& shot) {
     return FlightPath(shot, *angle);
 }
 
-Flight fly(const Shot& shot, double launch_angle, std::span<const double> ranges) {
-    Flight flight;
-    flight.launch_angle = launch_angle;
-    flight.rows.reserve(ranges.size());
-    FlightPath path(shot, launch_angle);
-    for (const double range : ranges) {
-        std::optional<FlightRow> row = path.at(range);
-        if (!row) break;
-        flight.rows.push_back(*row);
-    }
-    flight.slowed_at = path.slowed_at();
-    return flight;
-}
-
-std::optional<Flight> fly_zeroed(const Shot& shot, std::span<const double> ranges) {
-    const std::optional<double> angle = solve_zero(shot);
-    if (!angle) return std::nullopt;
-    return fly(shot, *angle, ranges);
-}
-
 }  // namespace quorvan

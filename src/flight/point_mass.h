@@ -6,7 +6,6 @@
 
 #include <memory>
 #include <optional>
-#include <span>
 #include <vector>
 
 #include "flight/air.h"
@@ -49,13 +48,6 @@ struct FlightRow {
     double drift = 0;     // in, + the way a wind from the right carries the bullet (its left)
 };
 
-// A table of rows at the ranges asked for.
-struct Flight {
-    double launch_angle = 0;          // radians of the bore above the line of sight
-    std::vector<FlightRow> rows;      // one per range asked for, up to where the rows stop
-    std::optional<double> slowed_at;  // yd where the bullet fell below the usable velocity
-};
-
 // Whether the model can work with the shot: a coefficient above 0, a muzzle velocity
 // within its bounds, a sight height and a zero range that are finite, the zero ahead.
 bool shot_is_valid(const Shot& shot);
@@ -93,12 +85,5 @@ private:
 
 // The path with the zero solved; none when the zero cannot be reached.
 std::optional<FlightPath> zeroed_path(const Shot& shot);
-
-// The rows at `ranges` (yd, increasing, each 0 or more) for a shot fired at
-// `launch_angle`, each the trajectory at exactly that range.
-Flight fly(const Shot& shot, double launch_angle, std::span<const double> ranges);
-
-// The zero solved, then the rows; none when the zero cannot be reached.
-std::optional<Flight> fly_zeroed(const Shot& shot, std::span<const double> ranges);
 
 }  // namespace quorvan

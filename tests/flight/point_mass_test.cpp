@@ -11,9 +11,14 @@
 #include <vector>
 
 #include "flight/flight_tables.h"
+#include "flight/flown_table.h"
 
 namespace quorvan {
 namespace {
+
+using testing::Flight;
+using testing::fly;
+using testing::fly_zeroed;
 
 constexpr double inches_per_moa_per_yard = 1.047 / 100;
 
