@@ -13,9 +13,7 @@ namespace quorvan::testing {
 inline const std::string example_road = "223 Rem\r55\r.224\r3200\r1.5\r200\r300\r8\r.25\r";
 
 // The same load as the form keeps it, for a target at `target` yards.
-inline LoadData example_load(float target = 300) {
-    return {"223 Rem", 55, 0.224f, 3200, 1.5f, 200, target, 0.25f, 8};
-}
+inline LoadData example_load(float target = 300) { return {"223 Rem", 55, 0.224f, 3200, 1.5f, 200, target, 0.25f, 8}; }
 
 // The row of the offer of the insert and that of the closing question, as far as the answer.
 inline const std::string offer_row = "         Print ammo box insert (y/N)  ?";
