@@ -1,5 +1,6 @@
 // `quorvan card --format json`: the load, then the rows as objects keyed as the CSV header.
 #include <array>
+#include <cmath>
 #include <string>
 
 #include "card/card_writers.h"
@@ -10,8 +11,30 @@ namespace quorvan {
 namespace {
 
 constexpr std::string_view no_value = "null";
+constexpr int temperature_decimals = 1;
+constexpr int pressure_decimals = 2;
+constexpr int altitude_decimals = 0;
 
 constexpr std::string_view units_word(Units units) { return units == Units::metric ? "metric" : "imperial"; }
+
+// The air's figures beside its words: the temperature, the station pressure, the
+// humidity, and the altitude (null when only the pressure was given; sea level for the
+// standard air), each rounded as the air's words give it.
+std::string air_items(const AirSetting& setting, Units units) {
+    const Air air = air_of(setting);
+    const auto item = [&](std::string_view name, double imperial, Quantity quantity, int decimals) {
+        const double scale = std::pow(10.0, decimals);
+        const double value = std::round(in_units(static_cast<float>(imperial), quantity, units) * scale) / scale;
+        return "\"" + key_in(name, quantity, units) + "\": " + float_text(static_cast<float>(value));
+    };
+    const std::string altitude =
+        setting.pressure_inhg && !setting.altitude_ft
+            ? "\"" + key_in("altitude", Quantity::altitude, units) + "\": " + std::string(no_value)
+            : item("altitude", setting.altitude_ft.value_or(0), Quantity::altitude, altitude_decimals);
+    return item("temperature", air.temperature_f, Quantity::temperature, temperature_decimals) + ", " +
+           item("pressure", air.pressure_inhg, Quantity::pressure, pressure_decimals) + ", " +
+           "\"humidity_pct\": " + float_text(static_cast<float>(std::round(air.humidity_pct))) + ", " + altitude;
+}
 
 }  // namespace
 
@@ -35,8 +58,9 @@ void write_card_json(std::ostream& out, const CardPlan& plan, const std::vector<
         << key_in("wind", Quantity::wind, units) << "\": " << float_text(plan.wind) << ", \""
         << key_in("to", Quantity::range, units) << "\": " << float_text(plan.to) << ", \""
         << key_in("step", Quantity::range, units) << "\": " << float_text(plan.step) << ", \"model\": \""
-        << model_word(plan.model.kind) << "\", \"air\": \"" << air_name(plan.model.air, units)
-        << "\", \"wind_angle_deg\": " << float_text(plan.model.wind_angle) << "},\n  \"rows\": [";
+        << model_word(plan.model.kind) << "\", \"air\": \"" << air_name(plan.model.air, units) << "\", "
+        << air_items(plan.model.air, units) << ", \"wind_angle_deg\": " << float_text(plan.model.wind_angle)
+        << "},\n  \"rows\": [";
     const char* row_separator = "\n";
     {
         // Each figure's key as it stands before it, made once.

@@ -136,6 +136,11 @@ TEST(CardModelCommand, TheModelAndTheAirInEachFormat) {
     const nlohmann::json card = nlohmann::json::parse(json.out);
     EXPECT_EQ(card["load"]["model"], "g7");
     EXPECT_EQ(card["load"]["air"], "80 F, 29.5 inHg, humidity 50 %");
+    // The air's numbers beside its words: no altitude where the pressure was given.
+    EXPECT_EQ(card["load"]["temperature_f"], 80);
+    EXPECT_EQ(card["load"]["pressure_inhg"], 29.5);
+    EXPECT_EQ(card["load"]["humidity_pct"], 50);
+    EXPECT_TRUE(card["load"]["altitude_ft"].is_null());
     EXPECT_EQ(card["load"]["wind_angle_deg"], 45);
     for (const nlohmann::json& row : card["rows"]) {
         EXPECT_TRUE(row["flag"].is_null());
@@ -147,6 +152,11 @@ TEST(CardModelCommand, TheModelAndTheAirInEachFormat) {
     // Metric units take the air in C and hPa.
     const Outcome metric = run(with({"--units", "metric", "--temperature", "15", "--pressure", "1013.2"}));
     EXPECT_NE(metric.out.find("\nclosed form, 15 C, 1013.2 hPa, humidity 0 %\n"), std::string::npos) << metric.out;
+    const nlohmann::json high =
+        nlohmann::json::parse(run(with({"--units", "metric", "--altitude", "1000", "--format", "json"})).out)["load"];
+    EXPECT_EQ(high["altitude_m"], 1000);
+    EXPECT_NEAR(high["pressure_hpa"].get<double>(), 898.71, 0.001) << "the standard atmosphere's, as the words say";
+    EXPECT_EQ(high["temperature_c"], 8.5);
     // Thinner air carries the closed form's bullet faster.
     const auto last_velocity = [](const Outcome& r) {
         const std::string csv = r.out.substr(r.out.rfind("\n500,") + 5);
