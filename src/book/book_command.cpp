@@ -2,9 +2,9 @@
 #include "book/book_command.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
-#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -31,12 +31,14 @@ void write_help(std::ostream& out) {
     out << usage_line << R"help(
 The load book: every load the program computed, kept across runs with the inserts
 printed for it (a load computed again with the same answers is one load, counted).
-Without arguments, the loads as a table, the newest first.
+Without arguments, the loads as a table, the newest first, in 80 columns (a long
+text cut with "...").
 
   --format text|csv|json  the loads as an aligned table (text, the default), or every
                           load in full, oldest first, as CSV or JSON (UTF-8)
   import FILE             adds the loads of such a CSV or JSON file, all or none; a load
-                          with the answers of one in the book merges into it
+                          with the answers of one in the book merges into it; says
+                          how many were new, merged and unchanged
   remove ID               removes load ID (the table's first column) and its inserts
 
 CSV: a header, then a row for each printed insert of a load (its load's columns
@@ -53,7 +55,9 @@ JSON: an array of loads, each {"id", "saved", "count", "answers": {"cartridge",
   "bullet_configuration", "bullet_maker"}]}
 The answers are the entries' lines as typed (menu and coefficient empty where the
 load did not ask them); saved and printed are UTC times, 2026-12-21T08:15:50Z;
-coefficient is the one computed with, the catalogue's or the typed one.
+coefficient is the one computed with, the catalogue's or the typed one. In CSV, a
+text that a spreadsheet would take as a formula (one that begins with = + - @, a tab
+or a CR) has a ' before it, which an import takes away again.
 
 The book is QUORVAN_BOOK when set (set and empty: no book), otherwise
 $XDG_DATA_HOME/quorvan/book.sqlite, ~/.local/share/quorvan/book.sqlite when unset.
@@ -64,50 +68,108 @@ wrong file or no such load (the book unchanged).
 
 // ---------------------------------------------------------------- the table
 
+// The table fits the 80 columns of a terminal: a text longer than its column is cut
+// with "..." (CSV and JSON keep every text whole).
+constexpr std::size_t table_width = 80;
+constexpr std::size_t column_gap = 2;
+constexpr std::string_view cut_mark = "...";
+
 struct Column {
     std::string_view heading;
-    bool right;  // numbers to the right
+    bool right;          // numbers to the right
+    std::size_t widest;  // the most a cell takes before it is cut
 };
+// The cartridge takes the room the others leave.
+constexpr std::size_t cartridge_column = 2;
+constexpr std::size_t any_width = table_width;
 constexpr Column table_columns[] = {
-    {"ID", true},       {"Saved", false},      {"Count", true},  {"Cartridge", false}, {"Weight", true},
-    {"Diameter", true}, {"Velocity", true},    {"Sight", true},  {"Zero", true},       {"Target", true},
-    {"Bullet", false},  {"Coefficient", true}, {"V zero", true}, {"V target", true},   {"Height", true},
-    {"Path", true},     {"Inserts", true},
+    {"ID", true, any_width}, {"Saved", false, any_width}, {"Cartridge", false, any_width},
+    {"Weight", true, 8},     {"Bullet", false, 10},       {"Velocity", true, 8},
+    {"Zero", true, 6},       {"Target", true, 6},
 };
+constexpr std::size_t table_column_count = std::size(table_columns);
 
-std::string fixed(float value, int decimals) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, static_cast<double>(value));
-    return text;
+// The UTF-8 text of code page 437 bytes for a terminal: a control code (an escape
+// sequence planted by another program) through printable(), which shows it as '?'.
+std::string shown_text(std::string_view cp437) {
+    std::string shown;
+    std::size_t at = 0;
+    while (at < cp437.size()) {
+        std::size_t end = at;
+        while (end < cp437.size() && static_cast<unsigned char>(cp437[end]) < 0x80) ++end;
+        shown += printable(cp437.substr(at, end - at));
+        for (at = end; at < cp437.size() && static_cast<unsigned char>(cp437[at]) >= 0x80; ++at) {
+            shown += utf8_text(cp437.substr(at, 1));
+        }
+    }
+    return shown;
+}
+
+// A cell's text cut to `width` characters of code page 437, "..." at its end.
+std::string cut(const std::string& cell, std::size_t width) {
+    if (cell.size() <= width) return cell;
+    if (width <= cut_mark.size()) return cell.substr(0, width);
+    return cell.substr(0, width - cut_mark.size()) + std::string(cut_mark);
+}
+
+using TableRow = std::array<std::string, table_column_count>;
+
+TableRow table_row(const BookLoad& load) {
+    const BookAnswers& a = load.answers;
+    const std::string bullet = load.bullet_type.empty() ? "C " + float_text(load.coefficient) : load.bullet_type;
+    return {std::to_string(load.id),
+            local_minute_text(load.saved_at),
+            a.cartridge,
+            a.weight,
+            bullet,
+            a.velocity,
+            a.zero,
+            a.target};
+}
+
+// Each column as wide as its widest cell up to its bound; the cartridge takes what the
+// others leave, and when they leave too little, the widest of them gives way.
+std::array<std::size_t, table_column_count> column_widths(const std::vector<TableRow>& rows) {
+    std::array<std::size_t, table_column_count> widths{};
+    for (const TableRow& row : rows) {
+        for (std::size_t i = 0; i < table_column_count; ++i) {
+            widths[i] = std::max(widths[i], std::min(row[i].size(), table_columns[i].widest));
+        }
+    }
+    const std::size_t least_cartridge = table_columns[cartridge_column].heading.size();
+    const auto others = [&] {
+        std::size_t sum = column_gap * (table_column_count - 1);
+        for (std::size_t i = 0; i < table_column_count; ++i) sum += i == cartridge_column ? 0 : widths[i];
+        return sum;
+    };
+    while (others() + least_cartridge > table_width) {
+        std::size_t widest = 0;
+        for (std::size_t i = 0; i < table_column_count; ++i) {
+            if (i != cartridge_column && widths[i] > widths[widest]) widest = i;
+        }
+        --widths[widest];
+    }
+    widths[cartridge_column] = std::min(widths[cartridge_column], table_width - others());
+    return widths;
 }
 
 // The cells in code page 437, aligned by their length, then written in UTF-8.
 void write_table(std::ostream& out, const std::vector<BookLoad>& loads) {
-    std::vector<std::vector<std::string>> rows;
-    std::vector<std::string> headings;
-    for (const Column& column : table_columns) headings.emplace_back(column.heading);
-    rows.push_back(headings);
-    for (const BookLoad& load : loads) {
-        const BookAnswers& a = load.answers;
-        rows.push_back({std::to_string(load.id), local_minute_text(load.saved_at), std::to_string(load.count),
-                        a.cartridge, a.weight, a.diameter, a.velocity, a.sight, a.zero, a.target,
-                        load.bullet_type.empty() ? "typed" : load.bullet_type, float_text(load.coefficient),
-                        fixed(load.figures.zero_velocity, 0), fixed(load.figures.target_velocity, 0),
-                        fixed(load.figures.max_path_height, 1), fixed(load.figures.target_path, 1),
-                        std::to_string(load.inserts.size())});
-    }
-    std::vector<std::size_t> widths(std::size(table_columns), 0);
-    for (const auto& row : rows) {
-        for (std::size_t i = 0; i < row.size(); ++i) widths[i] = std::max(widths[i], row[i].size());
-    }
-    for (const auto& row : rows) {
+    std::vector<TableRow> rows;
+    rows.reserve(loads.size() + 1);
+    TableRow& headings = rows.emplace_back();
+    for (std::size_t i = 0; i < table_column_count; ++i) headings[i] = table_columns[i].heading;
+    for (const BookLoad& load : loads) rows.push_back(table_row(load));
+    const std::array<std::size_t, table_column_count> widths = column_widths(rows);
+    for (const TableRow& row : rows) {
         std::string line;
-        for (std::size_t i = 0; i < row.size(); ++i) {
-            const std::string pad(widths[i] - row[i].size(), ' ');
-            line += (i == 0 ? "" : "  ") + (table_columns[i].right ? pad + row[i] : row[i] + pad);
+        for (std::size_t i = 0; i < table_column_count; ++i) {
+            const std::string cell = cut(row[i], widths[i]);
+            const std::string pad(widths[i] - cell.size(), ' ');
+            line += (i == 0 ? "" : std::string(column_gap, ' ')) + (table_columns[i].right ? pad + cell : cell + pad);
         }
         line.erase(line.find_last_not_of(' ') + 1);
-        out << utf8_text(line) << "\n";
+        out << shown_text(line) << "\n";
     }
 }
 
@@ -127,7 +189,7 @@ struct Command {
         return book_status::unusable;
     }
     int no_book() const {
-        err << "quorvan book: no load book: " << place.why_none << "\n";
+        err << "quorvan book: no load book: " << printable(place.why_none) << "\n";
         return book_status::unusable;
     }
     // The store, opened (and made with its folder when `create`); none with no file.
@@ -180,9 +242,13 @@ struct Command {
         const std::vector<BookLoad>& loads = std::get<std::vector<BookLoad>>(reading);
         auto opened = open(true);
         if (const int* status = std::get_if<int>(&opened)) return *status;
-        if (auto fault = std::get<std::unique_ptr<BookStore>>(opened)->import_loads(loads)) return unusable(*fault);
-        out << loads.size() << (loads.size() == 1 ? " load" : " loads") << " imported into " << printable(place.path)
-            << "\n";
+        BookImportCounts counts;
+        if (auto fault = std::get<std::unique_ptr<BookStore>>(opened)->import_loads(loads, &counts)) {
+            return unusable(*fault);
+        }
+        out << "Imported into " << printable(place.path) << ": " << counts.added
+            << (counts.added == 1 ? " new load, " : " new loads, ") << counts.merged << " merged, " << counts.unchanged
+            << " unchanged\n";
         return book_status::done;
     }
 

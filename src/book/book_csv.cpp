@@ -24,21 +24,67 @@ std::string csv_field(std::string_view text) {
     return quoted + "\"";
 }
 
+// ---------------------------------------------------------------- texts a spreadsheet runs
+
+// A spreadsheet takes a cell that begins with one of these as a formula and runs it.
+constexpr std::string_view formula_starts = "=+-@\t\r";
+constexpr char text_mark = '\'';  // a cell begun with it is text to a spreadsheet
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// "-1.5", "+2e3": a number to a spreadsheet as well, never a formula.
+bool is_plain_number(std::string_view text) {
+    std::size_t at = text.empty() || (text[0] != '-' && text[0] != '+') ? 0 : 1;
+    std::size_t digits = 0;
+    for (; at < text.size() && is_digit(text[at]); ++at) ++digits;
+    if (at < text.size() && text[at] == '.') {
+        for (++at; at < text.size() && is_digit(text[at]); ++at) ++digits;
+    }
+    if (digits == 0) return false;
+    if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+        if (++at < text.size() && (text[at] == '-' || text[at] == '+')) ++at;
+        const std::size_t exponent = at;
+        while (at < text.size() && is_digit(text[at])) ++at;
+        if (at == exponent) return false;
+    }
+    return at == text.size();
+}
+
+// Whether a text, its marks taken away, would start a formula.
+bool starts_formula(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(text_mark);
+    return first != std::string_view::npos && formula_starts.find(text[first]) != std::string_view::npos &&
+           !(first == 0 && is_plain_number(text));
+}
+
+// A text field as a spreadsheet must take it: one mark more before a text that would
+// start a formula ("=cmd|' /C calc'!A0" is written "'=cmd|' /C calc'!A0", "'=x" as
+// "''=x"), so that reading takes one away and gets the text as typed.
+std::string as_text_cell(std::string_view cp437) {
+    const std::string text = utf8_text(cp437);
+    return starts_formula(text) ? text_mark + text : text;
+}
+
+std::string from_text_cell(std::string_view cell) {
+    if (!cell.empty() && cell[0] == text_mark && starts_formula(cell.substr(1))) cell.remove_prefix(1);
+    return std::string(cell);
+}
+
 std::vector<std::string> load_fields(const BookLoad& load) {
     const BookAnswers& a = load.answers;
     return {std::to_string(load.id),
             utc_time_text(load.saved_at),
             std::to_string(load.count),
-            utf8_text(a.cartridge),
-            utf8_text(a.weight),
-            utf8_text(a.diameter),
-            utf8_text(a.velocity),
-            utf8_text(a.sight),
-            utf8_text(a.zero),
-            utf8_text(a.target),
-            utf8_text(a.menu),
-            utf8_text(a.coefficient),
-            utf8_text(load.bullet_type),
+            as_text_cell(a.cartridge),
+            as_text_cell(a.weight),
+            as_text_cell(a.diameter),
+            as_text_cell(a.velocity),
+            as_text_cell(a.sight),
+            as_text_cell(a.zero),
+            as_text_cell(a.target),
+            as_text_cell(a.menu),
+            as_text_cell(a.coefficient),
+            as_text_cell(load.bullet_type),
             float_text(load.coefficient),
             float_text(load.figures.zero_velocity),
             float_text(load.figures.target_velocity),
@@ -47,9 +93,10 @@ std::vector<std::string> load_fields(const BookLoad& load) {
 }
 
 std::vector<std::string> insert_fields(const BookInsert& insert) {
-    return {utc_time_text(insert.printed_at), utf8_text(insert.primer_type),   utf8_text(insert.primer_maker),
-            utf8_text(insert.powder_type),    utf8_text(insert.powder_weight), utf8_text(insert.bullet_configuration),
-            utf8_text(insert.bullet_maker)};
+    return {utc_time_text(insert.printed_at),   as_text_cell(insert.primer_type),
+            as_text_cell(insert.primer_maker),  as_text_cell(insert.powder_type),
+            as_text_cell(insert.powder_weight), as_text_cell(insert.bullet_configuration),
+            as_text_cell(insert.bullet_maker)};
 }
 
 void write_row(std::ostream& out, const std::vector<std::string>& fields) {
@@ -145,7 +192,7 @@ struct FieldReader {
         return value.value_or(0);
     }
     std::string text(std::size_t index) {
-        const std::optional<std::string> value = cp437_text(field(index));
+        const std::optional<std::string> value = cp437_text(from_text_cell(field(index)));
         if (!value) fail(index, "holds a character the screen cannot show");
         return value.value_or("");
     }

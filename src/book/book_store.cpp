@@ -380,16 +380,21 @@ std::optional<BookFault> BookStore::remove_load(std::int64_t id, bool& removed) 
     });
 }
 
-std::optional<BookFault> BookStore::import_loads(const std::vector<BookLoad>& loads) {
-    return guarded(*library_, db_, path_, [&](const Sql& sql) {
+std::optional<BookFault> BookStore::import_loads(const std::vector<BookLoad>& loads, BookImportCounts* counts) {
+    BookImportCounts done;
+    std::optional<BookFault> fault = guarded(*library_, db_, path_, [&](const Sql& sql) {
         WriteTransaction transaction(sql);
         for (const BookLoad& load : loads) {
-            Statement found(sql, std::string("SELECT id, saved_at FROM loads WHERE ") + answers_equal);
+            Statement found(sql, std::string("SELECT id, saved_at, times FROM loads WHERE ") + answers_equal);
             bind_answers(found, load.answers);
             std::int64_t id = 0;
+            bool was_there = false;
+            bool changed = true;  // a new load, or one the file's load changes
             if (found.step()) {
                 id = found.integer(0);
+                was_there = true;
                 const bool newer = load.saved_at > found.integer(1);
+                changed = newer || load.count > found.integer(2);
                 Statement merge(sql,
                                 "UPDATE loads SET times = max(times, ?2), saved_at = max(saved_at, ?3),"
                                 " bullet_type = iif(?4, ?5, bullet_type), coefficient = iif(?4, ?6, coefficient),"
@@ -426,11 +431,16 @@ std::optional<BookFault> BookStore::import_loads(const std::vector<BookLoad>& lo
                 kept.bind(1, id).bind(2, insert.printed_at).bind(3, insert.primer_type).bind(4, insert.primer_maker);
                 kept.bind(5, insert.powder_type).bind(6, insert.powder_weight).bind(7, insert.bullet_configuration);
                 kept.bind(8, insert.bullet_maker);
-                if (!kept.step()) insert_insert(sql, id, insert);
+                if (kept.step()) continue;
+                insert_insert(sql, id, insert);
+                changed = true;
             }
+            ++(!changed ? done.unchanged : was_there ? done.merged : done.added);
         }
         transaction.commit();
     });
+    if (!fault && counts != nullptr) *counts = done;
+    return fault;
 }
 
 }  // namespace quorvan

@@ -3,6 +3,7 @@
 // written to.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -33,6 +34,16 @@ struct BookFault {
 struct SqliteLibrary;
 struct BookOpening;
 
+// What an import did with the loads of its file: each one new to the book, merged into
+// the book's load of the same answers, or already there as it was.
+struct BookImportCounts {
+    std::size_t added = 0;
+    std::size_t merged = 0;
+    std::size_t unchanged = 0;
+
+    bool operator==(const BookImportCounts&) const = default;
+};
+
 class BookStore {
 public:
     ~BookStore();
@@ -56,8 +67,9 @@ public:
     // Adds the loads (read from an exported file) in one transaction, all or none. A
     // load's id is kept where it is free; a load whose answers the book holds already
     // merges into it (the larger count, the later time and its figures, the inserts
-    // it lacks), so that importing a file twice changes nothing.
-    std::optional<BookFault> import_loads(const std::vector<BookLoad>& loads);
+    // it lacks), so that importing a file twice changes nothing. `counts`, when given,
+    // says what became of them.
+    std::optional<BookFault> import_loads(const std::vector<BookLoad>& loads, BookImportCounts* counts = nullptr);
 
     const std::string& path() const { return path_; }
 

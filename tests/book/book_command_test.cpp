@@ -65,16 +65,49 @@ TEST(BookCommand, TheTableListsTheNewestFirstAligned) {
     EXPECT_EQ(listed.status, 0);
     EXPECT_EQ(listed.err, "");
     EXPECT_EQ(listed.out,
-              "ID  Saved             Count  Cartridge     Weight  Diameter  Velocity  Sight  Zero  Target  Bullet"
-              "  Coefficient  V zero  V target  Height  Path  Inserts\n"
-              " 2  2026-12-23 08:18      2  30-06 Sprg       150      .308      2800    1.5   200     300  SP    "
-              "        0.314    2502      2360     2.1  -3.4        2\n"
-              " 3  2026-12-23 08:17      1  \"7x57, Café\"      55      .224      1403    1.5   200     300  typed "
-              "         0.25    2467      2136     1.6  -7.2        0\n"
-              " 1  2026-12-23 08:15      1  223 Rem           55      .224      3200    1.5   200     300  typed "
-              "         0.25    2467      2136     1.6  -7.2        0\n");
+              "ID  Saved             Cartridge     Weight  Bullet  Velocity  Zero  Target\n"
+              " 2  2026-12-23 08:18  30-06 Sprg       150  SP          2800   200     300\n"
+              " 3  2026-12-23 08:17  \"7x57, Café\"      55  C 0.25      1403   200     300\n"
+              " 1  2026-12-23 08:15  223 Rem           55  C 0.25      3200   200     300\n");
     EXPECT_EQ(run(folder.path("none.sqlite"), {}).out, "No loads are kept in " + folder.path("none.sqlite") + ".\n");
     EXPECT_FALSE(std::filesystem::exists(folder.path("none.sqlite"))) << "listing makes no book";
+}
+
+// The columns a line of UTF-8 takes on a terminal: one for each character.
+std::size_t columns_of(std::string_view line) {
+    std::size_t columns = 0;
+    for (char c : line) columns += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    return columns;
+}
+
+TEST(BookCommand, TheTableFitsEightyColumnsAndWritesNoControlCode) {
+    TempFolder folder;
+    const std::string book = folder.path("book.sqlite");
+    ::setenv("TZ", "UTC0", 1);
+    ::tzset();
+    fill(book);
+    // Texts another program wrote: an escape sequence that would set the terminal's
+    // title and clear it, a cartridge of 300 characters, long answers and a long type.
+    ASSERT_TRUE(testing::run_sql(
+        book,
+        "UPDATE loads SET cartridge = 'EVIL' || char(27) || ']0;PWNED' || char(7) || char(27) || '[2J' WHERE id = 1;"
+        "UPDATE loads SET cartridge = replace(hex(zeroblob(150)), '0', 'W'), bullet_type = 'A very long type',"
+        " velocity = '2800.0000000000', weight = '150.000000000' WHERE id = 2;"));
+    const Ran listed = run(book, {});
+    EXPECT_EQ(listed.status, 0);
+    EXPECT_EQ(listed.out,
+              "ID  Saved             Cartridge       Weight  Bullet      Velocity  Zero  Target\n"
+              " 2  2026-12-23 08:18  WWWWWWWWW...  150.0...  A very ...  2800....   200     300\n"
+              " 3  2026-12-23 08:17  \"7x57, Café\"        55  C 0.25          1403   200     300\n"
+              " 1  2026-12-23 08:15  EVIL?]0;P...        55  C 0.25          3200   200     300\n");
+    std::istringstream lines(listed.out);
+    for (std::string line; std::getline(lines, line);) {
+        EXPECT_LE(columns_of(line), 80u) << line;
+        for (char c : line) EXPECT_GE(static_cast<unsigned char>(c), 32) << line;
+    }
+    // CSV and JSON keep every text whole.
+    EXPECT_NE(run(book, {"--format", "csv"}).out.find(std::string(300, 'W')), std::string::npos);
+    EXPECT_NE(run(book, {"--format", "json"}).out.find(std::string(300, 'W')), std::string::npos);
 }
 
 TEST(BookCommand, ExportImportIntoAnEmptyBookAndExportAgainGivesTheSameFile) {
@@ -90,7 +123,7 @@ TEST(BookCommand, ExportImportIntoAnEmptyBookAndExportAgainGivesTheSameFile) {
         const std::string copy = folder.path(std::string("copy-") + format + ".sqlite");
         const Ran imported = run(copy, {"import", file});
         EXPECT_EQ(imported.status, 0) << imported.err;
-        EXPECT_EQ(imported.out, "3 loads imported into " + copy + "\n");
+        EXPECT_EQ(imported.out, "Imported into " + copy + ": 3 new loads, 0 merged, 0 unchanged\n");
         EXPECT_EQ(run(copy, {"--format", format}).out, exported.out);
         // The other format of the copy is the other format of the book.
         const char* other = std::string(format) == "csv" ? "json" : "csv";
@@ -108,6 +141,68 @@ TEST(BookCommand, ExportImportIntoAnEmptyBookAndExportAgainGivesTheSameFile) {
               "2026-12-23T08:20:00Z,,,,,,\n"
               "3,2026-12-23T08:17:30Z,1,\"\"\"7x57, Café\"\"\",55,.224,1403,1.5,200,300,8,.25,,0.25,2467.25,2136.5,1.6,"
               "-7.2,,,,,,,\n");
+}
+
+TEST(BookCommand, ImportingAgainSaysWhatWasNewMergedAndUnchanged) {
+    TempFolder folder;
+    const std::string book = folder.path("book.sqlite");
+    fill(book);
+    const std::string json = folder.path("export.json");
+    write_file(json, run(book, {"--format", "json"}).out);
+    const Ran again = run(book, {"import", json});
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out, "Imported into " + book + ": 0 new loads, 0 merged, 3 unchanged\n");
+    // Load 1 computed more often elsewhere, and one load the book lacks.
+    std::string csv = run(book, {"--format", "csv"}).out;
+    const std::string first = "\n1,2026-12-23T08:15:50Z,1,";
+    ASSERT_NE(csv.find(first), std::string::npos) << csv;
+    csv.replace(csv.find(first), first.size(), "\n1,2026-12-23T08:15:50Z,5,");
+    csv += "9,2026-12-23T08:15:50Z,1,Good,55,.224,3300,1.5,200,300,8,.25,,0.25,1,2,3,4,,,,,,,\n";
+    write_file(folder.path("more.csv"), csv);
+    EXPECT_EQ(run(book, {"import", folder.path("more.csv")}).out,
+              "Imported into " + book + ": 1 new load, 1 merged, 2 unchanged\n");
+    EXPECT_EQ(testing::query(book, "SELECT times FROM loads WHERE id = 1"), "5");
+    EXPECT_EQ(run(book, {"import", folder.path("more.csv")}).out,
+              "Imported into " + book + ": 0 new loads, 0 merged, 4 unchanged\n");
+}
+
+TEST(BookCommand, ATextThatWouldBeAFormulaIsWrittenAsTextAndReadBackAsTyped) {
+    TempFolder folder;
+    const std::string book = folder.path("book.sqlite");
+    {
+        auto store = open_store(book);
+        ASSERT_TRUE(store);
+        BookLoad load = example_book_load();
+        load.answers.cartridge = "=cmd|' /C calc'!A0";
+        load.answers.sight = "-1.5";  // a number to a spreadsheet too
+        load.figures.target_path = -7.25f;
+        ASSERT_FALSE(store->save_load(load, 1798013750));
+        ASSERT_FALSE(store->add_insert(load.id, {1798013950, "+x", "@SUM(A1)", "-A1", "26.7", "'=y", "'plain"}));
+        BookLoad other = numbered_load(2);
+        other.answers.cartridge = "-2+3";
+        ASSERT_FALSE(store->save_load(other, 1798013760));
+    }
+    // Tab and CR cannot be typed, but another program may have written them.
+    ASSERT_TRUE(testing::run_sql(book, "UPDATE loads SET bullet_type = char(9) || '=1' WHERE id = 2"));
+    const std::string csv = run(book, {"--format", "csv"}).out;
+    const std::string rows = csv.substr(csv.find('\n') + 1);
+    EXPECT_EQ(
+        rows,
+        "1,2026-12-23T08:15:50Z,1,'=cmd|' /C calc'!A0,55,.224,3200,-1.5,200,300,8,.25,,0.25,2467.25,2136.5,1.6,"
+        "-7.25,2026-12-23T08:19:10Z,'+x,'@SUM(A1),'-A1,26.7,''=y,'plain\n"
+        "2,2026-12-23T08:16:00Z,1,'-2+3,55,.224,1402,1.5,200,300,8,.25,'\t=1,0.25,2467.25,2136.5,1.6,-7.2,,,,,,,\n");
+    // Read back as typed: the copy's files are the book's.
+    ASSERT_TRUE(testing::run_sql(book, "UPDATE loads SET bullet_type = '' WHERE id = 2"));
+    const std::string typed_csv = run(book, {"--format", "csv"}).out;
+    write_file(folder.path("typed.csv"), typed_csv);
+    const std::string copy = folder.path("copy.sqlite");
+    const Ran imported = run(copy, {"import", folder.path("typed.csv")});
+    ASSERT_EQ(imported.status, 0) << imported.err;
+    EXPECT_EQ(run(copy, {"--format", "json"}).out, run(book, {"--format", "json"}).out);
+    EXPECT_EQ(run(copy, {"--format", "csv"}).out, typed_csv);
+    EXPECT_EQ(testing::query(copy, "SELECT cartridge FROM loads WHERE id = 1"), "=cmd|' /C calc'!A0");
+    EXPECT_EQ(testing::query(copy, "SELECT bullet_maker FROM inserts"), "'plain");
+    EXPECT_EQ(testing::query(copy, "SELECT bullet_configuration FROM inserts"), "'=y");
 }
 
 TEST(BookCommand, RemoveTakesOneLoadAndItsInserts) {

@@ -44,7 +44,8 @@ TEST(BookProgram, ImportListRemoveAndTheirStatuses) {
     const std::string data = "XDG_DATA_HOME=" + folder.path("data");
     const Outcome imported = run_program(folder, data, "book import " + folder.path("loads.csv"));
     EXPECT_EQ(imported.status, 0) << imported.err;
-    EXPECT_EQ(imported.out, "1 load imported into " + folder.path("data/quorvan/book.sqlite") + "\n");
+    EXPECT_EQ(imported.out,
+              "Imported into " + folder.path("data/quorvan/book.sqlite") + ": 1 new load, 0 merged, 0 unchanged\n");
     EXPECT_EQ(run_program(folder, data, "book --format csv").out, csv);
     EXPECT_EQ(run_program(folder, "QUORVAN_BOOK=" + folder.path("data/quorvan/book.sqlite"), "book --format csv").out,
               csv);
