@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <ctime>
 
-#include "card/card_settings.h"
+#include "card/card_lines.h"
 #include "catalogue/bullet_catalogue.h"
 
 namespace quorvan {
@@ -78,7 +78,7 @@ std::vector<std::string> heading(const LoadData& form_load, const CardView& view
         "",
     };
     // The headings, units and rule as the screen has them.
-    const std::vector<CardLine> screen = card_lines(form_load, view);
+    const std::vector<CardLine> screen = card_heading_lines(form_load, view);
     for (int row = card_table_row - 3; row < card_table_row; ++row) {
         lines.push_back(plain_text(screen[static_cast<std::size_t>(row - 1)]));
     }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "card/card_screen.h"
+#include "card/card_view.h"
 #include "load/load_data.h"
 #include "printer/printer.h"
 

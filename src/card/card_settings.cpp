@@ -1,9 +1,11 @@
 // The range card's settings keys and the heading's words for them.
 #include "card/card_settings.h"
 
+#include <cmath>
 #include <optional>
 #include <span>
 
+#include "console/fields.h"
 #include "console/number_format.h"
 
 namespace quorvan {
@@ -16,7 +18,6 @@ constexpr int prompt_row = 23;
 constexpr int hint_row = 24;
 constexpr int prompt_column = 2;
 constexpr int last_card_column = 79;
-constexpr int heading_value_room = 14;  // a heading value before the next label
 constexpr float degrees_per_hour = 30;  // a clock hour of the wind's direction
 constexpr float most_degrees = 360;
 constexpr float most_hours = 12;
@@ -86,20 +87,6 @@ bool ask_coefficient(Console& console, const DragModel& model, CardView& view) {
 
 }  // namespace
 
-std::string coefficient_text(const LoadData& load, const CardModel& model) {
-    const std::optional<DragFunction>& drag = model.kind.drag();
-    if (!drag) return free_text(load.ballistic_coefficient);
-    return free_text(model_coefficient(load, model)) + " " + std::string(drag_function_name(*drag));
-}
-
-std::pair<std::string, std::string> wind_item(const CardView& view) {
-    const std::string speed = free_text(view.wind) + " " + std::string(unit_name(Quantity::wind, view.units));
-    if (view.model.wind_angle == full_value_wind_angle) return {"Crosswind", speed};
-    std::string value = speed + " " + free_text(view.model.wind_angle) + " deg";
-    if (static_cast<int>(value.size()) > heading_value_room) value = speed + " " + free_text(view.model.wind_angle);
-    return {"Wind", value};
-}
-
 void ask_model(Console& console, const LoadData& load, CardView& view) {
     const std::span<const DragModel> models = drag_models();
     const std::optional<DragFunction>& drag = view.model.kind.drag();
@@ -141,6 +128,24 @@ void ask_air(Console& console, CardView& view) {
     if (!humidity) return;
     air.humidity_pct = *humidity;
     view.model.air = air;
+}
+
+bool ask_wind(Console& console, CardView& view) {
+    console.set_colours(ink, paper);
+    console.locate(prompt_row, 1);
+    console.print_spaces(last_card_column);
+    console.locate(prompt_row, prompt_column);
+    const std::string line = console.input_line(
+        EntryName::card_wind, view.units == Units::metric ? card_metric_wind_prompt : card_wind_prompt);
+    // A number as the form takes one (Enter alone is 0); anything else leaves the wind as
+    // it was and says so in place, the card unscrolled.
+    const NumberField field = parse_number_field(line);
+    if (field.refusal != FieldRefusal::none || !std::isfinite(field.value)) {
+        view.message = "The wind speed is a number: it is unchanged.";
+        return false;
+    }
+    view.wind = field.value;
+    return true;
 }
 
 void ask_wind_direction(Console& console, CardView& view) {

@@ -1,12 +1,11 @@
-// The range card's settings and how its heading shows them: M the model (a G7 card asks
-// its coefficient), A the air, V the muzzle velocity, and the wind's direction after W's
-// speed; each asked on row 23, each refused with a message there and the card unchanged.
+// The range card's settings: M the model (a G7 card asks its coefficient), A the air,
+// V the muzzle velocity, W the wind's speed and then its direction; each asked on row 23,
+// each refused with a message there and the card unchanged.
 #pragma once
 
 #include <string>
-#include <utility>
 
-#include "card/card_screen.h"
+#include "card/card_view.h"
 #include "console/console.h"
 #include "load/load_data.h"
 
@@ -15,20 +14,14 @@ namespace quorvan {
 // The prompts of the settings, at row 23, column 2 (a drag model's coefficient asked with
 // its own, flight/drag_function.h); row 24 says meanwhile what the entry takes and what
 // Enter alone does.
+inline constexpr std::string_view card_wind_prompt = "Wind speed in mph, full value  >  ";
+inline constexpr std::string_view card_metric_wind_prompt = "Wind speed in km/h, full value  >  ";
 inline constexpr std::string_view card_direction_prompt = "Wind from, degrees or clock hours (3h)  >  ";
 inline constexpr std::string_view card_velocity_prompt = "Muzzle velocity  >  ";
 inline constexpr std::string_view card_temperature_prompt = "Air temperature  >  ";
 inline constexpr std::string_view card_pressure_prompt = "Station pressure  >  ";
 inline constexpr std::string_view card_altitude_prompt = "Altitude  >  ";
 inline constexpr std::string_view card_humidity_prompt = "Relative humidity  >  ";
-
-// The coefficient as the heading shows it: the load's (".25"), or for a point-mass card
-// the model's with its drag function (".25 G1", ".243 G7").
-std::string coefficient_text(const LoadData& load, const CardModel& model);
-
-// The wind's label and value for the heading: "Crosswind", "10 mph" for a full-value
-// wind, "Wind", "10 mph 45 deg" for one from another direction.
-std::pair<std::string, std::string> wind_item(const CardView& view);
 
 // M: the closed form, then each drag model in turn. A model that asks its own
 // coefficient (G7) asks it, offering the last one typed (Enter keeps it); the closed form
@@ -38,6 +31,10 @@ void ask_model(Console& console, const LoadData& load, CardView& view);
 // A: the temperature, the station pressure or (without one) the altitude, and the
 // humidity, each in the card's units; Enter alone leaves a figure to the standard air.
 void ask_air(Console& console, CardView& view);
+
+// W: the wind's speed, a number as the form takes one (Enter alone is 0), in the card's
+// units; anything else leaves the wind as it was and says so. Whether one was taken.
+bool ask_wind(Console& console, CardView& view);
 
 // After the wind's speed: where it blows from, in degrees from the line of fire or in
 // clock hours ("3h" is 90 degrees); Enter alone keeps it.

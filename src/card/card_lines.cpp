@@ -1,0 +1,198 @@
+// The range card's lines: its heading, its table's rows and its message.
+#include "card/card_lines.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "console/console.h"
+#include "console/fields.h"
+#include "console/number_format.h"
+
+namespace quorvan {
+
+namespace {
+
+constexpr std::uint8_t rule_glyph = 196;  // ─, a hyphen on paper
+constexpr int no_figures_column = 10;
+constexpr int heading_value_room = 14;  // a heading value before the next label
+
+// Where the load's labels and values stand on rows 2 to 4.
+constexpr int label_columns[] = {2, 28, 54};
+constexpr int value_offset = 12;  // a value begins this many columns after its label's column
+
+CardLine load_row(std::initializer_list<std::pair<std::string, std::string>> items) {
+    CardLine line;
+    int i = 0;
+    for (const auto& [name, value] : items) {
+        line.push_back({label_columns[i], card_label, name});
+        line.push_back({label_columns[i] + value_offset, card_figure, value});
+        ++i;
+    }
+    return line;
+}
+
+CardPiece right_at(int edge, Colour colour, std::string text) {
+    const int column = std::max(edge - static_cast<int>(text.size()) + 1, 1);
+    return {column, colour, std::move(text)};
+}
+
+std::string mark_of(const LoadData& load, float range, Units units) {
+    const bool zero = range == in_units(load.zero_range, Quantity::range, units);
+    const bool target = range == in_units(load.target_range, Quantity::range, units);
+    // "zero, target" would run past column 79, on the screen and on paper alike.
+    if (zero && target) return "both";
+    if (zero) return "zero";
+    if (target) return "target";
+    return {};
+}
+
+// Why the first row shown without figures has none, or what the marks of the rows shown
+// mean, or nothing.
+std::string reason_shown(const CardFigures& figures, const std::vector<CardRow>& rows, Units units) {
+    for (const CardRow& row : rows) {
+        if (row.reach != Reach::within) return card_reach_text(figures, row, units);
+    }
+    for (const CardRow& row : rows) {
+        if (row.past_reach) return std::string(past_reach_note) + "; M: G1 or G7";
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string coefficient_text(const LoadData& load, const CardModel& model) {
+    const std::optional<DragFunction>& drag = model.kind.drag();
+    if (!drag) return free_text(load.ballistic_coefficient);
+    return free_text(model_coefficient(load, model)) + " " + std::string(drag_function_name(*drag));
+}
+
+std::pair<std::string, std::string> wind_item(const CardView& view) {
+    const std::string speed = free_text(view.wind) + " " + std::string(unit_name(Quantity::wind, view.units));
+    if (view.model.wind_angle == full_value_wind_angle) return {"Crosswind", speed};
+    std::string value = speed + " " + free_text(view.model.wind_angle) + " deg";
+    if (static_cast<int>(value.size()) > heading_value_room) value = speed + " " + free_text(view.model.wind_angle);
+    return {"Wind", value};
+}
+
+std::vector<CardLine> card_heading_lines(const LoadData& form_load, const CardView& view) {
+    const LoadData load = card_load(form_load, view);
+    std::vector<CardLine> lines;
+    // The air ends the title's row; a long cartridge gives way to it.
+    const std::string air = air_name(view.model.air, view.units);
+    const int air_column = last_card_column - static_cast<int>(air.size()) + 1;
+    const int cartridge_column = label_columns[0] + value_offset;
+    lines.push_back(
+        {{card_left_margin, card_label, "RANGE CARD"},
+         {cartridge_column, card_figure,
+          load.cartridge.substr(0, static_cast<std::size_t>(std::max(air_column - cartridge_column - 1, 0)))},
+         {air_column, card_figure, air}});
+    const Units units = view.units;
+    const auto in = [&](float imperial, Quantity quantity) {
+        return free_text(in_units(imperial, quantity, units)) + " " + std::string(unit_name(quantity, units));
+    };
+    const std::string range_unit = " " + std::string(unit_name(Quantity::range, units));
+    lines.push_back(load_row({{"Bullet", free_text(load.bullet_weight) + " gr"},
+                              {"Coefficient", coefficient_text(load, view.model)},
+                              {"Velocity", in(load.muzzle_velocity, Quantity::velocity)}}));
+    lines.push_back(load_row({{"Sight", in(load.sight_height, Quantity::length)},
+                              {"Zero", in(load.zero_range, Quantity::range)},
+                              {"Target", in(load.target_range, Quantity::range)}}));
+    lines.push_back(load_row({wind_item(view),
+                              {"Step", free_text(view.step) + range_unit},
+                              {"Model", model_name(view.model.kind)}}));
+    CardLine headings;
+    CardLine unit_names;
+    for (const CardColumn& column : card_columns_in(units)) {
+        headings.push_back(right_at(column.right_edge, card_label, std::string(column.heading)));
+        unit_names.push_back(right_at(column.right_edge, card_label, std::string(column.unit)));
+    }
+    lines.push_back(headings);
+    lines.push_back(unit_names);
+    lines.push_back({{card_left_margin, card_ink, repeat_char(last_card_column - card_left_margin + 1, rule_glyph)}});
+    return lines;
+}
+
+CardLine card_table_line(const LoadData& load, const CardRow& row, Units units) {
+    const CardColumns& columns = card_columns_in(units);
+    CardLine line;
+    int used = 0;  // columns taken so far
+    const auto add = [&](int edge, Colour colour, std::string text) {
+        const int column = aligned_start(edge, text.size(), used);
+        used = column + static_cast<int>(text.size()) - 1;
+        line.push_back({column, colour, std::move(text)});
+    };
+    add(columns[0].right_edge, card_ink, free_text(row.range));
+    if (row.reach != Reach::within) {
+        const std::string_view none = "no figures: beyond the model's reach";
+        line.push_back({no_figures_column, card_warning, std::string(none)});
+        used = no_figures_column + static_cast<int>(none.size()) - 1;
+    } else {
+        for (std::size_t i = 1; i < columns.size(); ++i) {
+            const std::string shown = figure_text(row, columns[i]);
+            add(columns[i].right_edge, card_figure, shown.empty() ? "-" : shown);
+            if (columns[i].figure == CardFigure::mach && row.past_reach) {
+                // Right after the figure, in the blank before the marks.
+                line.push_back({used + 1, card_warning, std::string(past_reach_mark)});
+                ++used;
+            }
+        }
+    }
+    if (const std::string mark = mark_of(load, row.range, units); !mark.empty()) {
+        line.push_back({std::max(card_mark_column, used + 2), card_label, mark});
+    }
+    return line;
+}
+
+std::string card_reach_text(const CardFigures& figures, const CardRow& row, Units units) {
+    return "No figures at " + free_text(row.range) + " " + std::string(unit_name(Quantity::range, units)) + ": " +
+           figures.reason(row, units) + (row.reach == Reach::closed_form_ends ? " (M: G1, G7)." : ".");
+}
+
+std::string plain_text(const CardLine& line) {
+    std::string text;
+    for (const CardPiece& piece : line) {
+        if (static_cast<int>(text.size()) < piece.column - 1)
+            text.resize(static_cast<std::size_t>(piece.column - 1), ' ');
+        text.replace(static_cast<std::size_t>(piece.column - 1), piece.text.size(), piece.text);
+    }
+    for (char& c : text) {
+        if (static_cast<std::uint8_t>(c) == rule_glyph) c = '-';
+    }
+    return text.substr(0, text.find_last_not_of(' ') + 1);
+}
+
+CardTable::CardTable(const LoadData& load, const CardView& view)
+    : load_(load),
+      units_(view.units),
+      figures_(card_figures(load, view)),
+      ranges_(card_view_ranges(load, view, figures_)),
+      head_(card_heading_lines(load, view)),
+      rows_(ranges_.size()),
+      lines_(ranges_.size()) {}
+
+std::vector<CardLine> CardTable::lines(const CardView& view) {
+    std::vector<CardLine> lines = head_;
+    std::vector<CardRow> rows;
+    for (std::size_t i = static_cast<std::size_t>(std::max(view.first, 0));
+         i < ranges_.size() && i < static_cast<std::size_t>(view.first + card_table_rows); ++i) {
+        if (!rows_[i]) rows_[i] = figures_.row_in(ranges_[i], units_);
+        if (!lines_[i]) lines_[i] = card_table_line(load_, *rows_[i], units_);
+        rows.push_back(*rows_[i]);
+        lines.push_back(*lines_[i]);
+    }
+    lines.resize(card_message_row - 1);
+    if (!view.message.empty()) {
+        lines.push_back({{card_left_margin, card_ink, view.message}});
+    } else if (const std::string reason = reason_shown(figures_, rows, units_); !reason.empty()) {
+        lines.push_back({{card_left_margin, card_warning, reason}});
+    } else {
+        lines.emplace_back();
+    }
+    return lines;
+}
+
+std::vector<CardLine> card_lines(const LoadData& load, const CardView& view) {
+    return CardTable(load, view).lines(view);
+}
+
+}  // namespace quorvan
