@@ -10,8 +10,15 @@
 namespace quorvan {
 
 enum class DragFunction {
-    g1,  // the flat-based standard projectile, the one most coefficients refer to
-    g7,  // the long boat-tail standard projectile, for the coefficients of long bullets
+    g1,   // the flat-based standard projectile, the one most coefficients refer to
+    g7,   // the long boat-tail standard projectile, for the coefficients of long bullets
+    g2,   // the conical, banded boat-tail projectile
+    g5,   // the round nose with a short boat tail
+    g6,   // the flat base with a spire point
+    g8,   // the flat base with a 10-calibre secant ogive
+    gi,   // the older flat-based table of the artillery tables
+    gs,   // the 9/16 inch smooth sphere
+    ra4,  // the .22 rimfire bullet of 40 grains
 };
 
 // One point of a drag table.
@@ -43,7 +50,8 @@ const DragModel& drag_model(DragFunction function);
 // Whether the model flies a coefficient of its own, typed for it, in place of the load's.
 bool asks_own_coefficient(const DragModel& model);
 
-// The published table of the function, in increasing Mach number from 0 to 5.
+// The published table of the function, in increasing Mach number from 0 to 5 (to 4 for
+// GS and RA4).
 std::span<const DragPoint> drag_table(DragFunction function);
 
 // The drag coefficient at `mach`, linear between the table's points and held at its

@@ -290,11 +290,11 @@ TEST(CardCommand, EveryRefusalHasItsMessageAndStatus2) {
         {{"--zero", "100", "--coefficient", ".3"}, "--velocity is needed"},
         {{"--velocity", "3000", "--coefficient", ".3"}, "--zero is needed"},
         {{"--velocity", "1399", "--zero", "100", "--coefficient", ".3"},
-         "--velocity 1399: SORRY, THIS PROGRAM WILL NOT FUNCTION ON VELOCITIES BELOW 1400 fps. (--model g1 or g7 "
-         "takes 500 to 5000 ft/s)"},
+         "--velocity 1399: SORRY, THIS PROGRAM WILL NOT FUNCTION ON VELOCITIES BELOW 1400 fps. (--model g1, g7, "
+         "g2, g5, g6, g8, gi, gs or ra4 takes 500 to 5000 ft/s)"},
         {{"--velocity", "4000.5", "--zero", "100", "--coefficient", ".3"},
-         "--velocity 4000.5: SORRY, THIS PROGRAM WILL NOT FUNCTION ON VELOCITIES OVER 4000 fps. (--model g1 or g7 "
-         "takes 500 to 5000 ft/s)"},
+         "--velocity 4000.5: SORRY, THIS PROGRAM WILL NOT FUNCTION ON VELOCITIES OVER 4000 fps. (--model g1, g7, "
+         "g2, g5, g6, g8, gi, gs or ra4 takes 500 to 5000 ft/s)"},
         {{"--velocity", "3000", "--zero", "100", "--coefficient", "1"},
          "--coefficient 1: WHERE IS THE DECIMAL POINT? COEFFICIENT MUST BE LESS THAN ONE."},
         {{"--velocity", "3000", "--zero", "100", "--coefficient", "0"},

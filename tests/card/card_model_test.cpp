@@ -180,7 +180,7 @@ TEST(CardModelCommand, EveryRefusalHasItsMessageAndStatus2) {
         const char* message;
     };
     const Case cases[] = {
-        {{"--model", "g9"}, "--model 'g9': the models are closed, g1 and g7"},
+        {{"--model", "g9"}, "--model 'g9': the models are closed, g1, g7, g2, g5, g6, g8, gi, gs and ra4"},
         {{"--model", "g1", "--model", "g7"}, "--model is given twice"},
         {{"--temperature", "141"}, "--temperature 141: the air's figure must be -60 to 140 F"},
         {{"--temperature", "hot"}, "--temperature 'hot' is not a number"},
@@ -199,10 +199,12 @@ TEST(CardModelCommand, EveryRefusalHasItsMessageAndStatus2) {
         EXPECT_EQ(r.err, "quorvan card: " + std::string(c.message) + "\n");
     }
     const auto refused = [](std::vector<std::string_view> args) { return run(args).err; };
-    EXPECT_EQ(refused({"--velocity", "499", "--zero", "100", "--coefficient", ".3", "--model", "g1"}),
-              "quorvan card: --velocity 499: the G1 and G7 models take 500 to 5000 ft/s\n");
-    EXPECT_EQ(refused({"--velocity", "5001", "--zero", "100", "--coefficient", ".3", "--model", "g7"}),
-              "quorvan card: --velocity 5001: the G1 and G7 models take 500 to 5000 ft/s\n");
+    EXPECT_EQ(
+        refused({"--velocity", "499", "--zero", "100", "--coefficient", ".3", "--model", "g1"}),
+        "quorvan card: --velocity 499: the G1, G7, G2, G5, G6, G8, GI, GS and RA4 models take 500 to 5000 ft/s\n");
+    EXPECT_EQ(
+        refused({"--velocity", "5001", "--zero", "100", "--coefficient", ".3", "--model", "g7"}),
+        "quorvan card: --velocity 5001: the G1, G7, G2, G5, G6, G8, GI, GS and RA4 models take 500 to 5000 ft/s\n");
     EXPECT_EQ(refused({"--velocity", "2600", "--zero", "100", "--diameter", ".224", "--weight", "55", "--type", "1",
                        "--model", "g7"}),
               "quorvan card: the catalogue's coefficients are G1 ones: --model g7 needs --coefficient with a G7 one\n");
@@ -226,10 +228,11 @@ struct CardRun : testing::ScriptedConsole {
 
 TEST(CardModelKeys, MGoesThroughTheModelsAndG7AsksItsCoefficient) {
     CardRun card(example_load(300));
-    card.terminal.press(char_key('m'));                                  // G1
-    card.terminal.press(char_key('M')).type(".12\r");                    // G7, its coefficient asked
-    card.terminal.press(char_key('m'));                                  // the closed form
-    card.terminal.press(char_key('m')).press(char_key('m')).type("\r");  // G1, then G7 offering .12
+    card.terminal.press(char_key('m'));                                                     // G1
+    card.terminal.press(char_key('M')).type(".12\r");                                       // G7, its coefficient asked
+    for (int model = 0; model < 7; ++model) card.terminal.press(char_key('m')).type("\r");  // G2 to RA4, .12
+    card.terminal.press(char_key('m'));                                                     // the closed form
+    card.terminal.press(char_key('m')).press(char_key('m')).type("\r");                     // G1, then G7 offering .12
     const Screen& g7 = card.run();
     const auto& waits = card.terminal.waits;
     const auto count = [&](int row, const std::string& text) {
@@ -246,7 +249,9 @@ TEST(CardModelKeys, MGoesThroughTheModelsAndG7AsksItsCoefficient) {
     // Asked twice; the second time row 24 offers the last one typed.
     EXPECT_EQ(count(23, " G7 coefficient  >"), 2);
     EXPECT_GE(count(24, " Above 0 and below 1"), 1);
-    EXPECT_EQ(count(24, " Above 0 and below 1; Enter alone keeps .12"), 1);
+    // Each model after G7 offers it too, and G7 itself the second time.
+    EXPECT_EQ(count(24, " Above 0 and below 1; Enter alone keeps .12"), 8);
+    EXPECT_EQ(count(23, " RA4 coefficient  >"), 1);
     EXPECT_EQ(count(4, " Crosswind   10 mph        Step        25 yd         Model       closed form"), 2);
     EXPECT_EQ(glyph_rows(g7, 4, 4).substr(53), "Model       G7 point mass\n");
     EXPECT_EQ(glyph_rows(g7, 2, 2).substr(27, 26), "Coefficient .12 G7        ");
@@ -283,7 +288,8 @@ TEST(CardModelKeys, TheAirTheDirectionAndTheVelocityAsTyped) {
     card.terminal.press(char_key('m'));                         // G1
     card.terminal.press(char_key('v')).type("1050\r");          // subsonic, the point mass's
     card.terminal.press(char_key('m')).type(".12\r");           // G7
-    card.terminal.press(char_key('m'));                         // not the closed form at 1050 ft/s
+    for (int model = 0; model < 7; ++model) card.terminal.press(char_key('m')).type("\r");  // G2 to RA4, .12
+    card.terminal.press(char_key('m'));  // not the closed form at 1050 ft/s
     const Screen& s = card.run();
     EXPECT_EQ(glyph_rows(s, 1, 1), " RANGE CARD  223 Rem                             80 F, 29.5 inHg, humidity 50 %\n");
     EXPECT_EQ(glyph_rows(s, 2, 2).substr(53), "Velocity    1050 ft/s\n");

@@ -50,7 +50,7 @@ TEST(CardProgram, WritesTheCardAndExitsWithItsStatus) {
     EXPECT_EQ(bad.out, "");
     EXPECT_EQ(bad.err,
               "quorvan card: --velocity 900: SORRY, THIS PROGRAM WILL NOT FUNCTION ON VELOCITIES BELOW 1400 fps. "
-              "(--model g1 or g7 takes 500 to 5000 ft/s)\n");
+              "(--model g1, g7, g2, g5, g6, g8, gi, gs or ra4 takes 500 to 5000 ft/s)\n");
     // The point-mass model takes it.
     const Outcome slow = run_program("card --velocity 900 --zero 100 --coefficient .3 --model g1 --format csv");
     EXPECT_EQ(slow.status, 0) << slow.err;

@@ -12,11 +12,13 @@ namespace quorvan {
 namespace {
 
 TEST(DragFunction, EveryPointIsThePublishedTables) {
-    for (const auto& [function, file] :
-         {std::pair{DragFunction::g1, "drag-g1.tsv"}, {DragFunction::g7, "drag-g7.tsv"}}) {
+    for (const DragModel& model : drag_models()) {
+        const DragFunction function = model.function;
+        const std::string file = "drag-" + std::string(model.word) + ".tsv";
         SCOPED_TRACE(file);
         const auto published = testing::table_rows(file);
         const auto points = drag_table(function);
+        ASSERT_FALSE(published.empty());
         ASSERT_EQ(points.size(), published.size());
         for (std::size_t i = 0; i < points.size(); ++i) {
             EXPECT_EQ(points[i].mach, published[i][0]) << "point " << i;
