@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "bench_run.h"
 #include "book/book_screen.h"
 #include "book/book_store.h"
 #include "book/load_book.h"
 #include "card/card_screen.h"
-#include "pty_program.h"
 #include "support/example_load.h"
 #include "support/script_terminal.h"
 #include "support/temp_folder.h"
@@ -78,10 +78,9 @@ double start_to_title(const std::string& quorvan, const std::string& book, int r
     std::vector<double> times;
     for (int i = 0; i < runs; ++i) {
         const Clock::time_point start = Clock::now();
-        bench::PtyProgram program = bench::start(quorvan, "/dev/null", book);
-        if (!bench::read_until(program, "instructions (Y/N) ? ", 0)) std::exit(1);
+        bench::PtyProgram program(quorvan, bench::environment("/dev/null", book));
+        if (!program.wait_for_output("instructions (Y/N) ? ")) std::exit(1);
         times.push_back(ms_since(start));
-        bench::stop(program);
     }
     return median(times);
 }

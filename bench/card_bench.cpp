@@ -14,7 +14,7 @@
 #include <fstream>
 #include <string>
 
-#include "pty_program.h"
+#include "bench_run.h"
 
 namespace {
 
@@ -39,24 +39,20 @@ long long cpu_ns(pid_t pid) {
 }
 
 void send(PtyProgram& program, const std::string& keys) {
-    std::size_t sent = 0;
-    while (sent < keys.size()) {
-        const ssize_t n = write(program.master, keys.data() + sent, keys.size() - sent);
-        if (n > 0) sent += static_cast<std::size_t>(n);
-        bench::drain(program, std::chrono::milliseconds(1));
-    }
+    program.send(keys);
+    program.read_output();
 }
 
 // The CPU per key, in ms, of `keys` (a pair of keys `count` times), the program quiet
 // before and after.
 double cpu_per_key(PtyProgram& program, const std::string& pair, int count) {
-    bench::drain(program, std::chrono::milliseconds(200));
-    const long long before = cpu_ns(program.pid);
+    program.read_until_quiet(std::chrono::milliseconds(200));
+    const long long before = cpu_ns(program.pid());
     std::string keys;
     for (int i = 0; i < count / 2; ++i) keys += pair;
     send(program, keys);
-    bench::drain(program, std::chrono::milliseconds(300));
-    return double(cpu_ns(program.pid) - before) / 1e6 / count;
+    program.read_until_quiet(std::chrono::milliseconds(300));
+    return double(cpu_ns(program.pid()) - before) / 1e6 / count;
 }
 
 }  // namespace
@@ -67,12 +63,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int count = argc > 2 ? std::atoi(argv[2]) : 2000;
-    PtyProgram program = bench::start(argv[1]);
-    bench::read_until(program, "(Y/N)", 0);
+    PtyProgram program(argv[1], bench::environment());
+    program.wait_for_output("(Y/N)");
     send(program, road);
-    if (!bench::read_until(program, offer, 0)) {
+    if (!program.wait_for_output(offer)) {
         std::fprintf(stderr, "card_bench: no offer of the insert\n");
-        bench::stop(program);
         return 1;
     }
     // At the entry: the cursor moved left and right again over a letter typed there, keys
@@ -81,9 +76,9 @@ int main(int argc, char** argv) {
     const double entry = cpu_per_key(program, std::string(left) + right, count);
     // On the card: a row down and up again.
     send(program, "\x7f");
-    const std::size_t from = program.output.size();
+    const std::size_t from = program.output().size();
     send(program, f2);
-    bench::read_until(program, "RANGE CARD", from);
+    program.wait_for_output("RANGE CARD", from);
     // Two steps shorter: 25 yd, more rows than the screen holds, so that Down and Up move
     // the table.
     send(program, "--");
@@ -94,14 +89,13 @@ int main(int argc, char** argv) {
     std::printf("             a key the card refuses %.4f ms (%.2f x the entry's)\n", refused, refused / entry);
 
     // A paste into the card: characters it refuses, one bell each.
-    bench::drain(program, std::chrono::milliseconds(200));
-    const long long cpu_before = cpu_ns(program.pid);
+    program.read_until_quiet(std::chrono::milliseconds(200));
+    const long long cpu_before = cpu_ns(program.pid());
     const auto start = Clock::now();
     send(program, std::string(paste_size, 'x'));
-    bench::drain(program, std::chrono::milliseconds(300));
+    program.read_until_quiet(std::chrono::milliseconds(300));
     const double wall = std::chrono::duration<double>(Clock::now() - start).count() - 0.3;
     std::printf("A paste of %d characters into the card: %.2f s to silence, %.0f ms of CPU (goal under 2 s)\n",
-                paste_size, wall, double(cpu_ns(program.pid) - cpu_before) / 1e6);
-    bench::stop(program);
+                paste_size, wall, double(cpu_ns(program.pid()) - cpu_before) / 1e6);
     return 0;
 }

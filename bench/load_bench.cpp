@@ -15,10 +15,10 @@
 
 #include "ballistics/results_screen.h"
 #include "ballistics/trajectory.h"
+#include "bench_run.h"
 #include "catalogue/type_selection.h"
 #include "console/console.h"
 #include "printer/device_port.h"
-#include "pty_program.h"
 #include "session/session.h"
 #include "support/script_terminal.h"
 #include "terminal/cp437.h"
@@ -63,12 +63,10 @@ void results_bytes(const std::string& quorvan) {
     const auto [cells, cell_bytes] = changed_cells(script.waits[waits - 2], script.waits[waits - 1]);
 
     // The real program on a pseudo-terminal, the same keys.
-    bench::PtyProgram program = bench::start(quorvan);
-    const auto send = [&](const std::string& keys) {
-        if (write(program.master, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) std::exit(1);
-    };
+    bench::PtyProgram program(quorvan, bench::environment());
+    const auto send = [&](const std::string& keys) { program.send(keys); };
     const auto expect = [&](const char* text, std::size_t from) {
-        if (bench::read_until(program, text, from)) return;
+        if (program.wait_for_output(text, from)) return;
         std::fprintf(stderr, "load_bench: the program never showed \"%s\"\n", text);
         std::exit(1);
     };
@@ -76,13 +74,12 @@ void results_bytes(const std::string& quorvan) {
     send(road);
     expect("FURNISH", 0);
     send(coefficient);
-    bench::drain(program, std::chrono::milliseconds(300));
-    const std::size_t from = program.output.size();
+    program.read_until_quiet(std::chrono::milliseconds(300));
+    const std::size_t from = program.output().size();
     send("\r");
     expect("insert", from);
-    bench::drain(program, std::chrono::milliseconds(300));
-    const std::size_t sent = program.output.size() - from;
-    bench::stop(program);
+    program.read_until_quiet(std::chrono::milliseconds(300));
+    const std::size_t sent = program.output().size() - from;
 
     std::printf(
         "bytes to the terminal for the results of a load: %zu, for %d changed cells of %zu glyph bytes, "

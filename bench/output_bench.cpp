@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "pty_program.h"
+#include "bench_run.h"
 #include "support/emulated_terminal.h"
 #include "terminal/cp437.h"
 
@@ -309,30 +309,28 @@ int main(int argc, char** argv) {
     type("n\r");
     type("n\r", "the end");
 
-    bench::PtyProgram program = bench::start(argv[1]);
-    if (!bench::read_until(program, "instructions", 0)) {
+    bench::PtyProgram program(argv[1], bench::environment());
+    if (!program.wait_for_output("instructions")) {
         std::fprintf(stderr, "output_bench: no title screen\n");
         return 1;
     }
-    bench::drain(program, std::chrono::milliseconds(100));
+    program.read_until_quiet(std::chrono::milliseconds(100));
     std::vector<Transition> transitions;
     Grid before{};
     {
-        emulator.feed(program.output);
+        emulator.feed(program.output());
         const Grid after = grid_of(emulator);
-        transitions.push_back({"the title", program.output.size(),
+        transitions.push_back({"the title", program.output().size(),
                                greedy.cost(nullptr, after, emulator.cursor_row(), emulator.cursor_col())});
         before = after;
     }
     std::size_t largest_echo_sent = 0, largest_echo_fewest = 0;
     int echoes = 0;
     for (const Step& step : steps) {
-        const std::size_t from = program.output.size();
-        if (write(program.master, step.keys.data(), step.keys.size()) != static_cast<ssize_t>(step.keys.size())) {
-            return 1;
-        }
-        bench::drain(program, std::chrono::milliseconds(60));
-        const std::string bytes = program.output.substr(from);
+        const std::size_t from = program.output().size();
+        program.send(step.keys);
+        program.read_until_quiet(std::chrono::milliseconds(60));
+        const std::string bytes = program.output().substr(from);
         emulator.feed(bytes);
         const Grid after = grid_of(emulator);
         const std::size_t fewest = greedy.cost(&before, after, emulator.cursor_row(), emulator.cursor_col());
@@ -346,7 +344,6 @@ int main(int argc, char** argv) {
         transitions.push_back({step.name != nullptr ? step.name : "", bytes.size(), fewest});
         before = after;
     }
-    bench::stop(program);
     for (const std::string& sequence : emulator.unhandled) {
         // The window title's stack, which xterm's alternate screen pushes and pops
         if (sequence == "CSI 22;0;0 t" || sequence == "CSI 23;0;0 t") continue;

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "pty_program.h"
+#include "bench_run.h"
 
 namespace {
 
@@ -56,19 +56,17 @@ int main(int argc, char** argv) {
     std::vector<double> pauses;
     std::vector<double> cpu;
     for (int i = 0; i < runs; ++i) {
-        PtyProgram program = bench::start(quorvan, "/dev/full");
-        if (!bench::read_until(program, question, 0)) return 1;
-        const std::string keys = to_the_printing;
-        if (write(program.master, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) return 1;
-        if (!bench::read_until(program, notice, 0)) return 1;
+        PtyProgram program(quorvan, bench::environment("/dev/full"));
+        if (!program.wait_for_output(question)) return 1;
+        program.send(to_the_printing);
+        if (!program.wait_for_output(notice)) return 1;
         const auto shown = Clock::now();
-        const double cpu_before = cpu_seconds(program.pid);
-        const std::size_t from = program.output.find(notice);
-        if (!bench::read_until(program, request, from)) return 1;
-        const double cpu_after = cpu_seconds(program.pid);
+        const double cpu_before = cpu_seconds(program.pid());
+        const std::size_t from = program.output().find(notice);
+        if (!program.wait_for_output(request, from)) return 1;
+        const double cpu_after = cpu_seconds(program.pid());
         pauses.push_back(std::chrono::duration<double>(Clock::now() - shown).count());
         cpu.push_back(cpu_after - cpu_before);
-        bench::stop(program);
     }
     std::printf(
         "Fault recovery's pause (median of %d): %.3f s (meant: about 1 s), CPU meanwhile %.3f s (worst %.3f s)\n", runs,

@@ -7,18 +7,18 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
-#include "pty_program.h"
+#include "bench_run.h"
 
 namespace {
 
@@ -49,12 +49,10 @@ struct StuckPrinter {
 // Milliseconds from SIGTERM to the end of the program, which has shown `waiting_for`.
 double term_to_exit(PtyProgram& program) {
     const auto sent = Clock::now();
-    kill(program.pid, SIGTERM);
-    int status = 0;
-    waitpid(program.pid, &status, 0);
+    program.signal(SIGTERM);
+    const std::optional<int> status = program.wait_for_exit();
     const auto ended = Clock::now();
-    close(program.master);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 128 + SIGTERM) {
+    if (status != 128 + SIGTERM) {
         std::fprintf(stderr, "the program did not end with status 143\n");
         std::exit(1);
     }
@@ -78,19 +76,18 @@ int main(int argc, char** argv) {
     for (int i = 0; i < runs; ++i) {
         {
             StuckPrinter printer(fifo);
-            PtyProgram program = bench::start(quorvan, printer.path);
-            if (!bench::read_until(program, question, 0)) return 1;
-            const std::string keys = to_the_printing;
-            if (write(program.master, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size())) return 1;
-            if (!bench::read_until(program, "TURN ON PRINTER", 0)) return 1;
+            PtyProgram program(quorvan, bench::environment(printer.path));
+            if (!program.wait_for_output(question)) return 1;
+            program.send(to_the_printing);
+            if (!program.wait_for_output("TURN ON PRINTER")) return 1;
             // Well into the deadline: the statement has been waiting for the printer.
             std::this_thread::sleep_for(std::chrono::milliseconds(500));
             const double ms = term_to_exit(program);
             stuck.push_back(ms);
             worst = std::max(worst, ms);
         }
-        PtyProgram program = bench::start(quorvan);
-        if (!bench::read_until(program, question, 0)) return 1;
+        PtyProgram program(quorvan, bench::environment());
+        if (!program.wait_for_output(question)) return 1;
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         at_question.push_back(term_to_exit(program));
     }

@@ -21,17 +21,14 @@
 #include <thread>
 #include <vector>
 
-#include "pty_program.h"
+#include "bench_run.h"
 
 namespace {
 
 using bench::Clock;
-using bench::drain;
+using bench::environment;
 using bench::median;
 using bench::PtyProgram;
-using bench::read_until;
-using bench::start;
-using bench::stop;
 
 constexpr const char* question = bench::title_question;
 
@@ -58,13 +55,12 @@ void start_up(const std::string& quorvan, const std::string& minimal, int runs) 
     for (int run = 0; run < runs; ++run) {
         for (int which = 0; which < 2; ++which) {
             const auto t0 = Clock::now();
-            PtyProgram program = start(paths[which]);
-            if (!read_until(program, question, 0)) {
+            PtyProgram program(paths[which], environment());
+            if (!program.wait_for_output(question)) {
                 std::fprintf(stderr, "%s never painted its question\n", paths[which].c_str());
                 std::exit(1);
             }
             times[which].push_back(ms_since(t0));
-            stop(program);
         }
     }
     const double q = median(times[0]);
@@ -98,17 +94,18 @@ void start_up(const std::string& quorvan, const std::string& minimal, int runs) 
 // Both programs wait at their question for `seconds`; the CPU each used meanwhile, and
 // then the time from a key to its echo.
 void waiting(const std::string& quorvan, const std::string& minimal, int seconds, int keys) {
-    PtyProgram programs[2] = {start(quorvan), start(minimal)};
+    PtyProgram programs[2] = {PtyProgram(quorvan, environment()), PtyProgram(minimal, environment())};
     for (PtyProgram& p : programs) {
-        if (!read_until(p, question, 0)) std::exit(1);
-        drain(p);
+        if (!p.wait_for_output(question)) std::exit(1);
+        p.read_until_quiet(std::chrono::milliseconds(50));
     }
-    long long before[2] = {cpu_ns(programs[0].pid), cpu_ns(programs[1].pid)};
+    long long before[2] = {cpu_ns(programs[0].pid()), cpu_ns(programs[1].pid())};
     const auto t0 = Clock::now();
     std::this_thread::sleep_for(std::chrono::seconds(seconds));
     const double wall_ns = std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
     double used_ms[2];
-    for (int which = 0; which < 2; ++which) used_ms[which] = double(cpu_ns(programs[which].pid) - before[which]) / 1e6;
+    for (int which = 0; which < 2; ++which)
+        used_ms[which] = double(cpu_ns(programs[which].pid()) - before[which]) / 1e6;
     std::printf(
         "CPU while waiting %d s at the question: quorvan %.3f ms (%.4f%% of a core), minimal %.3f ms "
         "(%.4f%%), ratio to the wait %.6f\n",
@@ -121,19 +118,18 @@ void waiting(const std::string& quorvan, const std::string& minimal, int seconds
         PtyProgram& p = programs[which];
         for (int k = 0; k < keys; ++k) {
             const char key = k % 2 == 0 ? 'n' : '\177';
-            const std::size_t from = p.output.size();
+            const std::size_t from = p.output().size();
             const auto sent = Clock::now();
-            if (write(p.master, &key, 1) != 1) std::exit(1);
+            p.send(std::string_view(&key, 1));
             // The echo of "n" holds an n; that of Backspace any byte.
-            if (!read_until(p, k % 2 == 0 ? "n" : "", from + (k % 2 == 0 ? 0 : 1))) std::exit(1);
+            if (!p.wait_for_output(k % 2 == 0 ? "n" : "", from + (k % 2 == 0 ? 0 : 1))) std::exit(1);
             echo[which].push_back(ms_since(sent));
-            drain(p, std::chrono::milliseconds(5));
+            p.read_until_quiet(std::chrono::milliseconds(5));
         }
     }
     const double q = median(echo[0]);
     const double m = median(echo[1]);
     std::printf("key to echo (median of %d): quorvan %.3f ms, minimal %.3f ms, ratio %.2f\n", keys, q, m, q / m);
-    for (PtyProgram& p : programs) stop(p);
 }
 
 }  // namespace
