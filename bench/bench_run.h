@@ -20,7 +20,7 @@ using Clock = std::chrono::steady_clock;
 inline constexpr const char* title_question = "Do you need instructions (Y/N) ? ";
 // The example load, the insert's details and the key that starts the printing.
 inline const std::string to_the_printing =
-    "n\r" + quorvan::testing::example_road + "y\rNo. 210\rFederal\rH335\r26.7\rFMJ\rSierra\rx";
+    "n\r" + quorvan::testing::example_road + quorvan::testing::example_insert + "x";
 
 // The middle of a run of measurements: one slow run does not move it.
 inline double median(std::vector<double> values) {

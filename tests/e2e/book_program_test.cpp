@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "support/example_load.h"
 #include "support/temp_folder.h"
 #include "support/tmux_session.h"
 
@@ -18,7 +19,7 @@ TEST(BookProgram, AKeptLoadComesBackWithF4AndEnter) {
                                       "env TERM=tmux-256color LC_ALL=C.UTF-8 QUORVAN_PRINTER=/dev/null QUORVAN_BOOK=" +
                                           shell_quote(book) + " " + shell_quote(QUORVAN_BINARY)));
     ASSERT_TRUE(tmux.wait_for_text("Do you need instructions"));
-    tmux.send_text("n\r223 Rem\r55\r.224\r3200\r1.5\r200\r300\r8\r.25\r");
+    tmux.send_text("n\r" + example_road);
     ASSERT_TRUE(tmux.wait_for_text("Print ammo box insert"));
     tmux.send_text("n\ry\r");
     // The second form: the book has a load, row 25 offers it.

@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/example_load.h"
 #include "support/pty_program.h"
 #include "support/temp_folder.h"
 #include "support/tmux_session.h"
@@ -26,8 +27,6 @@ namespace {
 
 const std::string quorvan_path = QUORVAN_BINARY;
 const std::string cartridge_prompt = "                             CARTRIDGE";
-const std::string example_results = "n\r223 Rem\r55\r.224\r3200\r1.5\r200\r300\r8\r.25\r";
-const std::string insert_details = "y\rNo. 210\rFederal\rH335\r26.7\rFMJ\rSierra\r";
 
 std::vector<std::string> environment(const std::string& printer = "/dev/null", const std::string& term = "xterm") {
     return {"TERM=" + term, "LC_ALL=C.UTF-8", "QUORVAN_PRINTER=" + printer, "QUORVAN_BOOK="};  // no load book kept
@@ -73,7 +72,7 @@ TEST(KeysAsTyped, ASequenceCutAtTheEndOfARead) {
 TEST(KeysAsTyped, EveryKeyOfABurstTheCardRefusesRingsTheBell) {
     PtyProgram program(quorvan_path, environment());
     ASSERT_TRUE(program.wait_for_text("Do you need instructions")) << program.screen_text();
-    program.type(example_results);
+    program.type("n\r" + example_road);
     ASSERT_TRUE(program.wait_for_text("Print ammo box insert")) << program.screen_text();
     program.type("\033OQ");  // F2
     ASSERT_TRUE(program.wait_for_text("RANGE CARD")) << program.screen_text();
@@ -134,7 +133,7 @@ TEST(KeysAsTyped, RepliesOfTheTerminalLeaveNothingInTheLine) {
 TEST(WaitsReadTheKeys, EscapeDuringTheFaultsPauseGivesTheInsertUp) {
     PtyProgram program(quorvan_path, environment("/dev/full"));
     ASSERT_TRUE(program.wait_for_text("Do you need instructions"));
-    program.type(example_results + insert_details + "x");
+    program.type("n\r" + example_road + example_insert + "x");
     ASSERT_TRUE(program.wait_for_text("PRINTER IS NOT READY")) << program.screen_text();
     program.type("\033");
     EXPECT_TRUE(program.wait_read(500ms)) << "the Escape was not read during the pause";
@@ -153,7 +152,7 @@ TEST(WaitsReadTheKeys, TheLockOfAnotherProgramIsSaidAndEscapeGivesItUp) {
     ASSERT_EQ(::flock(holder, LOCK_EX), 0);
     PtyProgram program(quorvan_path, environment(path));
     ASSERT_TRUE(program.wait_for_text("Do you need instructions"));
-    program.type(example_results + insert_details + "x");
+    program.type("n\r" + example_road + example_insert + "x");
     ASSERT_TRUE(program.wait_for_text("Waiting for another program printing to /", 3s)) << program.screen_text();
     EXPECT_NE(program.screen().row_text(25).find("inserts.txt"), std::string::npos) << program.screen_text();
     EXPECT_NE(program.screen().row_text(25).find("Esc gives up"), std::string::npos) << program.screen_text();
@@ -178,7 +177,7 @@ TEST(WaitsReadTheKeys, ASpoolerThatNeverAnswersIsSaidAndEscapeGivesItUp) {
     settings.push_back("CUPS_SERVER=" + socket_path);
     PtyProgram program(quorvan_path, settings);
     ASSERT_TRUE(program.wait_for_text("Do you need instructions"));
-    program.type(example_results + insert_details + "x");
+    program.type("n\r" + example_road + example_insert + "x");
     ASSERT_TRUE(program.wait_for_text("The spooler at " + socket_path + " does not answer", 8s))
         << program.screen_text();
     program.type("\033");
@@ -209,7 +208,7 @@ TEST(WaitsReadTheKeys, ASpoolerHostThatDropsConnectionsIsSaidAndEscapeGivesItUp)
     settings.push_back("CUPS_SERVER=127.0.0.1:" + std::to_string(ntohs(address.sin_port)));
     PtyProgram program(quorvan_path, settings);
     ASSERT_TRUE(program.wait_for_text("Do you need instructions"));
-    program.type(example_results + insert_details + "x");
+    program.type("n\r" + example_road + example_insert + "x");
     ASSERT_TRUE(program.wait_for_text("The spooler at 127.0.0.1 does not answer", 8s)) << program.screen_text();
     EXPECT_NE(program.screen().row_text(25).find("Esc gives up"), std::string::npos) << program.screen_text();
     program.type("\033");
@@ -279,7 +278,7 @@ TEST(StopDropped, CtrlZKeepsRawModeAndTheScreen) {
 TEST(EndOfTheProgram, ClearsTheScreenWithoutAnAlternateScreen) {
     PtyProgram program(quorvan_path, environment("/dev/null", "linux"));
     ASSERT_TRUE(program.wait_for_text("Do you need instructions"));
-    program.type(example_results);
+    program.type("n\r" + example_road);
     ASSERT_TRUE(program.wait_for_text("Print ammo box insert"));
     program.type("n\r");
     ASSERT_TRUE(program.wait_for_text("Another bullet"));

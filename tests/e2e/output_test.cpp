@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "support/example_load.h"
 #include "support/screen_text.h"
 #include "support/session_model.h"
 #include "support/tmux_session.h"
@@ -19,7 +20,7 @@ namespace {
 const std::string quorvan_path = QUORVAN_BINARY;
 
 // The example road up to its results in the far layout and the offer of the insert.
-const std::string road = "n\r223 Rem\r55\r.224\r3200\r1.5\r200\r300\r8\r.25\r";
+const std::string road = "n\r" + example_road;
 
 std::string command_for(const std::string& term) {
     return "env TERM=" + term + " LC_ALL=C QUORVAN_PRINTER=/dev/null QUORVAN_BOOK= " + shell_quote(quorvan_path);

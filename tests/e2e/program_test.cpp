@@ -18,6 +18,7 @@
 #include "console/console.h"
 #include "printer/device_port.h"
 #include "session/session.h"
+#include "support/example_load.h"
 #include "support/private_spooler.h"
 #include "support/screen_text.h"
 #include "support/script_terminal.h"
@@ -339,12 +340,10 @@ TEST(Program, ResultsWholeInTmuxUnderAnotherTerminalsDescription) {
 // The insert and the printer
 // ---------------------------------------------------------------------------
 
-const std::string insert_details = "y\rNo. 210\rFederal\rH335\r26.7\rFMJ\rSierra\r";
-
 TEST(Program, TheInsertPrintedToAFile) {
     RealProgram real;
     real.step({}, "the title screen", "/dev/null");
-    real.step({typed(example_results + insert_details)}, "the announcement");
+    real.step({typed(example_results + example_insert)}, "the announcement");
     const PaneScreen pane = real.tmux().capture();
     EXPECT_TRUE(row_has(pane, 15, "TURN ON PRINTER -- Press any key when ready to print Insert")) << pane.text();
     EXPECT_EQ(colours_at(pane, 15, "TURN"), "4/7");
@@ -370,7 +369,7 @@ TEST(Program, TheInsertPrintedToASpoolerQueue) {
     ASSERT_TRUE(spooler.add_queue("inserts"));
     RealProgram real("cups:inserts", "", "CUPS_SERVER=" + spooler.socket());
     real.step({}, "the title screen", "/dev/null");
-    real.step({typed(example_results + insert_details)}, "the announcement");
+    real.step({typed(example_results + example_insert)}, "the announcement");
     const ModelRun model =
         real.step_showing({typed("x")}, "the question after the insert", "Insert printed on inserts (job 1)");
     ASSERT_TRUE(spooler.wait_for_jobs("inserts", 1));
@@ -389,7 +388,7 @@ TEST(Program, WithNoPrinterSetTheSpoolersDefaultDestination) {
     RealProgram real(RealProgram::unset, "", "CUPS_SERVER=" + spooler.socket());
     real.step({}, "the title screen", "/dev/null");
     ASSERT_TRUE(spooler.set_default("Office"));  // after the start: chosen at the insert
-    real.step({typed(example_results + insert_details)}, "the announcement");
+    real.step({typed(example_results + example_insert)}, "the announcement");
     const ModelRun model =
         real.step_showing({typed("x")}, "the question after the insert", "Insert printed on Office (job 1)");
     ASSERT_TRUE(spooler.wait_for_jobs("Office", 1));
@@ -407,7 +406,7 @@ TEST(Program, APrinterFaultAndItsRecovery) {
     const std::string model_fifo = model_spool.fifo("lp");
     RealProgram real(fifo);
     real.step({}, "the title screen", "/dev/null");
-    real.step_showing({typed(example_results + insert_details + "x")}, "the request after the fault",
+    real.step_showing({typed(example_results + example_insert + "x")}, "the request after the fault",
                       fifo + ": No such device or address", "Esc gives the insert up", model_fifo);
     const PaneScreen pane = real.tmux().capture();
     EXPECT_TRUE(pane.row_starts_with(16, "                     PRESS ANY KEY WHEN PRINTER IS READY")) << pane.text();
@@ -439,7 +438,7 @@ TEST(Program, APrinterFaultAndItsRecovery) {
 TEST(Program, EscapeAbandonsTheInsert) {
     RealProgram real("/dev/full");
     real.step({}, "the title screen", "/dev/null");
-    real.step({typed(example_results + insert_details + "x")}, "the request after the fault", "/dev/full");
+    real.step({typed(example_results + example_insert + "x")}, "the request after the fault", "/dev/full");
     real.step({pressed("Escape", keys::escape)}, "the question after giving up", "/dev/full");
     EXPECT_TRUE(real.tmux().capture().row_starts_with(24, "         Another bullet (y/N)  ? "));
     real.type({typed("n\r")});

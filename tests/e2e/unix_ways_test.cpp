@@ -19,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/example_load.h"
 #include "support/temp_folder.h"
 #include "support/tmux_session.h"
 
@@ -29,8 +30,6 @@ using Clock = std::chrono::steady_clock;
 
 const std::string quorvan_path = QUORVAN_BINARY;
 
-const std::string example_results = "n\r223 Rem\r55\r.224\r3200\r1.5\r200\r300\r8\r.25\r";
-const std::string insert_details = "y\rNo. 210\rFederal\rH335\r26.7\rFMJ\rSierra\r";
 const std::string cartridge_prompt = "                             CARTRIDGE  ";
 const std::string weight_prompt = "BULLET WEIGHT";
 
@@ -288,7 +287,7 @@ TEST_P(SignalsAtEveryWait, EndTheProgramAtOnce) {
     ASSERT_GE(stuck.reader, 0);
     Program program(w.stuck_printer ? stuck.path : stuck.folder.path("missing/printer"));
     ASSERT_TRUE(program.tmux().wait_for_text("Do you need instructions"));
-    program.tmux().send_text(example_results + insert_details + "x");
+    program.tmux().send_text("n\r" + example_road + example_insert + "x");
     ASSERT_TRUE(program.tmux().wait_for_text(w.showing, 15s)) << program.tmux().capture().text();
     if (w.stuck_printer) std::this_thread::sleep_for(300ms);  // well into the 5 s deadline
     const int pid = program.pid();

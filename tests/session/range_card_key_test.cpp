@@ -163,7 +163,7 @@ TEST(RangeCardKey, ElsewhereF2IsRefusedWithTheBellAndRow25DoesNotOfferIt) {
     } const cases[] = {
         {"at the form", "n\r223", "\r55\r.224\r3200\r1.5\r200\r300\r8\r.25\rn\rn\r", 1},
         {"after a refused load", "n\r" + below_1400, "n\r", 24},
-        {"after the insert", "n\r" + example_road + "y\rNo. 210\rFederal\rH335\r26.7\rFMJ\rSierra\r ", "n\r", 24},
+        {"after the insert", "n\r" + example_road + testing::example_insert + " ", "n\r", 24},
         {"at the insert's details", "n\r" + example_road + "y\rNo. 210", "\rFederal\rH335\r26.7\rFMJ\rSierra\r n\r", 5},
     };
     for (const Case& c : cases) {

@@ -187,7 +187,7 @@ TEST(Session, AnInsertTakenIsPrintedAndTheQuestionStandsUnderItsScreen) {
     testing::TempFolder folder;
     const std::string paper = folder.path("paper");
     SessionRun r(paper);
-    const std::string insert = "y\rNo. 210\rFederal\rH335\r26.7\rFMJ\rSierra\r ";  // the key starts the printing
+    const std::string insert = testing::example_insert + " ";  // the key starts the printing
     r.terminal.type("n\r" + example_road + insert + "y\r" + example_road + insert);
     EXPECT_EQ(r.run(), -1);  // input ends at the second closing question
     const Screen& s = r.last_wait();

@@ -12,6 +12,9 @@ namespace quorvan::testing {
 // zero 200, target 300, 8 for "Other" at the .224 inch, 55 grains menu, a coefficient of .25.
 inline const std::string example_road = "223 Rem\r55\r.224\r3200\r1.5\r200\r300\r8\r.25\r";
 
+// The insert taken at its offer and its details typed; the key after them starts the printing.
+inline const std::string example_insert = "y\rNo. 210\rFederal\rH335\r26.7\rFMJ\rSierra\r";
+
 // The same load as the form keeps it, for a target at `target` yards.
 inline LoadData example_load(float target = 300) { return {"223 Rem", 55, 0.224f, 3200, 1.5f, 200, target, 0.25f, 8}; }
 
