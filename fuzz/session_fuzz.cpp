@@ -67,6 +67,7 @@
 #include "catalogue/bullet_catalogue.h"
 #include "catalogue/type_selection.h"
 #include "console/console.h"
+#include "flight/drag_function.h"
 #include "fuzz_check.h"
 #include "printer/printer_port.h"
 #include "session/session.h"
@@ -255,10 +256,12 @@ std::vector<Prompt> build_prompts() {
         {std::string(quorvan::card_metric_wind_prompt), {23, 2}},
     };
     for (const std::string_view card_setting :
-         {quorvan::card_g7_prompt, quorvan::card_direction_prompt, quorvan::card_velocity_prompt,
-          quorvan::card_temperature_prompt, quorvan::card_pressure_prompt, quorvan::card_altitude_prompt,
-          quorvan::card_humidity_prompt}) {
+         {quorvan::card_direction_prompt, quorvan::card_velocity_prompt, quorvan::card_temperature_prompt,
+          quorvan::card_pressure_prompt, quorvan::card_altitude_prompt, quorvan::card_humidity_prompt}) {
         prompts.push_back({std::string(card_setting), {23, 2}});
+    }
+    for (const auto& model : quorvan::drag_models()) {
+        if (quorvan::asks_own_coefficient(model)) prompts.push_back({std::string(model.coefficient_prompt), {23, 2}});
     }
     for (const auto& diameter : quorvan::bullet_catalogue().diameters) {
         for (const auto& weight : diameter.weights) prompts.push_back({std::string(weight.menu_prompt), {6, 5}});
