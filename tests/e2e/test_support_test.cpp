@@ -1,7 +1,7 @@
 // The test support holds on a busy machine and leaves nothing behind: a test process
 // that dies without running its destructors (killed at ctest's timeout) leaves no tmux
-// server or program running, and a program that reads none of its input is no signal
-// to the test that feeds it.
+// server or program running, a program that reads none of its input is no signal to the
+// test that feeds it, and a wait on a program on a pty ends when the program does.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/pty_program.h"
 #include "support/tmux_session.h"
 
 namespace quorvan::testing {
@@ -59,6 +60,21 @@ TEST(TestSupport, TmuxServerEndsWithTheTestProcessThatStartedIt) {
 TEST(TestSupport, AProgramThatReadsNoInputIsNoSignalToTheTest) {
     const CommandResult result = run_command({"sh", "-c", "exit 3"}, std::string(1 << 20, 'k'));
     EXPECT_EQ(result.status, 3);
+}
+
+// A shell on the harness's pty: the terminal's size reaches it, and once it has ended a
+// wait for what it never wrote ends too, however long the wait was meant to be, with the
+// shell's status known.
+TEST(TestSupport, AWaitOnAPtyProgramEndsWithTheProgram) {
+    PtyProgram shell("/bin/sh", {"PS1=", "TERM=dumb"});
+    ASSERT_TRUE(shell.started());
+    shell.resize(30, 100);
+    shell.type("stty size; printf 'sh %s\\n' done; exit 3\n");
+    EXPECT_TRUE(shell.wait_for_text("30 100\n")) << shell.screen_text();
+    EXPECT_TRUE(shell.wait_for_output("sh done"));
+    EXPECT_FALSE(shell.wait_for_text("never written", 1h));
+    EXPECT_FALSE(shell.wait_for_output("never written", 0, 1h));
+    EXPECT_EQ(shell.wait_for_exit(0ms), 3);
 }
 
 }  // namespace
