@@ -3,8 +3,10 @@
 // for the session.
 #include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <span>
 #include <string>
 #include <string_view>
@@ -22,6 +24,7 @@
 namespace {
 
 constexpr int status_wrong_usage = 2;
+constexpr int status_internal_failure = 70;
 
 constexpr std::string_view usage_line =
     "Usage: quorvan [--help | --version]\n"
@@ -144,10 +147,8 @@ int wrong_usage(const std::string& message) {
     return status_wrong_usage;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+// The command line read and the command run.
+int run_command_line(const std::vector<std::string_view>& arguments) {
     if (arguments.empty()) return run_program();
     for (const CommandLineEntry& entry : command_line_table) {
         if (arguments[0] != entry.name) continue;
@@ -161,4 +162,27 @@ int main(int argc, char** argv) {
     const std::string_view first = arguments[0];
     return wrong_usage((first.starts_with("-") ? "unknown option '" : "unknown argument '") +
                        quorvan::printable(first) + "'");
+}
+
+// A failure nothing below expected (memory running out in a command, a fault of the
+// library) ends the program with the status of an internal failure and says so, rather
+// than aborting.
+int internal_failure(const char* what) {
+    std::fprintf(stderr, "quorvan: internal failure: %s\n", quorvan::printable(what).c_str());
+    return status_internal_failure;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        const std::vector<std::string_view> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+        return run_command_line(arguments);
+    } catch (const std::bad_alloc&) {
+        return internal_failure("out of memory");
+    } catch (const std::exception& e) {
+        return internal_failure(e.what());
+    } catch (...) {
+        return internal_failure("an unexpected failure");
+    }
 }

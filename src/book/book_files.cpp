@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "console/fields.h"
+#include "console/line_editor.h"
 #include "terminal/cp437.h"
 
 namespace quorvan {
@@ -43,7 +44,12 @@ std::optional<char32_t> next_point(std::string_view text, std::size_t& at) {
     return point;
 }
 
+// A text an entry could have taken: no longer than its line, no control code.
 std::optional<std::string> typed_text_reason(std::string_view name, std::string_view text) {
+    if (text.size() > max_line_length) {
+        return std::string(name) + " is " + std::to_string(text.size()) + " characters long, over the entry's " +
+               std::to_string(max_line_length);
+    }
     for (char c : text) {
         const auto code = static_cast<unsigned char>(c);
         if (code < first_typed || code == delete_code) return std::string(name) + " holds a control character";

@@ -183,6 +183,12 @@ TEST(BookReliability, ADamagedOrForeignFileIsRefusedAndLeftAsItWas) {
              ASSERT_TRUE(run_sql(path, "PRAGMA user_version = 99;"));
          },
          "made by a newer version of the program (book version 99)"},
+        {"a book of the next version",
+         [](const std::string& path) {
+             make_book(path);
+             ASSERT_TRUE(run_sql(path, "PRAGMA user_version = " + std::to_string(book_schema_version + 1) + ";"));
+         },
+         "made by a newer version of the program (book version " + std::to_string(book_schema_version + 1) + ")"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -263,6 +269,46 @@ TEST(BookReliability, AFullFileSystemLeavesTheBookAsItWas) {
         ::close(fd);
     }
     expect_refused_and_untouched(path, "No space left on device");
+}
+
+// An import that runs out of room midway leaves the book as it was: every load or none.
+TEST(BookReliability, AnImportThatRunsOutOfRoomImportsNothing) {
+    TempFolder folder;
+    const std::string where = folder.path("small");
+    std::filesystem::create_directory(where);
+    const Mount mount(where, "size=512k");
+    if (!mount.mounted()) GTEST_SKIP() << "no tmpfs could be mounted (not root?)";
+    const std::string path = where + "/book.sqlite";
+    make_book(path);
+    // All but about 64 KB taken by another file: room for a few loads, not for the file's.
+    {
+        const int fd = ::open((where + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(fd, 0);
+        const std::string block(4096, 'f');
+        while (::write(fd, block.data(), block.size()) > 0) {}
+        ::close(fd);
+        constexpr off_t room = 64 * 1024;
+        ASSERT_EQ(::truncate((where + "/filler").c_str(), std::filesystem::file_size(where + "/filler") - room), 0);
+    }
+    const std::string before = read_file(path);
+    std::vector<BookLoad> file;
+    for (int n = 0; n < 1000; ++n) {
+        BookLoad load = numbered_load(100 + n);
+        load.id = 100 + n;
+        load.answers.cartridge += std::string(200, 'x');
+        file.push_back(load);
+    }
+    {
+        auto store = open_store(path);
+        ASSERT_TRUE(store);
+        const std::optional<BookFault> fault = store->import_loads(file);
+        ASSERT_TRUE(fault);
+        EXPECT_EQ(fault->reason, "No space left on device");
+        std::vector<BookLoad> loads;
+        ASSERT_FALSE(store->read_loads(loads));
+        EXPECT_EQ(loads.size(), 1u);
+    }
+    EXPECT_EQ(read_file(path), before) << "the file's bytes";
 }
 
 }  // namespace

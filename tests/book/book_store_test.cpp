@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "book/book_files.h"
 #include "book/book_fixture.h"
 #include "book/book_place.h"
 #include "book/load_book.h"
@@ -170,6 +171,116 @@ TEST(BookStore, ImportKeepsFreeIdsAndMergesTheSameAnswersSoThatTwiceChangesNothi
     EXPECT_EQ(once[1].id, 40);
     EXPECT_EQ(once[2].answers, taken_id.answers);
     EXPECT_NE(once[2].id, 1);
+}
+
+// A load of the file that the book holds already: the larger count and the later time
+// are kept, and the figures of whichever of the two was computed later.
+TEST(BookStore, ImportMergesTheLargerCountAndTheLaterLoadsFigures) {
+    TempFolder folder;
+    auto store = open_store(folder.path("book.sqlite"));
+    ASSERT_TRUE(store);
+    BookLoad kept = example_book_load();
+    kept.id = 1;
+    kept.saved_at = 3000;
+    kept.count = 5;
+    kept.bullet_type = "HPBT";
+    kept.figures = {2400, 2100, 1.5f, -7};
+    ASSERT_FALSE(store->import_loads({kept}));
+
+    struct Case {
+        const char* name;
+        BookTime saved_at;
+        std::int64_t count;
+        BookFigures figures;
+        BookTime kept_time;  // what the book holds after it
+        std::int64_t kept_count;
+        BookFigures kept_figures;
+        const char* kept_bullet;
+    };
+    const Case cases[] = {
+        {"older, counted less", 2000, 2, {1, 2, 3, 4}, 3000, 5, kept.figures, "HPBT"},
+        {"newer, counted less", 4000, 3, {2500, 2200, 1.25f, -6}, 4000, 5, {2500, 2200, 1.25f, -6}, "FMJ"},
+        {"older, counted more", 1000, 9, {5, 6, 7, 8}, 4000, 9, {2500, 2200, 1.25f, -6}, "FMJ"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BookLoad other = kept;
+        other.id = 7;
+        other.saved_at = c.saved_at;
+        other.count = c.count;
+        other.bullet_type = "FMJ";
+        other.figures = c.figures;
+        ASSERT_FALSE(store->import_loads({other}));
+        std::vector<BookLoad> loads;
+        ASSERT_FALSE(store->read_loads(loads));
+        ASSERT_EQ(loads.size(), 1u);
+        EXPECT_EQ(loads[0].id, 1);
+        EXPECT_EQ(loads[0].saved_at, c.kept_time);
+        EXPECT_EQ(loads[0].count, c.kept_count);
+        EXPECT_EQ(loads[0].figures, c.kept_figures);
+        EXPECT_EQ(loads[0].bullet_type, c.kept_bullet);
+    }
+}
+
+// Loads kept in the same second are listed the last kept first, in the full reading and
+// in the screen's.
+TEST(BookStore, LoadsOfTheSameSecondAreListedTheLastKeptFirst) {
+    TempFolder folder;
+    auto store = open_store(folder.path("book.sqlite"));
+    ASSERT_TRUE(store);
+    std::vector<std::int64_t> kept;
+    for (int n : {1, 2, 3}) {
+        BookLoad load = numbered_load(n);
+        ASSERT_FALSE(store->save_load(load, 1000));
+        kept.insert(kept.begin(), load.id);
+    }
+    std::vector<BookLoad> loads;
+    ASSERT_FALSE(store->read_loads(loads));
+    std::vector<BookListing> listing;
+    ASSERT_FALSE(store->read_listing(listing));
+    std::vector<std::int64_t> read;
+    std::vector<std::int64_t> listed;
+    for (const BookLoad& load : loads) read.push_back(load.id);
+    for (const BookListing& entry : listing) listed.push_back(entry.id);
+    EXPECT_EQ(read, kept);
+    EXPECT_EQ(listed, kept);
+}
+
+// A load read from a file is what the entries could have taken, or the file is refused.
+TEST(BookFiles, ALoadReadIsCheckedAsTheEntriesWouldHaveTakenIt) {
+    const BookInsert insert{1100, "No. 210", "Federal", "H335", "26.7", "FMJ", "Sierra"};
+    struct Case {
+        const char* name;
+        void (*change)(BookLoad&);
+        std::string reason;  // empty: taken
+    };
+    const Case cases[] = {
+        {"as kept", [](BookLoad&) {}, ""},
+        {"a cartridge of the entry's 255 characters", [](BookLoad& l) { l.answers.cartridge = std::string(255, 'c'); },
+         ""},
+        {"a count of 0", [](BookLoad& l) { l.count = 0; }, "count 0 is not 1 or more"},
+        {"an id of 0", [](BookLoad& l) { l.id = 0; }, "id 0 is not 1 or more"},
+        {"a cartridge of 256 characters", [](BookLoad& l) { l.answers.cartridge = std::string(256, 'c'); },
+         "cartridge is 256 characters long, over the entry's 255"},
+        {"a weight of 256 characters", [](BookLoad& l) { l.answers.weight = std::string(256, '5'); },
+         "weight is 256 characters long, over the entry's 255"},
+        {"a bullet type of a million characters", [](BookLoad& l) { l.bullet_type = std::string(1000000, 'b'); },
+         "bullet_type is 1000000 characters long, over the entry's 255"},
+        {"an insert's powder weight that is no number", [](BookLoad& l) { l.inserts[0].powder_weight = "lots"; },
+         "powder_weight 'lots' is not a number the entry takes"},
+        {"an insert's maker of 256 characters", [](BookLoad& l) { l.inserts[0].bullet_maker = std::string(256, 'm'); },
+         "bullet_maker is 256 characters long, over the entry's 255"},
+        {"an insert's powder with a control code", [](BookLoad& l) { l.inserts[0].powder_type = "H\x1b[2J"; },
+         "powder_type holds a control character"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BookLoad load = example_book_load();
+        load.id = 3;
+        load.inserts = {insert};
+        c.change(load);
+        EXPECT_EQ(check_read_load(load).value_or(""), c.reason);
+    }
 }
 
 TEST(BookPlace, TheEnvironmentChoosesTheFile) {
