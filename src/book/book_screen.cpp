@@ -3,8 +3,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 
 #include "console/fields.h"
+#include "console/key_table.h"
 #include "console/number_format.h"
 
 namespace quorvan {
@@ -43,7 +45,6 @@ constexpr int velocity_edge = 66;
 constexpr int zero_edge = 72;
 constexpr int target_edge = 79;
 
-constexpr std::string_view keys_text = "Up Down PgUp PgDn Home End  Type: find  Enter: use  Del: remove  Esc: back";
 constexpr std::string_view empty_text = "The load book is empty: every load computed is kept here.";
 constexpr std::string_view none_found_text = "No load holds the text to find.";
 
@@ -152,6 +153,123 @@ void ask_remove(Console& console, LoadBook& book, BookView& view) {
     view.message = "The load is removed.";
 }
 
+// ---------------------------------------------------------------- the key table
+
+// What the screen's keys work on.
+struct BookKeys {
+    Console& console;
+    LoadBook& book;
+    BookView& view;
+    std::optional<BookLoad> chosen;
+};
+
+KeyOutcome outcome(bool done) { return done ? KeyOutcome::done : KeyOutcome::refused; }
+
+KeyOutcome move_by_key(BookKeys& k, const Key& key) {
+    const long all = static_cast<long>(k.view.shown.size());
+    const long by = key == keys::down   ? 1
+                    : key == keys::up   ? -1
+                    : key == page_down  ? static_cast<long>(book_list_rows)
+                    : key == page_up    ? -static_cast<long>(book_list_rows)
+                    : key == keys::home ? -all
+                                        : all;
+    return outcome(move(k.view, by));
+}
+
+KeyOutcome find_character(BookKeys& k, const Key& key) {
+    if (k.view.find.size() >= longest_find) return KeyOutcome::refused;
+    k.view.find += static_cast<char>(key.code());
+    find_again(k.view);
+    return KeyOutcome::done;
+}
+
+KeyOutcome find_less(BookKeys& k, const Key& /*key*/) {
+    if (k.view.find.empty()) return KeyOutcome::refused;
+    k.view.find.pop_back();
+    find_again(k.view);
+    return KeyOutcome::done;
+}
+
+KeyOutcome use_load(BookKeys& k, const Key& /*key*/) {
+    if (k.view.shown.empty()) return KeyOutcome::refused;
+    k.chosen = k.book.load(k.view.loads[k.view.shown[k.view.selected]].id);
+    if (k.chosen) return KeyOutcome::closes;
+    k.view.message = "That load is no longer in the book.";
+    return KeyOutcome::done;
+}
+
+KeyOutcome remove_load(BookKeys& k, const Key& /*key*/) {
+    if (k.view.shown.empty()) return KeyOutcome::refused;
+    ask_remove(k.console, k.book, k.view);
+    return KeyOutcome::done;
+}
+
+KeyOutcome go_back(BookKeys& /*k*/, const Key& /*key*/) { return KeyOutcome::closes; }
+
+KeyOutcome list_keys(BookKeys& k, const Key& /*key*/);
+
+// The screen's keys, in the order row 24 names them.
+std::span<const KeyRow<BookKeys>> book_keys() {
+    static const KeyRow<BookKeys> table[] = {
+        {{keys::up, keys::down, page_up, page_down, keys::home, keys::end},
+         nullptr,
+         "Up Down PgUp PgDn Home End",
+         "one load, a page, or to the newest or the oldest",
+         "Up Down PgUp PgDn Home End",
+         HintPlace::screen,
+         0,
+         move_by_key},
+        {{},
+         is_find_character,
+         "Type",
+         "finds the loads whose texts hold what is typed",
+         "Type: find",
+         HintPlace::screen,
+         0,
+         find_character},
+        {{keys::backspace},
+         nullptr,
+         "Backspace",
+         "takes the last character to find back",
+         "",
+         HintPlace::none,
+         0,
+         find_less},
+        {{keys::enter},
+         nullptr,
+         "Enter",
+         "brings the chosen load back into the form",
+         "Enter: use",
+         HintPlace::screen,
+         0,
+         use_load},
+        {{keys::del},
+         nullptr,
+         "Del",
+         "removes the chosen load, after a question",
+         "Del: remove",
+         HintPlace::screen,
+         0,
+         remove_load},
+        {{keys::escape},
+         nullptr,
+         "Esc",
+         "back to the form, no load chosen",
+         "Esc: back",
+         HintPlace::screen,
+         0,
+         go_back},
+        {{key_list_key}, nullptr, "F1", "this list of keys", key_list_hint, HintPlace::status, 0, list_keys},
+    };
+    return table;
+}
+
+KeyOutcome list_keys(BookKeys& k, const Key& /*key*/) {
+    const std::vector<KeyHint> hints = key_hints(book_keys());
+    show_key_list(k.console, "KEYS OF THE LOAD BOOK", hints);
+    return KeyOutcome::done;
+}
+
 }  // namespace
 
 EntryKey load_book_entry_key(LoadBook& book) {
@@ -223,7 +341,7 @@ void draw_book_screen(Console& console, const BookView& view) {
         console.print_text(line, false);
     }
     draw_text(console, message_row, left_margin, ink, view.message);
-    draw_text(console, keys_row, left_margin, ink, keys_text);
+    draw_text(console, keys_row, left_margin, ink, hint_line(key_hints(book_keys()), HintPlace::screen));
     console.set_colours(ink, paper);
     console.locate(find_row, std::min(left_margin + 6 + static_cast<int>(view.find.size()), last_column));
 }
@@ -232,47 +350,28 @@ std::optional<BookLoad> run_book_screen(Console& console, LoadBook& book) {
     BookView view;
     view.loads = book.listing();
     find_again(view);
+    BookKeys context{console, book, view, std::nullopt};
+    const std::vector<KeyHint> hints = key_hints(book_keys());
+    const std::string status_keys = status_hints(hints);
     std::string status;  // why the book failed, shown on row 25 from then on
     for (;;) {
         draw_book_screen(console, view);
-        if (std::optional<BookFault> fault = book.take_fault()) status = book_fault_text(*fault, status_room);
+        if (std::optional<BookFault> fault = book.take_fault()) {
+            status = book_fault_text(*fault, status_message_room(status_keys));
+        }
         console.set_status(status);
+        console.show_keys(status_keys);
         const Key key = console.wait_key();
         view.message.clear();
-        bool done = true;
-        if (key == keys::escape) return std::nullopt;
-        if (key == keys::enter) {
-            done = !view.shown.empty();
-            if (done) {
-                if (std::optional<BookLoad> chosen = book.load(view.loads[view.shown[view.selected]].id)) return chosen;
-                view.message = "That load is no longer in the book.";
-            }
-        } else if (key == keys::down) {
-            done = move(view, 1);
-        } else if (key == keys::up) {
-            done = move(view, -1);
-        } else if (key == page_down) {
-            done = move(view, book_list_rows);
-        } else if (key == page_up) {
-            done = move(view, -book_list_rows);
-        } else if (key == keys::home) {
-            done = move(view, -static_cast<long>(view.shown.size()));
-        } else if (key == keys::end) {
-            done = move(view, static_cast<long>(view.shown.size()));
-        } else if (key == keys::del) {
-            done = !view.shown.empty();
-            if (done) ask_remove(console, book, view);
-        } else if (key == keys::backspace) {
-            done = !view.find.empty();
-            if (done) view.find.pop_back();
-            if (done) find_again(view);
-        } else if (is_find_character(key) && view.find.size() < longest_find) {
-            view.find += static_cast<char>(key.code());
-            find_again(view);
-        } else {
-            done = false;
+        switch (act_on_key(book_keys(), context, key)) {
+        case KeyOutcome::closes:
+            return std::move(context.chosen);
+        case KeyOutcome::refused:
+            console.bell();
+            break;
+        case KeyOutcome::done:
+            break;
         }
-        if (!done) console.bell();
     }
 }
 

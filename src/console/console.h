@@ -87,6 +87,8 @@ public:
     // scrolling never touch it; clearing the screen blanks it. An empty message and no
     // keys leave row 25 blank, in the colours the last cleared screen gave it.
     void set_status(std::string_view message);
+    // The keys on the right of row 25, for a screen of its own (an entry shows its own).
+    void show_keys(std::string_view keys);
     // A printer fault's reason and way out, over the message and keys until it ends.
     void show_fault(std::string_view reason, std::string_view way_out);
     void end_fault();
@@ -135,7 +137,6 @@ private:
     std::optional<std::string> take_ahead(const EntryId& entry);
     void type_text(LineEditor& editor, std::string_view text);
     void show_line(EntryEcho& echo, const LineEditor& editor);
-    void show_keys(std::string_view keys);
     void draw_status_line();
 
     Terminal& terminal_;

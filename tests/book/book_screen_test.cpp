@@ -63,6 +63,7 @@ const std::string head = text(R"(
  ──────────────────────────────────────────────────────────────────────────────
 )");
 const std::string keys_row = " Up Down PgUp PgDn Home End  Type: find  Enter: use  Del: remove  Esc: back\n";
+const std::string status_row = std::string(72, ' ') + "F1 keys\n";
 
 TEST(BookScreen, TheLoadsNewestFirstTheFirstChosenAndEscapeChoosesNone) {
     TempFolder folder;
@@ -74,17 +75,46 @@ TEST(BookScreen, TheLoadsNewestFirstTheFirstChosenAndEscapeChoosesNone) {
  2026-12-23 08:16  30-06 Springfield G 150 gr  SP             2800   200    300
  2026-12-23 08:15  223 Rem              55 gr  C .25          3200   200    300
 )") + std::string(16, '\n') + keys_row +
-                                 "\n");
+                                 status_row);
     EXPECT_EQ(colour_rows(s, '.'), text(R"(
 .rrrrrrrrr..............................................................bbbbbbb
 .rrrr
 .rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr
 
 .wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
-)") + std::string(20, '\n'));
+)") + std::string(19, '\n') + std::string(80, 's') +
+                                       "\n");
     EXPECT_EQ(s.row, 2);  // the cursor where the text to find goes
     EXPECT_EQ(s.col, 8);
     EXPECT_FALSE(r.chosen);
+}
+
+TEST(BookScreen, F1ListsEveryKeyThenGivesTheScreenBackCellForCell) {
+    TempFolder folder;
+    fill(folder.path("book.sqlite"));
+    BookRun r(folder.path("book.sqlite"));
+    r.terminal.press(keys::down).press(keys::f1).type("x");
+    r.run("");
+    const std::vector<Screen>& waits = r.terminal.waits;
+    ASSERT_EQ(waits.size(), 4u);  // the list, after Down, the list of keys, the list again
+    EXPECT_EQ(glyph_rows(waits[2]), text(R"(
+ KEYS OF THE LOAD BOOK
+
+ Up Down PgUp PgDn Home End  one load, a page, or to the newest or the oldest
+ Type                        finds the loads whose texts hold what is typed
+ Backspace                   takes the last character to find back
+ Enter                       brings the chosen load back into the form
+ Del                         removes the chosen load, after a question
+ Esc                         back to the form, no load chosen
+ F1                          this list of keys
+)") + std::string(14, '\n') + " Any key gives the screen back\n\n");
+    // The key that ends the list does nothing more: the screen is the one before F1.
+    EXPECT_EQ(waits[3].cells, waits[1].cells);
+    EXPECT_EQ(waits[3].row, waits[1].row);
+    EXPECT_EQ(waits[3].col, waits[1].col);
+    EXPECT_EQ(r.terminal.bells, 0);
+    EXPECT_EQ(glyph_rows(waits[1], 6, 6).substr(0, 18), " 2026-12-23 08:16 ");
+    EXPECT_EQ(waits[3].at(6, 2).bg, Colour::black) << "the same load chosen";
 }
 
 TEST(BookScreen, TypingFindsByCartridgeBulletAndPowderInEitherCase) {
