@@ -97,9 +97,8 @@ std::vector<CardLine> card_heading_lines(const LoadData& form_load, const CardVi
     lines.push_back(load_row({{"Sight", in(load.sight_height, Quantity::length)},
                               {"Zero", in(load.zero_range, Quantity::range)},
                               {"Target", in(load.target_range, Quantity::range)}}));
-    lines.push_back(load_row({wind_item(view),
-                              {"Step", free_text(view.step) + range_unit},
-                              {"Model", model_name(view.model.kind)}}));
+    lines.push_back(load_row(
+        {wind_item(view), {"Step", free_text(view.step) + range_unit}, {"Model", model_name(view.model.kind)}}));
     CardLine headings;
     CardLine unit_names;
     for (const CardColumn& column : card_columns_in(units)) {

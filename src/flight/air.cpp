@@ -7,13 +7,10 @@ namespace quorvan {
 
 namespace {
 
-constexpr double rankine_offset = 459.67;           // °R = °F + 459.67
 constexpr double sound_per_root_rankine = 49.0223;  // ft/s per square root of °R, dry air
 constexpr double pascals_per_inhg = 3386.389;
-// The standard atmosphere below 36,000 ft: the pressure's power law and the lapse.
+// The standard atmosphere's pressure by height from sea level.
 constexpr double pressure_height_factor = 6.8754e-6;  // per foot
-constexpr double pressure_exponent = 5.2559;
-constexpr double lapse_f_per_ft = -3.56616e-3;
 // Water vapour is lighter than dry air: its molar mass over dry air's is 0.622, so its
 // partial pressure weighs 1 - 0.622 = 0.378 less than the same pressure of dry air.
 constexpr double vapour_lightness = 0.3780;
@@ -34,10 +31,12 @@ double saturation_vapour_pressure(double celsius, double pascals) {
 }  // namespace
 
 double standard_pressure_at(double altitude_ft) {
-    return standard_pressure_inhg * std::pow(1 - pressure_height_factor * altitude_ft, pressure_exponent);
+    return standard_pressure_inhg * std::pow(1 - pressure_height_factor * altitude_ft, standard_pressure_exponent);
 }
 
-double standard_temperature_at(double altitude_ft) { return standard_temperature_f + lapse_f_per_ft * altitude_ft; }
+double standard_temperature_at(double altitude_ft) {
+    return standard_temperature_f + standard_lapse_f_per_ft * altitude_ft;
+}
 
 double speed_of_sound_at(double temperature_f) {
     return sound_per_root_rankine * std::sqrt(temperature_f + rankine_offset);

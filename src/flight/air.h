@@ -11,6 +11,12 @@ inline constexpr double standard_temperature_f = 59.0;
 inline constexpr double standard_pressure_inhg = 29.92;
 inline constexpr double standard_density_lb_ft3 = 0.0764742;
 
+// The standard atmosphere below 36,000 ft: its temperature falls by the lapse with
+// height, and its pressure goes with the temperature (in degrees Rankine) to this power.
+inline constexpr double standard_lapse_f_per_ft = -3.56616e-3;
+inline constexpr double standard_pressure_exponent = 5.2559;
+inline constexpr double rankine_offset = 459.67;  // degrees Rankine = degrees Fahrenheit + this
+
 // The bounds of the air a user may give; outside them the figures would say nothing
 // of a rifle range on this planet.
 inline constexpr double lowest_temperature_f = -60;

@@ -58,6 +58,10 @@ std::span<const DragPoint> drag_table(DragFunction function);
 // ends outside them.
 double drag_coefficient(DragFunction function, double mach);
 
+// The same from any table of points in increasing Mach number (two or more), a standard
+// function's or a bullet's own curve.
+double drag_coefficient_of(std::span<const DragPoint> points, double mach);
+
 // The model's name: "G1", "G7".
 std::string_view drag_function_name(DragFunction function);
 
