@@ -115,49 +115,78 @@ struct CsvRow {
     std::vector<std::string> fields;
 };
 
-// The rows of a CSV text (RFC 4180: quoted fields may hold commas, quotes doubled and
-// line ends); a quote left open refuses the text.
-std::variant<std::vector<CsvRow>, BookFileRefusal> csv_rows(std::string_view text) {
-    std::vector<CsvRow> rows;
-    int line = 1;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        CsvRow row{line, {}};
+// Reads a CSV text a field at a time (RFC 4180: quoted fields may hold commas, quotes
+// doubled and line ends).
+class CsvScanner {
+public:
+    explicit CsvScanner(std::string_view text) : text_(text) {}
+
+    bool done() const { return at_ >= text_.size(); }
+    int line() const { return line_; }
+
+    // The rest of the row's fields, from the start of its first.
+    std::optional<BookFileRefusal> row(CsvRow& row) {
         for (;;) {
             std::string field;
-            if (at < text.size() && text[at] == '"') {
-                const int opened = line;
-                for (++at;; ++at) {
-                    if (at >= text.size())
-                        return BookFileRefusal{"line " + std::to_string(opened) + ": a quote is not closed"};
-                    if (text[at] == '"') {
-                        if (at + 1 < text.size() && text[at + 1] == '"') {
-                            field += '"';
-                            ++at;
-                            continue;
-                        }
-                        ++at;
-                        break;
-                    }
-                    if (text[at] == '\n') ++line;
-                    field += text[at];
-                }
-                if (at < text.size() && text[at] != ',' && text[at] != '\r' && text[at] != '\n') {
-                    return BookFileRefusal{"line " + std::to_string(line) + ": text after a quoted field"};
-                }
-            } else {
-                while (at < text.size() && text[at] != ',' && text[at] != '\r' && text[at] != '\n') field += text[at++];
-            }
+            if (auto refusal = next_field(field)) return refusal;
             row.fields.push_back(std::move(field));
-            if (at < text.size() && text[at] == ',') {
-                ++at;
-                continue;
-            }
-            break;
+            if (!take(',')) break;
         }
-        if (at < text.size() && text[at] == '\r') ++at;
-        if (at < text.size() && text[at] == '\n') ++at;
-        ++line;
+        take('\r');
+        take('\n');
+        ++line_;
+        return std::nullopt;
+    }
+
+private:
+    bool at(char c) const { return at_ < text_.size() && text_[at_] == c; }
+    bool take(char c) {
+        if (!at(c)) return false;
+        ++at_;
+        return true;
+    }
+    bool at_field_end() const { return done() || at(',') || at('\r') || at('\n'); }
+
+    std::optional<BookFileRefusal> next_field(std::string& field) {
+        if (!at('"')) {
+            while (!at_field_end()) field += text_[at_++];
+            return std::nullopt;
+        }
+        const int opened = line_;
+        if (!quoted(field)) return BookFileRefusal{"line " + std::to_string(opened) + ": a quote is not closed"};
+        if (!at_field_end()) return BookFileRefusal{"line " + std::to_string(line_) + ": text after a quoted field"};
+        return std::nullopt;
+    }
+
+    // A quoted field from its opening quote past its closing one; false when it is not closed.
+    bool quoted(std::string& field) {
+        for (++at_; !done(); ++at_) {
+            const char c = text_[at_];
+            if (c == '"') {
+                if (at_ + 1 >= text_.size() || text_[at_ + 1] != '"') {
+                    ++at_;
+                    return true;
+                }
+                ++at_;  // a doubled quote stands for one
+            }
+            if (c == '\n') ++line_;
+            field += c;
+        }
+        return false;
+    }
+
+    std::string_view text_;
+    std::size_t at_ = 0;
+    int line_ = 1;
+};
+
+// The rows of a CSV text; a quote left open refuses the text.
+std::variant<std::vector<CsvRow>, BookFileRefusal> csv_rows(std::string_view text) {
+    std::vector<CsvRow> rows;
+    CsvScanner scanner(text);
+    while (!scanner.done()) {
+        CsvRow row{scanner.line(), {}};
+        if (auto refusal = scanner.row(row)) return *refusal;
         rows.push_back(std::move(row));
     }
     return rows;

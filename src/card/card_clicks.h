@@ -24,8 +24,8 @@ struct ClickValue {
 
 // The click values the card knows, the default first.
 inline constexpr ClickValue click_values[] = {
-    {0.25f, ClickUnit::moa, "1/4 MOA", "0.25moa"}, {0.125f, ClickUnit::moa, "1/8 MOA", "0.125moa"},
-    {0.5f, ClickUnit::moa, "1/2 MOA", "0.5moa"},   {0.1f, ClickUnit::mil, "0.1 MIL", "0.1mil"},
+    {0.25f, ClickUnit::moa, "1/4 MOA", "0.25moa"},  {0.125f, ClickUnit::moa, "1/8 MOA", "0.125moa"},
+    {0.5f, ClickUnit::moa, "1/2 MOA", "0.5moa"},    {0.1f, ClickUnit::mil, "0.1 MIL", "0.1mil"},
     {0.05f, ClickUnit::mil, "0.05 MIL", "0.05mil"},
 };
 inline constexpr const ClickValue& default_click = click_values[0];

@@ -33,7 +33,8 @@ double velocity_of_energy(double energy, double weight) { return std::sqrt(energ
 std::optional<double> range_slower_than(CardFigures& figures, double velocity, double farthest) {
     bool reached = false;
     // At the muzzle the bullet has the load's velocity: a row a hair beyond it says it.
-    if (slower_at(figures, range_tolerance, velocity, reached)) return reached ? std::optional<double>(0) : std::nullopt;
+    if (slower_at(figures, range_tolerance, velocity, reached))
+        return reached ? std::optional<double>(0) : std::nullopt;
     double low = range_tolerance;
     double high = first_range_tried;
     while (!slower_at(figures, high, velocity, reached)) {
@@ -58,8 +59,8 @@ std::optional<double> range_slower_than(CardFigures& figures, double velocity, d
 LimitRanges limit_ranges(CardFigures& figures, const LoadData& load, const HuntingLimits& limits) {
     LimitRanges ranges;
     if (limits.energy && load.bullet_weight > 0) {
-        ranges.energy = range_slower_than(figures, velocity_of_energy(*limits.energy, load.bullet_weight),
-                                          farthest_limit_range);
+        ranges.energy =
+            range_slower_than(figures, velocity_of_energy(*limits.energy, load.bullet_weight), farthest_limit_range);
     }
     if (limits.velocity) ranges.velocity = range_slower_than(figures, *limits.velocity, farthest_limit_range);
     return ranges;

@@ -119,8 +119,7 @@ std::optional<PointBlank> point_blank(const PathsByZero& paths, double sight_hei
     return blank;
 }
 
-std::optional<PointBlank> card_point_blank(const LoadData& load, const CardModel& model, float wind_mph,
-                                           double vital) {
+std::optional<PointBlank> card_point_blank(const LoadData& load, const CardModel& model, float wind_mph, double vital) {
     const PathsByZero paths = [&](double zero) -> PathAt {
         LoadData zeroed = load;
         zeroed.zero_range = static_cast<float>(zero);

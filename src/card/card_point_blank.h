@@ -46,7 +46,6 @@ inline constexpr double farthest_point_blank_zero = 2000;
 
 // The point-blank range of a card's load in its model, air and wind (the wind's head or
 // tail part changes the drag of the point mass).
-std::optional<PointBlank> card_point_blank(const LoadData& load, const CardModel& model, float wind_mph,
-                                           double vital);
+std::optional<PointBlank> card_point_blank(const LoadData& load, const CardModel& model, float wind_mph, double vital);
 
 }  // namespace quorvan

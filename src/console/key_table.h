@@ -35,13 +35,13 @@ inline constexpr std::string_view key_list_hint = "F1 keys";
 // One row of a screen's keys, acting on the screen's `Context`.
 template <typename Context>
 struct KeyRow {
-    std::vector<Key> keys;                   // the keys it takes
-    bool (*takes)(const Key&) = nullptr;     // or a kind of key it takes (a character typed)
-    std::string_view names;                  // the keys as the list names them: "Up Down"
-    std::string_view does;                   // what they do, for the list: "the load above, below"
-    std::string_view hint;                   // "Enter: use"; empty: none shown
-    HintPlace place = HintPlace::none;       //
-    int rank = 0;                            // row 25 shows the lower ranks first where room is short
+    std::vector<Key> keys;                    // the keys it takes
+    bool (*takes)(const Key&) = nullptr;      // or a kind of key it takes (a character typed)
+    std::string_view names;                   // the keys as the list names them: "Up Down"
+    std::string_view does;                    // what they do, for the list: "the load above, below"
+    std::string_view hint;                    // "Enter: use"; empty: none shown
+    HintPlace place = HintPlace::none;        //
+    int rank = 0;                             // row 25 shows the lower ranks first where room is short
     KeyOutcome (*act)(Context&, const Key&);  //
 
     bool takes_key(const Key& key) const {

@@ -27,8 +27,8 @@ TEST(InternalFailure, MemoryRunningOutEndsWithStatus70AndSaysSo) {
         BookLoad load;
         load.id = n;
         load.saved_at = 1798013750;
-        load.answers = {"Load " + std::to_string(n), "55", ".224", std::to_string(1400 + n), "1.5", "200", "300", "8",
-                        ".25"};
+        load.answers = {
+            "Load " + std::to_string(n), "55", ".224", std::to_string(1400 + n), "1.5", "200", "300", "8", ".25"};
         load.coefficient = 0.25f;
         load.figures = {2467.25f, 2136.5f, 1.6f, -7.2f};
         loads.push_back(load);
