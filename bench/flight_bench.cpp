@@ -3,6 +3,8 @@
 //     against its budget of 0.1 ms;
 //   - the zero solve alone;
 //   - the closed form's figures at the same 1001 ranges, the yardstick;
+//   - the same table with every long-range effect on, and one flown on a radar curve,
+//     against twice the plain G1 table;
 //   - with the program's path, the whole `quorvan card` process for 1000 rows in each
 //     format and model, beside `quorvan --version`, against its budget of 3 ms.
 // Each in-process figure the median of many rounds, each round the mean of a batch.
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "ballistics/trajectory.h"
+#include "flight/drag_curve.h"
 #include "flight/point_mass.h"
 
 namespace {
@@ -95,6 +98,35 @@ void card_process(const std::string& quorvan, int rounds) {
     }
 }
 
+// A bullet's own curve in the radar form: the .308 168 gr boat-tail of the reference data.
+constexpr const char* radar_curve =
+    "BRL, .308 168 gr match boat-tail (radar), 0.01089, 0.00782, 0.03114, Radar Data\n"
+    "0.14 0\n0.14 0.8\n0.142 0.85\n0.16 0.9\n0.24 0.95\n0.43 1\n0.449 1.05\n0.447 1.1\n0.434 1.2\n"
+    "0.41 1.4\n0.385 1.6\n0.365 1.8\n0.35 2\n0.339 2.2\n0.32 2.5\n";
+
+// The long-range forces against twice the plain G1 table: every effect on (spin drift and
+// jump, the Earth's rotation in the equations, 10 degrees uphill with the air's lapse,
+// three wind zones), and a table flown on a radar curve.
+void long_range(const quorvan::Shot& plain, const std::vector<double>& ranges, int rounds) {
+    quorvan::Shot every = plain;
+    every.bullet = {65, 0.224, 0.9};
+    every.twist = 9;
+    every.latitude = 45;
+    every.azimuth = 90;
+    every.angle = 10;
+    every.wind_zones = {{300, {5, 90}}, {600, {10, 60}}, {1000, {8, 300}}};
+    quorvan::Shot radar{quorvan::DragFunction::g1, 0, 2650, 1.75, 100, quorvan::air_of({}), {10, 90}};
+    radar.curve = quorvan::read_drag_curve(radar_curve).curve->points;
+    radar.bullet = {168, 0.308, 1.226};
+    const double yardstick = median_us(rounds, [&] { sink = table_with_zero(plain, ranges); });
+    std::printf("\n%-52s %12s %10s %12s\n", "long range, 1001 rows with the zero", "table+zero", "plain G1", "budget");
+    for (const auto& [name, shot] : {std::pair<const char*, const quorvan::Shot&>{"G1 .365, every effect on", every},
+                                     {".308 168 gr on its radar curve", radar}}) {
+        const double table = median_us(rounds, [&] { sink = table_with_zero(shot, ranges); });
+        std::printf("%-52s %9.1f us %7.1f us %9.1f us\n", name, table, yardstick, 2 * yardstick);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -126,6 +158,7 @@ int main(int argc, char** argv) {
         });
         std::printf("%-52s %9.1f us %7.1f us %9.1f us %5.0f us\n", load.name, table, zero, closed_form, budget_us);
     }
+    long_range(loads[0].shot, ranges, rounds);
     if (argc > 1) card_process(argv[1], rounds);
     return 0;
 }

@@ -54,7 +54,8 @@ std::vector<std::string_view> comma_fields(std::string_view line) {
     std::vector<std::string_view> fields;
     for (std::size_t at = 0;;) {
         const std::size_t comma = line.find(',', at);
-        fields.push_back(trimmed(line.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at)));
+        fields.push_back(
+            trimmed(line.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at)));
         if (comma == std::string_view::npos) return fields;
         at = comma + 1;
     }

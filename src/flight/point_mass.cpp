@@ -11,6 +11,7 @@
 #include <cmath>
 #include <numbers>
 #include <span>
+#include <variant>
 
 #include <boost/numeric/odeint/stepper/controlled_runge_kutta.hpp>
 #include <boost/numeric/odeint/stepper/generation.hpp>
@@ -45,6 +46,8 @@ constexpr int slowing_bisections = 50;
 // A bound on the steps of one trajectory (tried ones too), far above the hundred or so
 // that 1000 yards take.
 constexpr int most_steps = 100000;
+// The terms of the series of the air's density along an angled path.
+constexpr int density_series_terms = 6;
 // A step that ends this close to a wind zone's end (relative) ends at it.
 constexpr double zone_end_tolerance = 1e-12;
 
@@ -53,8 +56,13 @@ constexpr double zone_end_tolerance = 1e-12;
 // give, and the velocity's three parts (along the line of sight, up, to the left); then
 // the height and the side that the Earth's rotation gives, and their velocities. The
 // bullet's own velocity is the sum of the two parts up and of the two to the side: the
-// drag damps each part alike, so the rotation's share is followed apart exactly.
-using State = std::array<double, 10>;
+// drag damps each part alike, so the rotation's share is followed apart exactly. Without
+// the rotation in the equations only the first six are integrated.
+constexpr std::size_t rotating_size = 10;
+constexpr std::size_t plain_size = 6;
+template <std::size_t Size>
+using StateOf = std::array<double, Size>;
+using State = StateOf<rotating_size>;
 enum : std::size_t {
     at_time,
     at_height,
@@ -82,6 +90,21 @@ struct AirAlong {
     double temperature_ratio(double range, double height) const {
         return 1 + per_foot * (range * sin_angle + height * cos_angle);
     }
+
+    // The density over the muzzle's at a temperature ratio 1 + e: (1 + e) to the power of
+    // the standard pressure exponent less one, by its binomial series to e^6 (within
+    // 1e-9 for the few per cent the temperature changes along any path).
+    static double density_ratio(double ratio) {
+        constexpr double n = standard_pressure_exponent - 1;
+        const double e = ratio - 1;
+        double term = 1;
+        double series = 1;
+        for (int k = 1; k <= density_series_terms; ++k) {
+            term *= (n - (k - 1)) / k * e;
+            series += term;
+        }
+        return series;
+    }
 };
 
 // The coefficient the drag is scaled by at an airspeed: one, or one for each band.
@@ -106,15 +129,20 @@ struct Motion {
     double gravity_up = 0;       // ft/s^2 square to it
     double wind_forward = 0;     // ft/s, + a tail wind
     double wind_across = 0;      // ft/s, + blowing to the shooter's left (a wind from the right)
-    bool rotating = false;       // the Earth's rotation in the equations (an azimuth given)
     double spin_forward = 0;     // rad/s, the rotation's parts along the line of sight,
     double spin_up = 0;          // square to it upward,
     double spin_right = 0;       // and to the shooter's right
 
-    void operator()(const State& s, State& rate, double range) const {
+    template <std::size_t Size>
+    void operator()(const StateOf<Size>& s, StateOf<Size>& rate, double range) const {
+        constexpr bool rotation = Size == rotating_size;
         const double forward_speed = s[at_forward];
-        const double up_speed = s[at_up] + s[at_lift_speed];
-        const double left_speed = s[at_across] + s[at_turn_speed];
+        double up_speed = s[at_up];
+        double left_speed = s[at_across];
+        if constexpr (rotation) {
+            up_speed += s[at_lift_speed];
+            left_speed += s[at_turn_speed];
+        }
         // The air's velocity relative to the bullet gives the drag.
         const double forward = forward_speed - wind_forward;
         const double across = left_speed - wind_across;
@@ -123,7 +151,7 @@ struct Motion {
         double sound = air.speed_of_sound;
         if (air.lapse) {
             const double ratio = air.temperature_ratio(range, s[at_height]);
-            density = std::pow(ratio, standard_pressure_exponent - 1);
+            density = AirAlong::density_ratio(ratio);
             sound *= std::sqrt(ratio);
         }
         const double drag_per_speed =
@@ -132,7 +160,7 @@ struct Motion {
         double rotation_forward = 0;
         double rotation_up = 0;
         double rotation_left = 0;
-        if (rotating) {
+        if constexpr (rotation) {
             const double right_speed = -left_speed;
             rotation_forward = -2 * (spin_up * right_speed - spin_right * up_speed);
             rotation_up = -2 * (spin_right * forward_speed - spin_forward * right_speed);
@@ -145,10 +173,12 @@ struct Motion {
         rate[at_forward] = (-drag_per_speed * forward + gravity_forward + rotation_forward) * per_foot;
         rate[at_up] = (-drag_per_speed * s[at_up] + gravity_up) * per_foot;
         rate[at_across] = -drag_per_speed * (s[at_across] - wind_across) * per_foot;
-        rate[at_lift] = s[at_lift_speed] * per_foot;
-        rate[at_turn] = s[at_turn_speed] * per_foot;
-        rate[at_lift_speed] = (rotation_up - drag_per_speed * s[at_lift_speed]) * per_foot;
-        rate[at_turn_speed] = (rotation_left - drag_per_speed * s[at_turn_speed]) * per_foot;
+        if constexpr (rotation) {
+            rate[at_lift] = s[at_lift_speed] * per_foot;
+            rate[at_turn] = s[at_turn_speed] * per_foot;
+            rate[at_lift_speed] = (rotation_up - drag_per_speed * s[at_lift_speed]) * per_foot;
+            rate[at_turn_speed] = (rotation_left - drag_per_speed * s[at_turn_speed]) * per_foot;
+        }
     }
 
     void blow(const Wind& wind) {
@@ -209,7 +239,6 @@ Motion motion_of(const Shot& shot) {
         const double azimuth = *shot.azimuth * radians_per_degree;
         const double down_range = earth_rotation * std::cos(latitude) * std::cos(azimuth);
         const double up = earth_rotation * std::sin(latitude);
-        motion.rotating = true;
         motion.spin_forward = down_range * std::cos(angle) + up * std::sin(angle);
         motion.spin_up = -down_range * std::sin(angle) + up * std::cos(angle);
         motion.spin_right = -earth_rotation * std::cos(latitude) * std::sin(azimuth);
@@ -217,26 +246,30 @@ Motion motion_of(const Shot& shot) {
     return motion;
 }
 
-State muzzle_state(const Shot& shot, double launch_angle) {
-    State state{};
+template <std::size_t Size>
+StateOf<Size> muzzle_state(const Shot& shot, double launch_angle) {
+    StateOf<Size> state{};
     state[at_forward] = shot.muzzle_velocity * std::cos(launch_angle);
     state[at_up] = shot.muzzle_velocity * std::sin(launch_angle);
     return state;
 }
 
-using Stepper =
-    decltype(odeint::make_controlled(absolute_tolerance, relative_tolerance, odeint::runge_kutta_dopri5<State>()));
+template <std::size_t Size>
+using Stepper = decltype(odeint::make_controlled(absolute_tolerance, relative_tolerance,
+                                                 odeint::runge_kutta_dopri5<StateOf<Size>>()));
 
 // The state and its rate of change at one range.
+template <std::size_t Size>
 struct Point {
     double range = 0;  // ft
-    State state{};
-    State rate{};
+    StateOf<Size> state{};
+    StateOf<Size> rate{};
 };
 
 // The cubic through two points with their rates of change, at `range` between them: the
 // rows between two steps, each to the order of the steps' own error.
-State between(const Point& from, const Point& to, double range) {
+template <std::size_t Size>
+StateOf<Size> between(const Point<Size>& from, const Point<Size>& to, double range) {
     const double width = to.range - from.range;
     const double s = (range - from.range) / width;
     const double s2 = s * s;
@@ -245,8 +278,8 @@ State between(const Point& from, const Point& to, double range) {
     const double to_weight = 1 - from_weight;
     const double from_rate_weight = (s3 - 2 * s2 + s) * width;
     const double to_rate_weight = (s3 - s2) * width;
-    State state;
-    for (std::size_t i = 0; i < state.size(); ++i) {
+    StateOf<Size> state;
+    for (std::size_t i = 0; i < Size; ++i) {
         state[i] = from_weight * from.state[i] + from_rate_weight * from.rate[i] + to_weight * to.state[i] +
                    to_rate_weight * to.rate[i];
     }
@@ -255,19 +288,22 @@ State between(const Point& from, const Point& to, double range) {
 
 }  // namespace
 
-// The trajectory from the muzzle, a step at a time as far as it has been asked for, with
+namespace {
+
+// The integration from the muzzle, a step at a time as far as it has been asked for, with
 // the ends of every step kept: any range it has passed is read from the step around it.
 // A step never runs past the end of a wind zone: the next starts there, in the next
 // zone's wind, and the point is kept twice, with the rate of change on either side.
-class Trajectory {
+template <std::size_t Size>
+class Integration {
 public:
-    Trajectory(const Shot& shot, double launch_angle)
+    Integration(const Shot& shot, double launch_angle)
         : motion_(motion_of(shot)),
           zones_(zones_of(shot)),
-          stepper_(
-              odeint::make_controlled(absolute_tolerance, relative_tolerance, odeint::runge_kutta_dopri5<State>())) {
-        Point muzzle;
-        muzzle.state = muzzle_state(shot, launch_angle);
+          stepper_(odeint::make_controlled(absolute_tolerance, relative_tolerance,
+                                           odeint::runge_kutta_dopri5<StateOf<Size>>())) {
+        Point<Size> muzzle;
+        muzzle.state = muzzle_state<Size>(shot, launch_angle);
         motion_(muzzle.state, muzzle.rate, 0);
         points_.push_back(muzzle);
     }
@@ -276,7 +312,7 @@ public:
 
     // The state at `range` ft; none when the bullet slows below the usable velocity
     // before it, and then slowed_at() says where.
-    std::optional<State> at(double range) {
+    std::optional<StateOf<Size>> at(double range) {
         while (points_.back().range < range) {
             if (slowed_ || steps_ >= most_steps) return std::nullopt;
             step();
@@ -285,7 +321,7 @@ public:
         if (range <= 0) return points_.front().state;
         // The first step end at or beyond the range, and the one before it.
         const auto to = std::lower_bound(points_.begin(), points_.end(), range,
-                                         [](const Point& point, double x) { return point.range < x; });
+                                         [](const Point<Size>& point, double x) { return point.range < x; });
         return between(*(to - 1), *to, range);
     }
 
@@ -300,7 +336,7 @@ private:
 
     // One step as long as the error allows, the next one's length proposed by it.
     void step() {
-        Point to = points_.back();
+        Point<Size> to = points_.back();
         const std::optional<double> end = zone_end();
         if (end && to.range + step_ > *end) step_ = *end - to.range;
         // A step is tried again, shorter, until its error is small enough; a bullet
@@ -323,8 +359,8 @@ private:
     }
 
     void find_slowing() {
-        const Point& from = points_[points_.size() - 2];
-        const Point& to = points_.back();
+        const Point<Size>& from = points_[points_.size() - 2];
+        const Point<Size>& to = points_.back();
         double low = from.range;
         double high = to.range;
         for (int i = 0; i < slowing_bisections; ++i) {
@@ -337,11 +373,51 @@ private:
     Motion motion_;
     std::vector<WindZone> zones_;
     std::size_t zone_ = 0;  // the zone the last point is in
-    Stepper stepper_;
-    std::vector<Point> points_;  // the muzzle and the end of every step so far
+    Stepper<Size> stepper_;
+    std::vector<Point<Size>> points_;  // the muzzle and the end of every step so far
     double step_ = first_step;
     int steps_ = 0;
     std::optional<double> slowed_;
+};
+
+}  // namespace
+
+// The trajectory: the integration of the whole state when the Earth's rotation is in the
+// equations, of its first six figures otherwise (the rest stay 0).
+class Trajectory {
+public:
+    Trajectory(const Shot& shot, double launch_angle) : integration_(integration_of(shot, launch_angle)) {}
+
+    const Motion& motion() const {
+        return std::visit([](const auto& integration) -> const Motion& { return integration.motion(); }, integration_);
+    }
+
+    std::optional<State> at(double range) {
+        return std::visit(
+            [range](auto& integration) -> std::optional<State> {
+                const auto found = integration.at(range);
+                if (!found) return std::nullopt;
+                State state{};
+                std::copy(found->begin(), found->end(), state.begin());
+                return state;
+            },
+            integration_);
+    }
+
+    std::optional<double> slowed_at() const {
+        return std::visit([](const auto& integration) { return integration.slowed_at(); }, integration_);
+    }
+
+private:
+    using Either = std::variant<Integration<plain_size>, Integration<rotating_size>>;
+
+    static Either integration_of(const Shot& shot, double launch_angle) {
+        if (shot.latitude && shot.azimuth)
+            return Either(std::in_place_type<Integration<rotating_size>>, shot, launch_angle);
+        return Either(std::in_place_type<Integration<plain_size>>, shot, launch_angle);
+    }
+
+    Either integration_;
 };
 
 namespace {
@@ -452,6 +528,7 @@ FlightPath::FlightPath(const Shot& shot, double launch_angle, double zero_lift_s
       stability_(shot_stability(shot)),
       zero_lift_slope_(zero_lift_slope) {
     if (stability_) jump_ = aerodynamic_jump_moa(*stability_, shot.bullet, shot.twist, muzzle_crosswind(shot));
+    jump_slope_ = std::tan(jump_ * radians_per_moa);
 }
 
 FlightPath::~FlightPath() = default;
@@ -474,8 +551,7 @@ std::optional<FlightRow> FlightPath::at(double range) {
     row.mach = row.velocity / sound;
     row.time = s[at_time];
     row.jump = jump_;
-    row.path = (s[at_height] + s[at_lift]) * inches_per_foot - shot_.sight_height +
-               std::tan(jump_ * radians_per_moa) * x * inches_per_foot;
+    row.path = (s[at_height] + s[at_lift]) * inches_per_foot - shot_.sight_height + jump_slope_ * x * inches_per_foot;
     row.drift = s[at_side] * inches_per_foot;
     if (stability_) row.spin_drift = -std::copysign(spin_drift_in(*stability_, row.time), shot_.twist);
     if (shot_.latitude && shot_.azimuth) {

@@ -141,6 +141,7 @@ private:
     std::unique_ptr<Trajectory> trajectory_;
     std::optional<double> stability_;
     double jump_ = 0;             // MOA, + up
+    double jump_slope_ = 0;       // its tangent
     double zero_lift_slope_ = 0;  // ft of the rotation's lift per ft of range taken up by the zero
 };
 

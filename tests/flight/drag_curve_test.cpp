@@ -69,8 +69,9 @@ TEST(DragCurve, EachFaultRefusedWithItsLine) {
         {"1 0.3\n0.5 0.4\n", "line 2: the Mach numbers must rise from point to point"},
         {"-0.1 0.3\n0.5 0.4\n", "line 1: a Mach number is 0 or more"},
         {"0.5 0.3\n1 0\n", "line 2: a drag coefficient is above 0"},
-        {"BRL, name, 0.01, 0.0078\n", "line 1: a radar file's first line is BRL or CFM, name, weight kg, diameter m, "
-                                      "length m"},
+        {"BRL, name, 0.01, 0.0078\n",
+         "line 1: a radar file's first line is BRL or CFM, name, weight kg, diameter m, "
+         "length m"},
         {"CFM, name, 0.01, 0, 0.03, x\n0.2 0\n0.3 1\n",
          "line 1: the weight, diameter and length of a radar file are numbers above 0 (kg and m)"},
         {"BRL, n, 0.01, 0.0078, 0.03, x\n0.2 0\n0.3\n",

@@ -280,9 +280,16 @@ TEST(LongRange, ShotsOutsideTheModelsBoundsAreRefused) {
     EXPECT_FALSE(changed([](Shot& s) { s.angle = 60.1; }));
     EXPECT_TRUE(changed([](Shot& s) { s.angle = -60; }));
     EXPECT_FALSE(changed([](Shot& s) { s.azimuth = NAN; }));
-    EXPECT_FALSE(changed([](Shot& s) { s.curve = {{0, 0.2}}; s.bullet = {168, 0.308, 1.2}; }));
+    EXPECT_FALSE(changed([](Shot& s) {
+        s.curve = {{0, 0.2}};
+        s.bullet = {168, 0.308, 1.2};
+    }));
     EXPECT_FALSE(changed([](Shot& s) { s.curve = {{0, 0.2}, {3, 0.3}}; }));  // no weight or diameter
-    EXPECT_TRUE(changed([](Shot& s) { s.curve = {{0, 0.2}, {3, 0.3}}; s.bullet = {168, 0.308, 0}; s.coefficient = 0; }));
+    EXPECT_TRUE(changed([](Shot& s) {
+        s.curve = {{0, 0.2}, {3, 0.3}};
+        s.bullet = {168, 0.308, 0};
+        s.coefficient = 0;
+    }));
     EXPECT_FALSE(changed([](Shot& s) { s.bands = {{2000, 0.4}, {0, 0}}; }));
     EXPECT_FALSE(changed([](Shot& s) { s.bands = std::vector<CoefficientBand>(6, {0, 0.3}); }));
     EXPECT_FALSE(changed([](Shot& s) { s.wind_zones = {{300, {5, 90}}, {200, {5, 90}}}; }));

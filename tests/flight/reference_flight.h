@@ -180,8 +180,7 @@ struct Flyer {
                 const Vector v{mix(s.v.x, after.v.x), mix(s.v.y, after.v.y), mix(s.v.z, after.v.z)};
                 out.push_back({ranges[next], static_cast<double>(std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z)),
                                static_cast<double>(mix(s.t, after.t)),
-                               static_cast<double>(square(p) * 12 - shot.sight_height),
-                               static_cast<double>(p.z * 12)});
+                               static_cast<double>(square(p) * 12 - shot.sight_height), static_cast<double>(p.z * 12)});
                 ++next;
                 continue;  // the same step may pass another row
             }
