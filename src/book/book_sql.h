@@ -80,25 +80,46 @@ private:
     sqlite3_stmt* statement_ = nullptr;
 };
 
+// Every write transaction rewrites the row of the book's own number (see book_schema.h).
+inline constexpr const char* book_identity_write = "UPDATE book_identity SET writes = writes + 1";
+
 // One write transaction: taken at once (so that a program waiting for another's lock
 // waits in the busy timeout, not after reading), committed by commit(), rolled back if
 // left without.
 class WriteTransaction {
 public:
-    explicit WriteTransaction(const Sql& sql) : sql_(sql) { sql_.exec("BEGIN IMMEDIATE"); }
+    explicit WriteTransaction(const Sql& sql) : sql_(sql) {
+        sql_.exec("BEGIN IMMEDIATE");
+        changes_ = sql_.lib.sqlite3_total_changes(sql_.db);
+    }
     ~WriteTransaction() {
         if (!done_) sql_.lib.sqlite3_exec(sql_.db, "ROLLBACK", nullptr, nullptr, nullptr);
     }
     WriteTransaction(const WriteTransaction&) = delete;
     WriteTransaction& operator=(const WriteTransaction&) = delete;
+    // A transaction that changed no row writes nothing, and so needs no mark.
     void commit() {
+        if (sql_.lib.sqlite3_total_changes(sql_.db) != changes_) sql_.exec(book_identity_write);
         sql_.exec("COMMIT");
         done_ = true;
     }
 
 private:
     const Sql& sql_;
+    int changes_ = 0;  // the connection's count of changed rows when it began
     bool done_ = false;
+};
+
+// One snapshot for the reads of one call.
+class ReadTransaction {
+public:
+    explicit ReadTransaction(const Sql& sql) : sql_(sql) { sql_.exec("BEGIN"); }
+    ~ReadTransaction() { sql_.lib.sqlite3_exec(sql_.db, "COMMIT", nullptr, nullptr, nullptr); }
+    ReadTransaction(const ReadTransaction&) = delete;
+    ReadTransaction& operator=(const ReadTransaction&) = delete;
+
+private:
+    const Sql& sql_;
 };
 
 inline std::int64_t single_integer(const Sql& sql, const char* text) {

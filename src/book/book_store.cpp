@@ -1,16 +1,9 @@
-// The load book's SQLite file: opening it (and refusing what is not a book), its tables
-// and their versions, and the statements, every value bound as a parameter.
+// The load book's statements, every value bound as a parameter. Opening the file is
+// book_opening.cpp; its tables, book_schema.cpp.
 #include "book/book_store.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <chrono>
-#include <cstring>
 #include <string_view>
-#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -21,34 +14,6 @@ namespace quorvan {
 
 namespace {
 
-// ---------------------------------------------------------------- the tables, by version
-
-// What each version added to the one before; a file of version N gets the steps after N.
-constexpr const char* schema_steps[book_schema_version] = {
-    // 1: the loads, one row for each set of answers.
-    "CREATE TABLE loads ("
-    " id INTEGER PRIMARY KEY,"
-    " saved_at INTEGER NOT NULL,"  // seconds since 1970 UTC, the last time computed
-    " times INTEGER NOT NULL,"     // how many times it was computed
-    " cartridge TEXT NOT NULL, weight TEXT NOT NULL, diameter TEXT NOT NULL,"
-    " velocity TEXT NOT NULL, sight TEXT NOT NULL, zero_range TEXT NOT NULL,"
-    " target_range TEXT NOT NULL, menu TEXT NOT NULL, coefficient_answer TEXT NOT NULL,"
-    " bullet_type TEXT NOT NULL, coefficient REAL NOT NULL,"
-    " zero_velocity REAL NOT NULL, target_velocity REAL NOT NULL,"
-    " max_path_height REAL NOT NULL, target_path REAL NOT NULL,"
-    " UNIQUE (cartridge, weight, diameter, velocity, sight, zero_range, target_range, menu,"
-    "         coefficient_answer));",
-    // 2: the inserts printed for a load, and the list's order.
-    "CREATE TABLE inserts ("
-    " id INTEGER PRIMARY KEY,"
-    " load_id INTEGER NOT NULL REFERENCES loads(id) ON DELETE CASCADE,"
-    " printed_at INTEGER NOT NULL,"
-    " primer_type TEXT NOT NULL, primer_maker TEXT NOT NULL, powder_type TEXT NOT NULL,"
-    " powder_weight TEXT NOT NULL, bullet_configuration TEXT NOT NULL, bullet_maker TEXT NOT NULL);"
-    "CREATE INDEX inserts_by_load ON inserts(load_id);"
-    "CREATE INDEX loads_by_time ON loads(saved_at);",
-};
-
 constexpr const char* answer_columns =
     "cartridge, weight, diameter, velocity, sight, zero_range, target_range, menu, coefficient_answer";
 constexpr const char* answers_equal =
@@ -56,67 +21,6 @@ constexpr const char* answers_equal =
     " zero_range = ?6 AND target_range = ?7 AND menu = ?8 AND coefficient_answer = ?9";
 constexpr const char* insert_columns =
     "printed_at, primer_type, primer_maker, powder_type, powder_weight, bullet_configuration, bullet_maker";
-
-// ---------------------------------------------------------------- opening
-
-// A file that the program will not use, with the reason.
-struct NotABook {
-    std::string reason;
-};
-
-// Several programs can keep loads at once: readers and a writer side by side. The change
-// of journal takes the file for itself, and the library does not wait for that with the
-// busy timeout: a program making the book beside another one waits here.
-void use_write_ahead_log(const Sql& sql) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(book_busy_timeout_ms);
-    for (;;) {
-        try {
-            Statement statement(sql, "PRAGMA journal_mode = WAL");
-            statement.step();
-            return;
-        } catch (const SqlFailure& failure) {
-            if ((failure.code & 0xff) != SQLITE_BUSY || std::chrono::steady_clock::now() > deadline) throw;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-}
-
-// Refuses what is not a load book before anything is written; brings an older one up
-// to this version.
-void prepare_book(const Sql& sql) {
-    // The three looked at in one snapshot: another program may be making the book.
-    sql.exec("BEGIN");
-    std::int64_t application = 0;
-    std::int64_t version = 0;
-    std::int64_t tables = 0;
-    try {
-        application = single_integer(sql, "PRAGMA application_id");
-        version = single_integer(sql, "PRAGMA user_version");
-        tables = single_integer(sql, "SELECT count(*) FROM sqlite_master");
-    } catch (const SqlFailure&) {
-        sql.lib.sqlite3_exec(sql.db, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
-    }
-    sql.exec("COMMIT");
-    const bool empty = application == 0 && version == 0 && tables == 0;
-    if (!empty && application != book_application_id) throw NotABook{"not a load book (another program's database)"};
-    if (version > book_schema_version) {
-        throw NotABook{"made by a newer version of the program (book version " + std::to_string(version) + ")"};
-    }
-    use_write_ahead_log(sql);
-    sql.exec("PRAGMA synchronous = NORMAL");
-    sql.exec("PRAGMA foreign_keys = ON");
-    // The whole book read for its screen straight from the file's pages, not copies of them.
-    sql.exec("PRAGMA mmap_size = 268435456");
-    if (version == book_schema_version) return;
-    WriteTransaction transaction(sql);
-    // Another program may have brought it up meanwhile.
-    const std::int64_t now_version = single_integer(sql, "PRAGMA user_version");
-    for (std::int64_t step = now_version; step < book_schema_version; ++step) sql.exec(schema_steps[step]);
-    sql.exec(("PRAGMA application_id = " + std::to_string(book_application_id)).c_str());
-    sql.exec(("PRAGMA user_version = " + std::to_string(book_schema_version)).c_str());
-    transaction.commit();
-}
 
 // Binds the nine answers as ?1 to ?9.
 void bind_answers(Statement& statement, const BookAnswers& a) {
@@ -135,48 +39,15 @@ void insert_insert(const Sql& sql, std::int64_t load_id, const BookInsert& inser
 
 }  // namespace
 
-BookStore::BookStore(std::unique_ptr<SqliteLibrary> library, sqlite3* db, std::string path)
-    : library_(std::move(library)), db_(db), path_(std::move(path)) {}
+BookStore::BookStore(std::unique_ptr<SqliteLibrary> library, sqlite3* db, std::string path,
+                     std::optional<std::string> read_only)
+    : library_(std::move(library)), db_(db), path_(std::move(path)), read_only_(std::move(read_only)) {}
 
 BookStore::~BookStore() { library_->sqlite3_close_v2(db_); }
 
-BookOpening open_book_store(const std::string& path, bool create) {
-    std::unique_ptr<SqliteLibrary> library = load_sqlite_library();
-    if (!library) return {nullptr, BookFault{path, "the SQLite library (libsqlite3.so.0, 3.35 or later) is missing"}};
-    if (::access(path.c_str(), F_OK) != 0) {
-        if (errno != ENOENT) return {nullptr, BookFault{path, system_words(errno)}};
-        if (!create) return {};
-        // Made here with its mode; never replaced if another program made it first.
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
-        if (fd < 0 && errno != EEXIST) return {nullptr, BookFault{path, system_words(errno)}};
-        if (fd >= 0) ::close(fd);
-    }
-    sqlite3* db = nullptr;
-    // The file exists: the library is never asked to make one, and so cannot make one
-    // with modes of its own.
-    const int opened =
-        library->sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    const Sql sql{*library, db};
-    if (opened != SQLITE_OK) {
-        const SqlFailure failure{library->sqlite3_extended_errcode(db), library->sqlite3_system_errno(db),
-                                 library->sqlite3_errmsg(db)};
-        library->sqlite3_close_v2(db);
-        return {nullptr, BookFault{path, reason_of(*library, failure)}};
-    }
-    library->sqlite3_busy_timeout(db, book_busy_timeout_ms);
-    std::optional<std::string> refused;
-    try {
-        prepare_book(sql);
-    } catch (const SqlFailure& failure) {
-        refused = reason_of(*library, failure);
-    } catch (const NotABook& not_a_book) {
-        refused = not_a_book.reason;
-    }
-    if (refused) {
-        library->sqlite3_close_v2(db);
-        return {nullptr, BookFault{path, *refused}};
-    }
-    return {std::unique_ptr<BookStore>(new BookStore(std::move(library), db, path)), std::nullopt};
+std::optional<BookFault> BookStore::refused_write() const {
+    if (read_only_) return BookFault{path_, *read_only_};
+    return std::nullopt;
 }
 
 // ---------------------------------------------------------------- the store's work
@@ -197,6 +68,7 @@ std::optional<BookFault> guarded(const SqliteLibrary& lib, sqlite3* db, const st
 }  // namespace
 
 std::optional<BookFault> BookStore::save_load(BookLoad& load, BookTime now) {
+    if (auto refused = refused_write()) return refused;
     return guarded(*library_, db_, path_, [&](const Sql& sql) {
         WriteTransaction transaction(sql);
         Statement statement(sql,
@@ -225,6 +97,7 @@ std::optional<BookFault> BookStore::save_load(BookLoad& load, BookTime now) {
 }
 
 std::optional<BookFault> BookStore::add_insert(std::int64_t load_id, const BookInsert& insert) {
+    if (auto refused = refused_write()) return refused;
     return guarded(*library_, db_, path_, [&](const Sql& sql) {
         WriteTransaction transaction(sql);
         insert_insert(sql, load_id, insert);
@@ -277,18 +150,6 @@ void newest_first(std::vector<Item>& items) {
     for (std::size_t i : order) sorted.push_back(std::move(items[i]));
     items = std::move(sorted);
 }
-
-// One snapshot for the reads of one call.
-class ReadTransaction {
-public:
-    explicit ReadTransaction(const Sql& sql) : sql_(sql) { sql_.exec("BEGIN"); }
-    ~ReadTransaction() { sql_.lib.sqlite3_exec(sql_.db, "COMMIT", nullptr, nullptr, nullptr); }
-    ReadTransaction(const ReadTransaction&) = delete;
-    ReadTransaction& operator=(const ReadTransaction&) = delete;
-
-private:
-    const Sql& sql_;
-};
 
 }  // namespace
 
@@ -370,6 +231,7 @@ std::optional<BookFault> BookStore::count_loads(std::int64_t& count) {
 }
 
 std::optional<BookFault> BookStore::remove_load(std::int64_t id, bool& removed) {
+    if (auto refused = refused_write()) return refused;
     return guarded(*library_, db_, path_, [&](const Sql& sql) {
         WriteTransaction transaction(sql);
         Statement statement(sql, "DELETE FROM loads WHERE id = ?1 RETURNING id");
@@ -381,6 +243,7 @@ std::optional<BookFault> BookStore::remove_load(std::int64_t id, bool& removed) 
 }
 
 std::optional<BookFault> BookStore::import_loads(const std::vector<BookLoad>& loads, BookImportCounts* counts) {
+    if (auto refused = refused_write()) return refused;
     BookImportCounts done;
     std::optional<BookFault> fault = guarded(*library_, db_, path_, [&](const Sql& sql) {
         WriteTransaction transaction(sql);

@@ -18,7 +18,7 @@ namespace quorvan {
 
 // The version of the book's tables that this program writes, kept in the file's
 // PRAGMA user_version; an older file is brought up to it when opened.
-inline constexpr int book_schema_version = 2;
+inline constexpr int book_schema_version = 3;
 // The mark of a load book in the file's PRAGMA application_id.
 inline constexpr std::int32_t book_application_id = 0x51564c42;
 // How long a write waits for another program's transaction before giving up.
@@ -75,11 +75,15 @@ public:
 
 private:
     friend BookOpening open_book_store(const std::string& path, bool create);
-    BookStore(std::unique_ptr<SqliteLibrary> library, sqlite3* db, std::string path);
+    BookStore(std::unique_ptr<SqliteLibrary> library, sqlite3* db, std::string path,
+              std::optional<std::string> read_only);
+    // The fault of a write to a book that is only read.
+    std::optional<BookFault> refused_write() const;
 
     std::unique_ptr<SqliteLibrary> library_;  // the library, loaded for the book
     sqlite3* db_;                             // the open connection
     std::string path_;                        // the file, for the reasons
+    std::optional<std::string> read_only_;    // why the book is only read, when it is
 };
 
 // A book opened: the store, or why it could not be, or neither when there is no file
@@ -90,7 +94,12 @@ struct BookOpening {
 };
 
 // Opens the book at `path`. A missing file is made (mode 0600) when `create`, otherwise
-// it is no book yet. The folder must exist.
+// it is no book yet. The folder must exist. Before anything can write to it, the file
+// is looked at read-only: a -wal file beside it that no program holds must be its own,
+// and the book a load book of this version or an older one, its tables as made and
+// sound (PRAGMA quick_check); otherwise it is refused with the reason and left as it
+// is. A book this program may not write (its mode, a read-only file system) is opened
+// to be read as it stands, nothing made beside it, and its writes refused.
 BookOpening open_book_store(const std::string& path, bool create);
 
 }  // namespace quorvan

@@ -6,8 +6,9 @@ namespace quorvan {
 
 namespace {
 
-// Upserts and RETURNING came with 3.35.
-constexpr int oldest_version = 3035000;
+// Upserts and RETURNING came with 3.35, a database read from memory in every build with
+// 3.36.
+constexpr int oldest_version = 3036000;
 
 }  // namespace
 

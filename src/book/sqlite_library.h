@@ -20,6 +20,7 @@ namespace quorvan {
     F(sqlite3_column_int64) \
     F(sqlite3_column_text) \
     F(sqlite3_column_type) \
+    F(sqlite3_deserialize) \
     F(sqlite3_errmsg) \
     F(sqlite3_errstr) \
     F(sqlite3_exec) \
@@ -30,7 +31,8 @@ namespace quorvan {
     F(sqlite3_prepare_v2) \
     F(sqlite3_reset) \
     F(sqlite3_step) \
-    F(sqlite3_system_errno)
+    F(sqlite3_system_errno) \
+    F(sqlite3_total_changes)
 // clang-format on
 
 struct SqliteLibrary {

@@ -12,7 +12,9 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <filesystem>
 #include <functional>
+#include <random>
 #include <set>
 
 #include "book/book_fixture.h"
@@ -183,6 +185,18 @@ TEST(BookReliability, ADamagedOrForeignFileIsRefusedAndLeftAsItWas) {
              ASSERT_TRUE(run_sql(path, "PRAGMA user_version = 99;"));
          },
          "made by a newer version of the program (book version 99)"},
+        {"a book without one of its tables",
+         [](const std::string& path) {
+             make_book(path);
+             ASSERT_TRUE(run_sql(path, "DROP TABLE inserts;"));
+         },
+         "not a load book (its table inserts is missing)"},
+        {"a book with a table not as made",
+         [](const std::string& path) {
+             make_book(path);
+             ASSERT_TRUE(run_sql(path, "ALTER TABLE inserts DROP COLUMN bullet_maker;"));
+         },
+         "not a load book (its table inserts is not as made)"},
         {"a book of the next version",
          [](const std::string& path) {
              make_book(path);
@@ -242,11 +256,17 @@ TEST(BookReliability, ABookInAReadOnlyFolderIsLeftAsItWas) {
     ASSERT_TRUE(read_only);
     const std::string before = read_file(path);
     LoadBook book(book_place(path.c_str(), nullptr, nullptr), fixed_clock);
+    // Read as it stands, and not written.
+    EXPECT_TRUE(book.has_loads());
     BookLoad load = example_book_load();
     EXPECT_FALSE(book.save(load));
     const std::optional<BookFault> fault = book.take_fault();
     ASSERT_TRUE(fault);
-    EXPECT_FALSE(fault->reason.empty());
+    if (::geteuid() == 0) {
+        EXPECT_EQ(fault->reason, "Read-only file system");
+    } else {
+        EXPECT_FALSE(fault->reason.empty());
+    }
     EXPECT_EQ(read_file(path), before);
     ::chmod(where.c_str(), 0700);
 }
@@ -309,6 +329,219 @@ TEST(BookReliability, AnImportThatRunsOutOfRoomImportsNothing) {
         EXPECT_EQ(loads.size(), 1u);
     }
     EXPECT_EQ(read_file(path), before) << "the file's bytes";
+}
+
+// ---------------------------------------------------------------- files the book does not trust
+
+// A book of 200 loads, a third with an insert, closed.
+void make_full_book(const std::string& path) {
+    auto store = open_store(path);
+    ASSERT_TRUE(store);
+    for (int n = 0; n < 200; ++n) {
+        BookLoad load = numbered_load(n);
+        ASSERT_FALSE(store->save_load(load, 1000 + n));
+        if (n % 3 == 0) {
+            ASSERT_FALSE(store->add_insert(load.id, {2000, "CCI 400", "CCI", "H335", "25", "SP", "X"}));
+        }
+    }
+}
+
+// Twenty bits flipped past the first page, where the tables' rows are: a book the
+// library's own check finds damaged is refused and left as it was, and the program goes
+// on without it. Books whose flips fell where nothing is kept are books as good as before.
+TEST(BookReliability, ABookWithBitsFlippedPastItsFirstPageIsRefusedWhenDamaged) {
+    TempFolder folder;
+    const std::string original = folder.path("original.sqlite");
+    make_full_book(original);
+    const std::string bytes = read_file(original);
+    constexpr std::size_t page = 4096;
+    ASSERT_GT(bytes.size(), 8 * page);
+    int damaged = 0;
+    int refused = 0;
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        std::uniform_int_distribution<std::size_t> bit(page * 8, bytes.size() * 8 - 1);
+        std::string flipped = bytes;
+        for (int i = 0; i < 20; ++i) {
+            const std::size_t at = bit(random);
+            flipped[at / 8] = static_cast<char>(flipped[at / 8] ^ (1 << (at % 8)));
+        }
+        // The library's own verdict, on a copy of its own.
+        const std::string oracle = folder.path("oracle.sqlite");
+        write_file(oracle, flipped);
+        const bool is_damaged = query(oracle, "PRAGMA quick_check") != "ok";
+        std::filesystem::remove(oracle);
+        const std::string path = folder.path("book-" + std::to_string(seed) + ".sqlite");
+        write_file(path, flipped);
+        LoadBook book(book_place(path.c_str(), nullptr, nullptr), fixed_clock);
+        BookLoad load = example_book_load();
+        const bool saved = book.save(load);
+        if (is_damaged) {
+            ++damaged;
+            EXPECT_FALSE(saved);
+            const std::optional<BookFault> fault = book.take_fault();
+            ASSERT_TRUE(fault);
+            EXPECT_EQ(fault->reason, "the file is damaged");
+            EXPECT_EQ(read_file(path), flipped) << "the file's bytes";
+            EXPECT_FALSE(std::filesystem::exists(path + "-wal"));
+            EXPECT_FALSE(std::filesystem::exists(path + "-shm"));
+        }
+        refused += saved ? 0 : 1;
+    }
+    EXPECT_GE(damaged, 30) << "the flips fell where the rows are";
+    EXPECT_EQ(refused, damaged);
+}
+
+// A -wal file that no program holds is applied by the library when the book is opened:
+// another database's, or another load book's, would put its pages over the book's. Each
+// is refused, the book and the -wal file left as they were, and without it the book is
+// as it was; the book's own, left by a program that ended without closing, is taken.
+TEST(BookReliability, AWalFileBesideTheBookIsTakenOnlyWhenItIsTheBooksOwn) {
+    struct Case {
+        const char* name;
+        // Leaves a -wal file at `wal`: the last transactions of some database.
+        std::function<void(const std::string& folder, const std::string& wal)> make;
+        std::string reason;  // empty: taken
+    };
+    const auto copy_wal_of_open_book = [](const std::string& other, const std::string& wal, int loads) {
+        auto store = open_store(other);
+        ASSERT_TRUE(store);
+        for (int n = 0; n < loads; ++n) {
+            BookLoad load = numbered_load(500 + n);
+            ASSERT_FALSE(store->save_load(load, 9000 + n));
+        }
+        const std::string frames = read_file(other + "-wal");
+        ASSERT_GT(frames.size(), 32u);
+        write_file(wal, frames);
+    };
+    const Case cases[] = {
+        {"another database's",
+         [](const std::string& folder, const std::string& wal) {
+             sqlite3* db = nullptr;
+             const std::string other = folder + "/notes.sqlite";
+             ASSERT_EQ(sqlite3_open(other.c_str(), &db), SQLITE_OK);
+             ASSERT_EQ(sqlite3_exec(db,
+                                    "PRAGMA journal_mode = WAL; CREATE TABLE notes (text TEXT);"
+                                    "INSERT INTO notes VALUES ('a note of another program');",
+                                    nullptr, nullptr, nullptr),
+                       SQLITE_OK);
+             write_file(wal, read_file(other + "-wal"));
+             sqlite3_close(db);
+         },
+         "the -wal file beside it is another database's"},
+        {"another load book's, with fewer loads",
+         [&](const std::string& folder, const std::string& wal) {
+             copy_wal_of_open_book(folder + "/other.sqlite", wal, 3);
+         },
+         "the -wal file beside it is another load book's"},
+        {"another load book's, with more loads",
+         [&](const std::string& folder, const std::string& wal) {
+             copy_wal_of_open_book(folder + "/other.sqlite", wal, 300);
+         },
+         "the -wal file beside it is another load book's"},
+        {"another load book's, written by another program",
+         [](const std::string& folder, const std::string& wal) {
+             const std::string other = folder + "/other.sqlite";
+             make_book(other);
+             sqlite3* db = nullptr;
+             ASSERT_EQ(sqlite3_open(other.c_str(), &db), SQLITE_OK);
+             ASSERT_EQ(sqlite3_exec(db,
+                                    "UPDATE loads SET cartridge = 'Changed elsewhere', times = 7;"
+                                    "INSERT INTO loads SELECT NULL, saved_at + 1, times, cartridge || ' too',"
+                                    " weight, diameter, velocity, sight, zero_range, target_range, menu,"
+                                    " coefficient_answer, bullet_type, coefficient, zero_velocity, target_velocity,"
+                                    " max_path_height, target_path FROM loads;",
+                                    nullptr, nullptr, nullptr),
+                       SQLITE_OK);
+             write_file(wal, read_file(other + "-wal"));
+             sqlite3_close(db);
+         },
+         "the -wal file beside it is another load book's"},
+        {"one with no finished transaction",
+         [](const std::string&, const std::string& wal) { write_file(wal, std::string(5000, '\x37')); }, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const std::string path = folder.path("book.sqlite");
+        make_book(path);
+        std::vector<BookLoad> own;
+        ASSERT_FALSE(open_store(path)->read_loads(own));
+        c.make(folder.root().string(), path + "-wal");
+        const std::string book_bytes = read_file(path);
+        const std::string wal_bytes = read_file(path + "-wal");
+        if (!c.reason.empty()) {
+            expect_refused_and_untouched(path, c.reason);
+            EXPECT_EQ(read_file(path + "-wal"), wal_bytes) << "the -wal file's bytes";
+            std::filesystem::remove(path + "-wal");
+            std::filesystem::remove(path + "-shm");
+        }
+        auto store = open_store(path);
+        ASSERT_TRUE(store);
+        std::vector<BookLoad> loads;
+        ASSERT_FALSE(store->read_loads(loads));
+        EXPECT_EQ(loads, own);
+    }
+
+    // The book's own, as a program killed after its last save left the two files.
+    TempFolder folder;
+    const std::string path = folder.path("book.sqlite");
+    const std::string left = folder.path("left.sqlite");
+    make_book(path);
+    std::vector<BookLoad> saved;
+    {
+        auto store = open_store(path);
+        ASSERT_TRUE(store);
+        for (int n = 0; n < 50; ++n) {
+            BookLoad load = numbered_load(n);
+            ASSERT_FALSE(store->save_load(load, 1000 + n));
+        }
+        ASSERT_FALSE(store->read_loads(saved));
+        write_file(left, read_file(path));
+        write_file(left + "-wal", read_file(path + "-wal"));
+    }
+    auto store = open_store(left);
+    ASSERT_TRUE(store);
+    std::vector<BookLoad> loads;
+    ASSERT_FALSE(store->read_loads(loads));
+    EXPECT_EQ(loads, saved);
+}
+
+// Runs `work` in a child process as the user nobody; its exit status, or -1 when the
+// test does not run as root.
+int as_nobody(const std::function<bool()>& work) {
+    if (::geteuid() != 0) return -1;
+    constexpr uid_t nobody = 65534;
+    return exit_status(spawn([&] { return ::setgid(nobody) == 0 && ::setuid(nobody) == 0 && work(); }));
+}
+
+// A book its user may only read (0400) is read, refused for writing with the system's
+// words, and nothing is left beside it.
+TEST(BookReliability, ABookTheUserMayOnlyReadIsReadAndNothingIsMadeBesideIt) {
+    TempFolder folder;
+    if (::geteuid() != 0) GTEST_SKIP() << "the book is made another user's: not root";
+    const std::string where = folder.path("nobody");
+    std::filesystem::create_directory(where);
+    const std::string path = where + "/book.sqlite";
+    make_book(path);
+    ASSERT_EQ(::chmod(folder.root().c_str(), 0711), 0);
+    ASSERT_EQ(::chown(where.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(path.c_str(), 0400), 0);
+    const std::string before = read_file(path);
+    EXPECT_EQ(as_nobody([&] {
+                  LoadBook book(book_place(path.c_str(), nullptr, nullptr), fixed_clock);
+                  if (!book.has_loads() || book.listing().size() != 1) return false;
+                  BookLoad load = example_book_load();
+                  if (book.save(load)) return false;
+                  const std::optional<BookFault> fault = book.take_fault();
+                  return fault && fault->reason == "Permission denied";
+              }),
+              0);
+    EXPECT_EQ(read_file(path), before);
+    EXPECT_FALSE(std::filesystem::exists(path + "-wal"));
+    EXPECT_FALSE(std::filesystem::exists(path + "-shm"));
 }
 
 }  // namespace

@@ -1,0 +1,23 @@
+// The -wal file beside a book: the library applies any it finds to the book, so one that
+// no program holds (left by a program that crashed, or put there) is read first, and
+// only the book's own is let through.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "book/sqlite_library.h"
+
+namespace quorvan {
+
+// Whether another program has the book at `path` open: it holds a lock on the book or
+// on its -shm file.
+bool book_held(const std::string& path);
+
+// Why the -wal file beside the book at `path` must not be applied to it, or none: none
+// when there is none, when it holds no finished transaction, when another program holds
+// the book (it is that program's), and when what it holds is the book's own, every
+// transaction carrying the book's number over the book's tables, sound.
+std::optional<std::string> stray_wal_refusal(const SqliteLibrary& lib, const std::string& path);
+
+}  // namespace quorvan
