@@ -67,8 +67,8 @@ public:
     // Why it did not open, or none.
     std::optional<std::string> failure() const {
         if (opened_ == SQLITE_OK) return std::nullopt;
-        return reason_of(lib_, {lib_.sqlite3_extended_errcode(db_), lib_.sqlite3_system_errno(db_),
-                                lib_.sqlite3_errmsg(db_)});
+        return reason_of(
+            lib_, {lib_.sqlite3_extended_errcode(db_), lib_.sqlite3_system_errno(db_), lib_.sqlite3_errmsg(db_)});
     }
     Sql sql() const { return {lib_, db_}; }
     sqlite3* release() { return std::exchange(db_, nullptr); }
@@ -97,6 +97,57 @@ void remove_made_beside(const std::string& path) {
     if (::stat((path + wal_suffix).c_str(), &wal) != 0 || wal.st_size != 0 || book_held(path)) return;
     ::unlink((path + wal_suffix).c_str());
     ::unlink((path + shm_suffix).c_str());
+}
+
+std::string folder_of(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A sticky folder that everyone may write to (/tmp): what another user put there is
+// used only when it is the folder owner's.
+bool shared_folder(const struct stat& folder) {
+    return (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
+}
+bool another_users(const struct stat& folder, const struct stat& file) {
+    return shared_folder(folder) && file.st_uid != ::geteuid() && file.st_uid != folder.st_uid;
+}
+
+bool is_under_dev(const std::string& folder) { return folder == "/dev" || folder.starts_with("/dev/"); }
+
+// What kind of file a path names, for a refusal.
+std::string kind_of(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a file";
+}
+
+// Why the path is no place for a book, or none: a device (/dev/null keeps nothing, and
+// the library would make its journal beside it), a folder or a FIFO; a link or a file
+// that another user put in a shared folder (the book would go wherever they chose, or
+// into a file they read); a new file under /dev.
+std::optional<std::string> place_refusal(const std::string& path) {
+    const std::string folder = folder_of(path);
+    struct stat folder_status {};
+    struct stat link_status {};
+    const bool folder_known = ::stat(folder.c_str(), &folder_status) == 0;
+    if (::lstat(path.c_str(), &link_status) != 0) {
+        if (errno == ENOENT && is_under_dev(folder)) return "no book is made under /dev";
+        return std::nullopt;
+    }
+    if (S_ISLNK(link_status.st_mode) && folder_known && another_users(folder_status, link_status)) {
+        return "a link another user made in " + folder + ", not followed";
+    }
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return std::nullopt;
+    if (!S_ISREG(status.st_mode)) return "not a regular file (" + kind_of(status.st_mode) + ")";
+    if (S_ISREG(link_status.st_mode) && folder_known && another_users(folder_status, status)) {
+        return "a file another user made in " + folder + ", not used";
+    }
+    return std::nullopt;
 }
 
 // Several programs can keep loads at once: readers and a writer side by side. The change
@@ -157,6 +208,7 @@ BookOpening open_book_store(const std::string& path, bool create) {
     std::unique_ptr<SqliteLibrary> library = load_sqlite_library();
     if (!library) return {nullptr, BookFault{path, "the SQLite library (libsqlite3.so.0, 3.36 or later) is missing"}};
     const auto refused = [&](std::string reason) { return BookOpening{nullptr, BookFault{path, std::move(reason)}}; };
+    if (auto refusal = place_refusal(path)) return refused(*refusal);
     if (::access(path.c_str(), F_OK) != 0) {
         if (errno != ENOENT) return refused(system_words(errno));
         if (!create) return {};

@@ -51,6 +51,18 @@ std::optional<BookFault> make_book_folder(const BookPlace& place) {
     struct stat status {};
     if (::stat(place.folder.c_str(), &status) != 0) return BookFault{place.folder, ::strerrordesc_np(errno)};
     if (!S_ISDIR(status.st_mode)) return BookFault{place.folder, ::strerrordesc_np(ENOTDIR)};
+    // A folder that another user made (or linked) in a shared folder (sticky, everyone may
+    // write, as /tmp) is theirs: the book would be theirs to read, move or replace.
+    const std::size_t slash = place.folder.rfind('/');
+    const std::string above = slash == 0 ? "/" : place.folder.substr(0, slash);
+    struct stat above_status {};
+    struct stat own_status {};
+    if (slash != std::string::npos && ::stat(above.c_str(), &above_status) == 0 &&
+        ::lstat(place.folder.c_str(), &own_status) == 0 && (above_status.st_mode & S_ISVTX) != 0 &&
+        (above_status.st_mode & S_IWOTH) != 0 && own_status.st_uid != ::geteuid() &&
+        own_status.st_uid != above_status.st_uid) {
+        return BookFault{place.folder, "a folder another user made in " + above + ", not used"};
+    }
     return std::nullopt;
 }
 

@@ -60,8 +60,7 @@ std::string described(const Sql& sql, const std::string& table) {
 class MemoryDatabase {
 public:
     explicit MemoryDatabase(const SqliteLibrary& lib) : lib_(lib) {
-        if (lib_.sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
-            SQLITE_OK) {
+        if (lib_.sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
             const Sql sql{lib_, db_};
             sql.fail();
         }

@@ -31,7 +31,7 @@ constexpr std::size_t frame_header_size = 24;
 constexpr std::uint32_t smallest_page = 512;
 constexpr std::uint32_t largest_page = 65536;
 constexpr std::size_t book_header_size = 100;
-constexpr std::size_t page_size_at = 16;   // in the book's header, two bytes; 1 for 65536
+constexpr std::size_t page_size_at = 16;     // in the book's header, two bytes; 1 for 65536
 constexpr std::size_t write_format_at = 18;  // and 19: 2 for a book kept with a -wal file
 constexpr unsigned char rollback_format = 1;
 // The locks of the library: every connection holds a shared lock on this byte of the
@@ -105,8 +105,8 @@ bool read_at(int fd, void* into, std::size_t length, off_t at) {
 // What the finished transactions of a -wal file hold.
 struct WalContent {
     std::uint32_t page_size = 0;
-    std::uint32_t pages = 0;                     // the book's size after the last, in pages
-    std::map<std::uint32_t, off_t> latest;       // each page's last image, where in the file
+    std::uint32_t pages = 0;                       // the book's size after the last, in pages
+    std::map<std::uint32_t, off_t> latest;         // each page's last image, where in the file
     std::vector<std::set<std::uint32_t>> commits;  // the pages each transaction wrote
 };
 
@@ -192,8 +192,8 @@ public:
     ImageConnection(const SqliteLibrary& lib, const BookImage& image) : lib_(lib) {
         if (lib_.sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK ||
             lib_.sqlite3_deserialize(db_, "main", image.bytes(), static_cast<sqlite3_int64>(image.size()),
-                                     static_cast<sqlite3_int64>(image.size()), SQLITE_DESERIALIZE_READONLY) !=
-                SQLITE_OK) {
+                                     static_cast<sqlite3_int64>(image.size()),
+                                     SQLITE_DESERIALIZE_READONLY) != SQLITE_OK) {
             sql().fail();
         }
     }

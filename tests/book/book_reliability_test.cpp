@@ -544,5 +544,78 @@ TEST(BookReliability, ABookTheUserMayOnlyReadIsReadAndNothingIsMadeBesideIt) {
     EXPECT_FALSE(std::filesystem::exists(path + "-shm"));
 }
 
+// A device takes the bytes and keeps nothing, and the library would make its journal
+// beside it: the book refuses it, and makes nothing under /dev.
+TEST(BookReliability, ADeviceIsNoBookAndNothingIsMadeBesideIt) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"/dev/null", "not a regular file (a device)"},
+        {"/dev/full", "not a regular file (a device)"},
+        {"/dev/quorvan-test-book.sqlite", "no book is made under /dev"},
+    };
+    for (const auto& [path, reason] : cases) {
+        SCOPED_TRACE(path);
+        LoadBook book(book_place(path.c_str(), nullptr, nullptr), fixed_clock);
+        BookLoad load = example_book_load();
+        EXPECT_FALSE(book.save(load));
+        const std::optional<BookFault> fault = book.take_fault();
+        ASSERT_TRUE(fault);
+        EXPECT_EQ(fault->reason, reason);
+        for (const char* beside : {"", "-journal", "-wal", "-shm"}) {
+            if (path.starts_with("/dev/quorvan") || beside[0] != '\0') {
+                EXPECT_FALSE(std::filesystem::exists(path + beside)) << path + beside;
+            }
+        }
+    }
+}
+
+// In a shared folder (sticky, everyone may write), another user's link, file or folder
+// is not the user's book: root's loads would go into a file of their choosing or one
+// they read.
+TEST(BookReliability, WhatAnotherUserPutInASharedFolderIsNotTheBook) {
+    TempFolder folder;
+    if (::geteuid() != 0) GTEST_SKIP() << "the other user is made with setuid: not root";
+    ASSERT_EQ(::chmod(folder.root().c_str(), 0711), 0);
+    const std::string shared = folder.path("shared");
+    std::filesystem::create_directory(shared);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    const std::string roots = folder.path("roots-file");
+    write_file(roots, "");
+    ASSERT_EQ(::chmod(roots.c_str(), 0600), 0);
+    ASSERT_EQ(as_nobody([&] {
+                  return ::symlink(roots.c_str(), (shared + "/link.sqlite").c_str()) == 0 &&
+                         ::close(::open((shared + "/planted.sqlite").c_str(), O_CREAT | O_WRONLY, 0666)) == 0 &&
+                         ::chmod((shared + "/planted.sqlite").c_str(), 0666) == 0 &&
+                         ::mkdir((shared + "/quorvan").c_str(), 0777) == 0 &&
+                         ::chmod((shared + "/quorvan").c_str(), 0777) == 0;
+              }),
+              0);
+    struct Case {
+        BookPlace place;
+        std::string fault_path;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {book_place((shared + "/link.sqlite").c_str(), nullptr, nullptr), shared + "/link.sqlite",
+         "a link another user made in " + shared + ", not followed"},
+        {book_place((shared + "/planted.sqlite").c_str(), nullptr, nullptr), shared + "/planted.sqlite",
+         "a file another user made in " + shared + ", not used"},
+        {book_place(nullptr, shared.c_str(), nullptr), shared + "/quorvan",
+         "a folder another user made in " + shared + ", not used"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reason);
+        LoadBook book(c.place, fixed_clock);
+        BookLoad load = example_book_load();
+        EXPECT_FALSE(book.save(load));
+        const std::optional<BookFault> fault = book.take_fault();
+        ASSERT_TRUE(fault);
+        EXPECT_EQ(fault->path, c.fault_path);
+        EXPECT_EQ(fault->reason, c.reason);
+    }
+    EXPECT_EQ(read_file(roots), "");
+    EXPECT_EQ(read_file(shared + "/planted.sqlite"), "");
+    EXPECT_TRUE(std::filesystem::is_empty(shared + "/quorvan"));
+}
+
 }  // namespace
 }  // namespace quorvan
