@@ -41,7 +41,7 @@ PtyProgram::PtyProgram(const std::string& program, const std::vector<std::string
         ::execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
         ::_exit(127);
     }
-    if (pid_ > 0) pidfd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));  // close-on-exec
+    if (pid_ > 0) pidfd_ = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));  // close-on-exec; -1 before 5.3
     ::fcntl(master_, F_SETFL, O_NONBLOCK);
 }
 
@@ -126,11 +126,13 @@ bool PtyProgram::ended() {
 }
 
 bool PtyProgram::read_within(std::chrono::milliseconds timeout) {
+    // Without a pidfd (a kernel before 5.3) the program's end is looked for every 5 ms.
+    const std::chrono::milliseconds wait = pidfd_ >= 0 ? timeout : std::min(timeout, 5ms);
     pollfd ready[2] = {{master_, POLLIN, 0}, {pidfd_, POLLIN, 0}};
-    ::poll(ready, 2, static_cast<int>(timeout.count()));
+    ::poll(ready, 2, static_cast<int>(wait.count()));
     const bool output = (ready[0].revents & POLLIN) != 0;
     read_output();  // a read takes in what the program wrote before it ended
-    return output || (ready[1].revents & POLLIN) == 0 || !ended();
+    return output || (pidfd_ >= 0 && (ready[1].revents & POLLIN) == 0) || !ended();
 }
 
 const EmulatedTerminal& PtyProgram::screen() const {

@@ -32,7 +32,7 @@ public:
     PtyProgram& operator=(const PtyProgram&) = delete;
 
     // The program runs: its terminal and its process were made.
-    bool started() const { return pid_ > 0 && pidfd_ >= 0; }
+    bool started() const { return pid_ > 0 && master_ >= 0; }
 
     // Types `bytes`, and notes what the program had read before, for `wait_read`.
     void type(std::string_view bytes);
@@ -79,7 +79,7 @@ private:
     bool ended();
 
     pid_t pid_ = -1;
-    int pidfd_ = -1;   // readable once the program ended
+    int pidfd_ = -1;   // readable once the program ended; none on a kernel before 5.3
     int master_ = -1;  // our end
     int slave_ = -1;   // the program's end, held open for its input queue and its flow
     std::string output_;
