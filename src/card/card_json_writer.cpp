@@ -36,6 +36,18 @@ std::string air_items(const AirSetting& setting, Units units) {
            "\"humidity_pct\": " + float_text(static_cast<float>(std::round(air.humidity_pct))) + ", " + altitude;
 }
 
+// The bullet's stability factor at the muzzle in the card's air and its word; null and
+// "unknown" without a twist and the bullet's length.
+std::string stability_items(const CardPlan& plan) {
+    const CardForces& forces = plan.model.forces;
+    const Bullet bullet{plan.load.bullet_weight, forces.diameter, forces.length};
+    const std::optional<double> factor =
+        stability_factor(bullet, forces.twist, plan.load.muzzle_velocity, air_of(plan.model.air));
+    if (!factor) return "\"stability\": null, \"stability_word\": \"unknown\"";
+    return "\"stability\": " + float_text(static_cast<float>(*factor)) + ", \"stability_word\": \"" +
+           std::string(stability_word(*factor)) + "\"";
+}
+
 }  // namespace
 
 void write_card_json(std::ostream& out, const CardPlan& plan, const std::vector<CardRow>& rows) {
@@ -59,8 +71,8 @@ void write_card_json(std::ostream& out, const CardPlan& plan, const std::vector<
         << key_in("to", Quantity::range, units) << "\": " << float_text(plan.to) << ", \""
         << key_in("step", Quantity::range, units) << "\": " << float_text(plan.step) << ", \"model\": \""
         << model_word(plan.model.kind) << "\", \"air\": \"" << air_name(plan.model.air, units) << "\", "
-        << air_items(plan.model.air, units) << ", \"wind_angle_deg\": " << float_text(plan.model.wind_angle)
-        << "},\n  \"rows\": [";
+        << air_items(plan.model.air, units) << ", \"wind_angle_deg\": " << float_text(plan.model.wind_angle) << ", "
+        << stability_items(plan) << "},\n  \"rows\": [";
     const char* row_separator = "\n";
     {
         // Each figure's key as it stands before it, made once.

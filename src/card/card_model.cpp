@@ -101,13 +101,14 @@ CardFigures::CardFigures(const LoadData& load, const CardModel& model, float win
             stored_single(static_cast<long double>(load.ballistic_coefficient) / air_.density_ratio);
         return;
     }
-    const Shot shot{*model.kind.drag(),
-                    model_coefficient(load, model),
-                    load.muzzle_velocity,
-                    load.sight_height,
-                    load.zero_range,
-                    air_,
-                    {wind_mph, model.wind_angle}};
+    Shot shot{*model.kind.drag(),
+              model_coefficient(load, model),
+              load.muzzle_velocity,
+              load.sight_height,
+              load.zero_range,
+              air_,
+              {wind_mph, model.wind_angle}};
+    add_forces(model.forces, load, shot);
     if (shot_is_valid(shot)) path_ = zeroed_path(shot);
     unsolved_ = !path_;
 }
@@ -145,8 +146,10 @@ CardRow CardFigures::row(float range) {
     row.mach = static_cast<float>(flight->mach);
     row.time = static_cast<float>(flight->time);
     row.path = static_cast<float>(flight->path);
-    row.drift = static_cast<float>(flight->drift);
+    // The wind's come-up holds every horizontal effect; the drift stays the wind's alone.
+    row.drift = static_cast<float>(flight->drift + other_drift(*flight));
     complete_card_row(load_, row);
+    row.drift = static_cast<float>(flight->drift);
     return row;
 }
 

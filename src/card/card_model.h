@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "card/card_figures.h"
+#include "card/card_forces.h"
 #include "card/card_units.h"
 #include "flight/air.h"
 #include "flight/drag_function.h"
@@ -61,6 +62,7 @@ struct CardModel {
     float g7_coefficient = 0;  // the coefficient typed for a model that asks its own (0: none yet)
     AirSetting air;            // what is not set is the standard air's
     float wind_angle = 90;     // degrees from the line of fire the wind blows from: 90 full value
+    CardForces forces{};       // the long-range forces of a point-mass card
 };
 
 // The closed form's reach, measured against the point-mass G1 model over coefficients

@@ -42,6 +42,16 @@ constexpr CardOption card_options[] = {
     {"--altitude", "FT", "in place of --pressure: the standard atmosphere's, -1500 to 20000 ft (m)",
      &CardRequest::altitude},
     {"--humidity", "PCT", "relative humidity, 0 to 100 % (default 0)", &CardRequest::humidity},
+    {"--twist", "IN", "the rifle's twist, inches (mm) per turn, - for a left hand: spin drift and stability",
+     &CardRequest::twist},
+    {"--twist-direction", "right|left", "the hand of the twist (default right)", nullptr},
+    {"--length", "IN", "the bullet's length, inches (mm); with --twist and --diameter", &CardRequest::length},
+    {"--latitude", "DEG", "-90 to 90, + north: the Earth's rotation (flat fire without --azimuth)",
+     &CardRequest::latitude},
+    {"--azimuth", "DEG", "of the line of fire, 0 north, 90 east: the rotation in the model", &CardRequest::azimuth},
+    {"--angle", "DEG", "of the shot, -60 to 60, + uphill; ranges along the line of sight", &CardRequest::angle},
+    {"--bands", "V1:C1,...", "up to 5 coefficients, each above its velocity (ft/s, m/s)", nullptr},
+    {"--wind-zones", "R1:MPH@DEG,...", "up to 3 winds, each up to its range (yd and mph, m and km/h)", nullptr},
 };
 
 // A word an option takes, and what it stands for.
@@ -67,7 +77,10 @@ constexpr std::string_view usage_line =
     "Usage: quorvan card --velocity FPS --zero YARDS (--coefficient C | --diameter IN --weight GR --type N)\n"
     "                    [--sight IN] [--weight GR] [--to YARDS] [--step YARDS] [--wind MPH]\n"
     "                    [--format text|csv|json|svg] [--units imperial|metric] [--model closed|g1|g7]\n"
-    "                    [--wind-angle DEG] [--temperature F] [--pressure INHG | --altitude FT] [--humidity PCT]\n";
+    "                    [--wind-angle DEG] [--temperature F] [--pressure INHG | --altitude FT] [--humidity PCT]\n"
+    "                    [--twist IN [--twist-direction right|left] --length IN --diameter IN]\n"
+    "                    [--latitude DEG [--azimuth DEG]] [--angle DEG] [--bands V1:C1,...]\n"
+    "                    [--wind-zones R1:MPH@DEG,...]\n";
 
 constexpr std::size_t help_left_width = 24;  // the option and its placeholder, then the help
 
@@ -95,6 +108,17 @@ std::optional<Refusal> take_word(std::string_view name, std::string_view value, 
         if (request.model) return Refusal{std::string(name) + " is given twice"};
         request.model = model_of_word(value);
         if (!request.model) return refused("models are " + model_words());
+        return std::nullopt;
+    }
+    const std::pair<std::string_view, std::optional<std::string> CardRequest::*> texts[] = {
+        {"--twist-direction", &CardRequest::twist_direction},
+        {"--bands", &CardRequest::bands},
+        {"--wind-zones", &CardRequest::wind_zones},
+    };
+    for (const auto& [text_name, field] : texts) {
+        if (name != text_name) continue;
+        if (request.*field) return Refusal{std::string(name) + " is given twice"};
+        request.*field = std::string(value);
         return std::nullopt;
     }
     if (name == "--units") {

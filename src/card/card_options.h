@@ -18,24 +18,32 @@ enum class CardFormat { text, csv, json, svg };
 
 // What the command line asked for; an option not given is empty.
 struct CardRequest {
-    std::optional<float> velocity;       // ft/s
-    std::optional<float> zero;           // yards
-    std::optional<float> coefficient;    // typed
-    std::optional<float> diameter;       // inches, with --type: the catalogue's coefficient
-    std::optional<float> weight;         // grains: the catalogue's weight entry and the energy
-    std::optional<float> type;           // the number the type menu would be answered with
-    std::optional<float> sight;          // inches
-    std::optional<float> to;             // the last range, yards (metres with metric units)
-    std::optional<float> step;           // yards (metres)
-    std::optional<float> wind;           // mph (km/h)
-    std::optional<CardFormat> format;    // text, csv, json or svg
-    std::optional<Units> units;          // of the table, and of --to, --step and --wind
-    std::optional<CardModelKind> model;  // closed, g1 or g7
-    std::optional<float> temperature;    // of the air, F (C with metric units)
-    std::optional<float> pressure;       // station pressure, inHg (hPa)
-    std::optional<float> altitude;       // ft (m), for the standard atmosphere's pressure
-    std::optional<float> humidity;       // relative, percent
-    std::optional<float> wind_angle;     // degrees from the line of fire the wind blows from
+    std::optional<float> velocity;               // ft/s
+    std::optional<float> zero;                   // yards
+    std::optional<float> coefficient;            // typed
+    std::optional<float> diameter;               // inches, with --type: the catalogue's coefficient
+    std::optional<float> weight;                 // grains: the catalogue's weight entry and the energy
+    std::optional<float> type;                   // the number the type menu would be answered with
+    std::optional<float> sight;                  // inches
+    std::optional<float> to;                     // the last range, yards (metres with metric units)
+    std::optional<float> step;                   // yards (metres)
+    std::optional<float> wind;                   // mph (km/h)
+    std::optional<CardFormat> format;            // text, csv, json or svg
+    std::optional<Units> units;                  // of the table, and of --to, --step and --wind
+    std::optional<CardModelKind> model;          // closed, g1 or g7
+    std::optional<float> temperature;            // of the air, F (C with metric units)
+    std::optional<float> pressure;               // station pressure, inHg (hPa)
+    std::optional<float> altitude;               // ft (m), for the standard atmosphere's pressure
+    std::optional<float> humidity;               // relative, percent
+    std::optional<float> wind_angle;             // degrees from the line of fire the wind blows from
+    std::optional<float> twist;                  // in per turn (mm), - for a left-hand twist
+    std::optional<std::string> twist_direction;  // right or left
+    std::optional<float> length;                 // of the bullet, in (mm)
+    std::optional<float> latitude;               // degrees, + north
+    std::optional<float> azimuth;                // degrees of fire, 0 north, 90 east
+    std::optional<float> angle;                  // degrees of the shot, + uphill
+    std::optional<std::string> bands;            // V1:C1,V2:C2,...
+    std::optional<std::string> wind_zones;       // R1:MPH@DEG,...
 };
 
 // Why the command line was refused; written to standard error with status 2.

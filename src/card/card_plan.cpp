@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "card/card_force_plan.h"
 #include "catalogue/type_selection.h"
 
 namespace quorvan {
@@ -84,7 +85,8 @@ std::variant<CardPlan, Refusal> plan_card(const CardRequest& request) {
         return Refusal{"--weight " + free_text(*request.weight) + ": the bullet weight must be above 0"};
     }
 
-    if (request.coefficient && (request.diameter || request.type)) {
+    // A diameter beside a coefficient is the bullet's, for its spin.
+    if (request.coefficient && request.type) {
         return Refusal{"give --coefficient, or --diameter with --weight and --type, not both"};
     }
     if (request.coefficient) {
@@ -108,7 +110,7 @@ std::variant<CardPlan, Refusal> plan_card(const CardRequest& request) {
         plan.load.bullet_type_choice = *request.type;
     } else if (request.type) {
         return Refusal{"--type needs --diameter and --weight"};
-    } else {
+    } else if (!request.bands) {
         return Refusal{"a coefficient is needed: --coefficient C, or --diameter D --weight GR --type N"};
     }
 
@@ -124,6 +126,7 @@ std::variant<CardPlan, Refusal> plan_card(const CardRequest& request) {
     plan.to = request.to.value_or(std::max(default_last_range, zero));
     plan.format = request.format.value_or(CardFormat::text);
     if (auto refusal = plan_air(request, plan)) return *refusal;
+    if (auto refusal = plan_forces(request, plan)) return *refusal;
     if (!(plan.step > 0)) return Refusal{"--step " + free_text(plan.step) + ": the step must be above 0"};
     if (!(plan.to > 0)) return Refusal{"--to " + free_text(plan.to) + ": the last range must be above 0"};
 
