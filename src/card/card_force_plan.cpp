@@ -31,9 +31,10 @@ std::optional<Refusal> plan_forces(const CardRequest& request, CardPlan& plan) {
                      request.azimuth || request.angle || request.bands || request.wind_zones;
     if (!any) return std::nullopt;
     if (!plan.model.kind.point_mass()) {
-        return Refusal{"--twist, --length, --latitude, --azimuth, --angle, --bands and --wind-zones need a "
-                       "point-mass --model (" +
-                       drag_models_joined(&DragModel::word, ", ", " or ") + ")"};
+        return Refusal{
+            "--twist, --length, --latitude, --azimuth, --angle, --bands and --wind-zones need a "
+            "point-mass --model (" +
+            drag_models_joined(&DragModel::word, ", ", " or ") + ")"};
     }
     if (request.twist) {
         const float twist = inches_of(*request.twist, units);
@@ -63,10 +64,9 @@ std::optional<Refusal> plan_forces(const CardRequest& request, CardPlan& plan) {
         const float length = inches_of(*request.length, units);
         if (!(length > 0 && length <= longest_bullet_in)) {
             return Refusal{"--length " + free_text(*request.length) + ": a bullet's length is above 0 and at most " +
-                           free_text(units == Units::metric
-                                         ? in_units(longest_bullet_in, Quantity::length, units) *
-                                               millimetres_per_centimetre
-                                         : longest_bullet_in) +
+                           free_text(units == Units::metric ? in_units(longest_bullet_in, Quantity::length, units) *
+                                                                  millimetres_per_centimetre
+                                                            : longest_bullet_in) +
                            " " + length_unit(units)};
         }
         forces.length = length;

@@ -71,8 +71,7 @@ std::variant<std::vector<WindZone>, std::string> parse_wind_zones(std::string_vi
         const std::vector<std::string_view> speed_direction =
             range_wind.size() == 2 ? split(range_wind[1], '@') : std::vector<std::string_view>{};
         const std::optional<double> range = range_wind.size() == 2 ? number_of(range_wind[0]) : std::nullopt;
-        const std::optional<double> speed =
-            speed_direction.size() == 2 ? number_of(speed_direction[0]) : std::nullopt;
+        const std::optional<double> speed = speed_direction.size() == 2 ? number_of(speed_direction[0]) : std::nullopt;
         const std::optional<double> direction =
             speed_direction.size() == 2 ? number_of(speed_direction[1]) : std::nullopt;
         if (!range || !speed || !direction) return std::string("each zone is RANGE:SPEED@DEGREES");

@@ -18,13 +18,13 @@
 namespace quorvan {
 
 struct CardForces {
-    float twist = 0;                 // in per turn, + right-hand, - left-hand; 0: not given
-    float length = 0;                // in, the bullet's; 0: not given
-    float diameter = 0;              // in, the bullet's, for the spin; 0: the load's
-    std::optional<float> latitude{};   // degrees, + north
-    std::optional<float> azimuth{};    // degrees of fire, 0 north, 90 east
-    float angle = 0;                 // degrees of the line of sight, + uphill
-    std::vector<WindZone> zones{};     // mph and yards; in place of the card's wind when given
+    float twist = 0;                       // in per turn, + right-hand, - left-hand; 0: not given
+    float length = 0;                      // in, the bullet's; 0: not given
+    float diameter = 0;                    // in, the bullet's, for the spin; 0: the load's
+    std::optional<float> latitude{};       // degrees, + north
+    std::optional<float> azimuth{};        // degrees of fire, 0 north, 90 east
+    float angle = 0;                       // degrees of the line of sight, + uphill
+    std::vector<WindZone> zones{};         // mph and yards; in place of the card's wind when given
     std::vector<CoefficientBand> bands{};  // ft/s and coefficients of the model's drag function
 };
 

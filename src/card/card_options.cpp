@@ -18,10 +18,10 @@ struct CardOption {
 };
 
 constexpr CardOption card_options[] = {
-    {"--velocity", "FPS", "muzzle velocity, 1400 to 4000 ft/s; 500 to 5000 with --model g1 or g7 (needed)",
+    {"--velocity", "FPS", "muzzle velocity, 1400 to 4000 ft/s; 500 to 5000 with a point-mass --model (needed)",
      &CardRequest::velocity},
     {"--zero", "YARDS", "zero range, above 0 (needed)", &CardRequest::zero},
-    {"--coefficient", "C", "ballistic coefficient, above 0 and below 1 (a G7 one with --model g7)",
+    {"--coefficient", "C", "ballistic coefficient, above 0 and below 1 (the model's own with --model g7 and after)",
      &CardRequest::coefficient},
     {"--diameter", "IN", "bullet diameter: with --weight and --type, the catalogue's coefficient",
      &CardRequest::diameter},
@@ -34,7 +34,10 @@ constexpr CardOption card_options[] = {
     {"--format", "text|csv|json|svg", "the output (default text, an aligned table; svg a chart)", nullptr},
     {"--units", "imperial|metric", "of the table (default imperial); metric: --to, --step in m, --wind in km/h",
      nullptr},
-    {"--model", "closed|g1|g7", "the closed form (default), or the point-mass model with G1 or G7 drag", nullptr},
+    {"--model", "closed|g1|g7|...",
+     "the closed form (default), or the point-mass model with G1, G7, G2, G5, G6, G8,\n"
+     "                        GI, GS or RA4 drag",
+     nullptr},
     {"--wind-angle", "DEG", "where the wind blows from, 0 to 360 from the line of fire (default 90, full value)",
      &CardRequest::wind_angle},
     {"--temperature", "F", "of the air, -60 to 140 F (C with metric units; default 59 F)", &CardRequest::temperature},
@@ -76,7 +79,7 @@ constexpr Named<Units> units_names[] = {
 constexpr std::string_view usage_line =
     "Usage: quorvan card --velocity FPS --zero YARDS (--coefficient C | --diameter IN --weight GR --type N)\n"
     "                    [--sight IN] [--weight GR] [--to YARDS] [--step YARDS] [--wind MPH]\n"
-    "                    [--format text|csv|json|svg] [--units imperial|metric] [--model closed|g1|g7]\n"
+    "                    [--format text|csv|json|svg] [--units imperial|metric] [--model closed|g1|g7|...]\n"
     "                    [--wind-angle DEG] [--temperature F] [--pressure INHG | --altitude FT] [--humidity PCT]\n"
     "                    [--twist IN [--twist-direction right|left] --length IN --diameter IN]\n"
     "                    [--latitude DEG [--azimuth DEG]] [--angle DEG] [--bands V1:C1,...]\n"
@@ -157,8 +160,9 @@ void write_card_help(std::ostream& out) {
            "for the whole table, 1 when it stops before a range beyond the model's reach, 2 for bad input.\n"
            "The closed form is the results' own model: its rows below Mach 1.2 are marked * (past its\n"
            "measured reach), and its table ends below Mach 0.9, where its figures say nothing; the\n"
-           "point-mass models (--model g1, g7) go on until the bullet's forward speed falls below\n"
-           "100 ft/s. The air is the standard air (59 F, 29.92 inHg, sea level) unless given.\n\n";
+           "point-mass models (--model g1, g7, g2, g5, g6, g8, gi, gs, ra4) go on until the bullet's\n"
+           "forward speed falls below 100 ft/s. The air is the standard air (59 F, 29.92 inHg, sea\n"
+           "level) unless given.\n\n";
     for (const CardOption& option : card_options) {
         std::string left = "  " + std::string(option.name) + " " + std::string(option.placeholder);
         left.resize(std::max(left.size() + 1, help_left_width), ' ');

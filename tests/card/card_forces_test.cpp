@@ -17,9 +17,9 @@ using testing::Outcome;
 using testing::run;
 
 std::vector<std::string_view> with(std::vector<std::string_view> more) {
-    std::vector<std::string_view> args = {"--velocity", "2600", "--zero", "100", "--coefficient", ".365",
-                                          "--model",    "g1",   "--to",   "1000", "--step",        "500",
-                                          "--format",   "json"};
+    std::vector<std::string_view> args = {"--velocity", "2600",    "--zero",   "100",  "--coefficient",
+                                          ".365",       "--model", "g1",       "--to", "1000",
+                                          "--step",     "500",     "--format", "json"};
     args.insert(args.end(), more.begin(), more.end());
     return args;
 }
@@ -32,8 +32,8 @@ nlohmann::json card_json(std::vector<std::string_view> more) {
 
 TEST(CardForces, TheSpinInTheWindsComeUpAndTheStabilityInJson) {
     const nlohmann::json plain = card_json({"--wind", "0", "--weight", "220"});
-    const nlohmann::json spun = card_json(
-        {"--wind", "0", "--weight", "220", "--twist", "12", "--length", "1.5", "--diameter", ".308"});
+    const nlohmann::json spun =
+        card_json({"--wind", "0", "--weight", "220", "--twist", "12", "--length", "1.5", "--diameter", ".308"});
     EXPECT_EQ(plain["load"]["stability"], nullptr);
     EXPECT_EQ(plain["load"]["stability_word"], "unknown");
     // Worked by hand: 1.26584 at 3006.6 ft/s times (2600 / 3006.6)^(1/3).
