@@ -46,8 +46,18 @@ int run_card_command(std::span<const std::string_view> args, std::ostream& out, 
         err << "quorvan card: " << refusal->message << (refusal->message.ends_with('\n') ? "" : "\n");
         return card_status::bad_input;
     }
-    const CardPlan& plan = std::get<CardPlan>(planned);
+    CardPlan& plan = std::get<CardPlan>(planned);
+    if (const std::optional<std::string> unfit = solve_card(plan)) {
+        err << "quorvan card: " << *unfit << "\n";
+        return card_status::unfit;
+    }
     const CardTable table = card_table(plan);
+    if (plan.solve.hit) {
+        std::vector<float> ranges;
+        ranges.reserve(table.rows.size());
+        for (const CardRow& row : table.rows) ranges.push_back(row.range);
+        work_out_hits(plan, ranges);
+    }
     // The tables put their lines out a chunk at a time; the chart, made of many small
     // pieces, is made whole first: a standard output in step with C's stdio costs a call
     // of the C library for every piece put into it.

@@ -13,6 +13,7 @@ namespace quorvan {
 namespace card_status {
 inline constexpr int done = 0;       // the whole table was written
 inline constexpr int cut_short = 1;  // the table stops before a range beyond the model's reach
+inline constexpr int unfit = 1;      // no value trues the model to the observations; nothing written
 inline constexpr int bad_input = 2;  // nothing written to standard output; the reason on standard error
 }  // namespace card_status
 

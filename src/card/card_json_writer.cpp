@@ -48,6 +48,58 @@ std::string stability_items(const CardPlan& plan) {
            std::string(stability_word(*factor)) + "\"";
 }
 
+// What was solved: the powder's velocity, the trued figure and its fit, the hit chance's
+// settings; each an object of its own beside the load.
+void write_solve_json(std::ostream& out, const CardPlan& plan) {
+    const CardSolve& solve = plan.solve;
+    const Units units = plan.units;
+    const auto velocity = [&](double fps) {
+        return significant_text(in_units(static_cast<float>(fps), Quantity::velocity, units));
+    };
+    if (solve.powder) {
+        const PowderCorrection& p = *solve.powder;
+        out << "  \"powder\": {\"" << key_in("measured", Quantity::velocity, units)
+            << "\": " << velocity(p.measured_velocity) << ", \"" << key_in("measured_at", Quantity::temperature, units)
+            << "\": " << significant_text(in_units(static_cast<float>(p.measured_at_f), Quantity::temperature, units))
+            << ", \"" << key_in("fired_at", Quantity::temperature, units)
+            << "\": " << significant_text(in_units(static_cast<float>(p.fired_at_f), Quantity::temperature, units))
+            << ", \"sensitivity_fps_per_f\": " << significant_text(p.sensitivity) << ", \""
+            << key_in("velocity", Quantity::velocity, units) << "\": " << velocity(corrected_velocity(p)) << "},\n";
+    }
+    if (solve.trued) {
+        const TruingFit& fit = *solve.trued;
+        const bool is_velocity = fit.solved == TruedFigure::velocity;
+        const auto figure = [&](double value) { return is_velocity ? velocity(value) : significant_text(value); };
+        out << "  \"trued\": {\"solved\": \"" << trued_figure_name(fit.solved)
+            << "\", \"before\": " << figure(fit.before) << ", \"value\": " << figure(fit.value)
+            << ", \"residuals_moa\": [";
+        for (std::size_t i = 0; i < fit.residuals_moa.size(); ++i) {
+            out << (i == 0 ? "" : ", ") << significant_text(std::round(fit.residuals_moa[i] * 1000) / 1000);
+        }
+        out << "]},\n";
+    }
+    if (solve.hit) {
+        const HitSetting& hit = *solve.hit;
+        const ShotUncertainty& u = hit.uncertainty;
+        const auto length = [&](double inches) {
+            return significant_text(in_units(static_cast<float>(inches), Quantity::length, units));
+        };
+        out << "  \"hit\": {\"target\": \"" << (hit.target.shape == TargetShape::circle ? "circle" : "rectangle")
+            << "\", \"" << key_in("width", Quantity::length, units) << "\": " << length(hit.target.width) << ", \""
+            << key_in("height", Quantity::length, units) << "\": " << length(hit.target.height)
+            << ", \"samples\": " << hit.sampling.samples << ", \"seed\": " << hit.sampling.seed << ", \""
+            << key_in("velocity_sd", Quantity::velocity, units) << "\": " << velocity(u.velocity)
+            << ", \"coefficient_sd_pct\": " << significant_text(u.coefficient) << ", \""
+            << key_in("wind_sd", Quantity::wind, units)
+            << "\": " << significant_text(in_units(static_cast<float>(u.wind), Quantity::wind, units))
+            << ", \"wind_angle_sd_deg\": " << significant_text(u.wind_angle) << ", \""
+            << key_in("range_sd", Quantity::range, units)
+            << "\": " << significant_text(in_units(static_cast<float>(u.range), Quantity::range, units))
+            << ", \"group_moa\": " << significant_text(hit.group) << ", \"group_shots\": " << hit.group_shots
+            << ", \"precision_moa\": " << significant_text(u.precision) << "},\n";
+    }
+}
+
 }  // namespace
 
 void write_card_json(std::ostream& out, const CardPlan& plan, const std::vector<CardRow>& rows) {
@@ -72,7 +124,11 @@ void write_card_json(std::ostream& out, const CardPlan& plan, const std::vector<
         << key_in("step", Quantity::range, units) << "\": " << float_text(plan.step) << ", \"model\": \""
         << model_word(plan.model.kind) << "\", \"air\": \"" << air_name(plan.model.air, units) << "\", "
         << air_items(plan.model.air, units) << ", \"wind_angle_deg\": " << float_text(plan.model.wind_angle) << ", "
-        << stability_items(plan) << "},\n  \"rows\": [";
+        << stability_items(plan) << "},\n";
+    write_solve_json(out, plan);
+    out << "  \"rows\": [";
+    const bool hits = !plan.solve.hits.empty();
+    const std::array<std::string, 3> hit_names = hit_keys(units);
     const char* row_separator = "\n";
     {
         // Each figure's key as it stands before it, made once.
@@ -83,7 +139,8 @@ void write_card_json(std::ostream& out, const CardPlan& plan, const std::vector<
         }
         ChunkedLines table(out);
         std::string& text = table.text;
-        for (const CardRow& row : rows) {
+        for (std::size_t index = 0; index < rows.size(); ++index) {
+            const CardRow& row = rows[index];
             (text += row_separator) += "    {";
             for (std::size_t i = 0; i < columns.size(); ++i) {
                 text += keys[i];
@@ -96,6 +153,12 @@ void write_card_json(std::ostream& out, const CardPlan& plan, const std::vector<
                 ((text += "\"") += past_reach_flag) += "\"";
             } else {
                 text += no_value;
+            }
+            for (int which = 0; hits && which < 3; ++which) {
+                ((text += ", \"") += hit_names[which]) += "\": ";
+                const std::size_t start = text.size();
+                append_hit_figure(text, plan, index, which);
+                if (text.size() == start) text += no_value;
             }
             text += "}";
             table.line_done();

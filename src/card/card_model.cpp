@@ -93,6 +93,18 @@ float model_coefficient(const LoadData& load, const CardModel& model) {
     return drag && asks_own_coefficient(drag_model(*drag)) ? model.g7_coefficient : load.ballistic_coefficient;
 }
 
+Shot point_mass_shot(const LoadData& load, const CardModel& model, float wind_mph) {
+    Shot shot{model.kind.drag().value_or(DragFunction::g1),
+              model_coefficient(load, model),
+              load.muzzle_velocity,
+              load.sight_height,
+              load.zero_range,
+              air_of(model.air),
+              {wind_mph, model.wind_angle}};
+    add_forces(model.forces, load, shot);
+    return shot;
+}
+
 CardFigures::CardFigures(const LoadData& load, const CardModel& model, float wind_mph)
     : load_(load), model_(model), air_(air_of(model.air)), wind_(wind_mph) {
     if (!model.kind.point_mass()) {
@@ -101,14 +113,7 @@ CardFigures::CardFigures(const LoadData& load, const CardModel& model, float win
             stored_single(static_cast<long double>(load.ballistic_coefficient) / air_.density_ratio);
         return;
     }
-    Shot shot{*model.kind.drag(),
-              model_coefficient(load, model),
-              load.muzzle_velocity,
-              load.sight_height,
-              load.zero_range,
-              air_,
-              {wind_mph, model.wind_angle}};
-    add_forces(model.forces, load, shot);
+    const Shot shot = point_mass_shot(load, model, wind_mph);
     if (shot_is_valid(shot)) path_ = zeroed_path(shot);
     unsolved_ = !path_;
 }

@@ -95,6 +95,10 @@ std::string air_name(const AirSetting& setting, Units units = Units::imperial);
 // form and a model that flies it (G1), the typed one for a model that asks its own (G7).
 float model_coefficient(const LoadData& load, const CardModel& model);
 
+// The shot a point-mass card flies for the load, in a wind of `wind_mph` from the model's
+// direction; the model's kind must be a point-mass one.
+Shot point_mass_shot(const LoadData& load, const CardModel& model, float wind_mph);
+
 // The rows of a load's card from its model, in a wind of `wind_mph` from the model's
 // direction. A point-mass path is solved once and kept, so that rows in any order cost
 // little.

@@ -83,7 +83,13 @@ constexpr std::string_view usage_line =
     "                    [--wind-angle DEG] [--temperature F] [--pressure INHG | --altitude FT] [--humidity PCT]\n"
     "                    [--twist IN [--twist-direction right|left] --length IN --diameter IN]\n"
     "                    [--latitude DEG [--azimuth DEG]] [--angle DEG] [--bands V1:C1,...]\n"
-    "                    [--wind-zones R1:MPH@DEG,...]\n";
+    "                    [--wind-zones R1:MPH@DEG,...]\n"
+    "                    [--velocity-temperature F] [--powder-temperature F] [--sensitivity FPS_PER_F]\n"
+    "                    [--observed RANGE:VALUE[moa|mil|in] ... | --velocity-at RANGE:FPS] [--solve "
+    "velocity|coefficient]\n"
+    "                    [--target WxH | --target-circle D] [--velocity-sd FPS] [--coefficient-sd PCT]\n"
+    "                    [--wind-sd MPH] [--wind-angle-sd DEG] [--range-sd YD] [--group MOA] [--group-shots N]\n"
+    "                    [--samples N] [--seed N]\n";
 
 constexpr std::size_t help_left_width = 24;  // the option and its placeholder, then the help
 
@@ -148,7 +154,7 @@ std::optional<float> parse_number(std::string_view text) {
 bool asks_for_help(std::span<const std::string_view> args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--help" || args[i] == "-h") return true;
-        if (find_option(args[i])) ++i;  // its value, "-h" too, is no option
+        if (find_option(args[i]) || is_solve_option(args[i])) ++i;  // its value, "-h" too, is no option
     }
     return false;
 }
@@ -160,14 +166,21 @@ void write_card_help(std::ostream& out) {
            "for the whole table, 1 when it stops before a range beyond the model's reach, 2 for bad input.\n"
            "The closed form is the results' own model: its rows below Mach 1.2 are marked * (past its\n"
            "measured reach), and its table ends below Mach 0.9, where its figures say nothing; the\n"
-           "point-mass models (--model g1, g7, g2, g5, g6, g8, gi, gs, ra4) go on until the bullet's\n"
-           "forward speed falls below 100 ft/s. The air is the standard air (59 F, 29.92 inHg, sea\n"
-           "level) unless given.\n\n";
-    for (const CardOption& option : card_options) {
-        std::string left = "  " + std::string(option.name) + " " + std::string(option.placeholder);
+           "point-mass models (--model g1, g7, g2, g5, g6, g8, gi, gs, ra4) go on until the bullet's
+           "
+           "forward speed falls below 100 ft/s. The air is the standard air (59 F, 29.92 inHg, sea
+           "
+           "level) unless given.
+
+           ";
+        const auto line = [&](std::string_view name, std::string_view placeholder, std::string_view help) {
+        std::string left = "  " + std::string(name) + " " + std::string(placeholder);
         left.resize(std::max(left.size() + 1, help_left_width), ' ');
-        out << left << option.help << "\n";
-    }
+        out << left << help << "\n";
+    };
+    for (const CardOption& option : card_options) line(option.name, option.placeholder, option.help);
+    out << "\nThe rifle's own figures and the chance of a hit (point-mass models; metric units with --units metric):\n";
+    for (const CardSolveOption& option : card_solve_options) line(option.name, option.placeholder, option.help);
 }
 
 std::optional<Refusal> parse_card_args(std::span<const std::string_view> args, CardRequest& request) {
@@ -177,6 +190,14 @@ std::optional<Refusal> parse_card_args(std::span<const std::string_view> args, C
         if (const auto equals = name.find('='); name.starts_with("--") && equals != std::string_view::npos) {
             value = name.substr(equals + 1);
             name = name.substr(0, equals);
+        }
+        if (is_solve_option(name)) {
+            if (!value) {
+                if (i + 1 == args.size()) return Refusal{std::string(name) + " needs a value"};
+                value = args[++i];
+            }
+            if (auto refused = take_solve_option(name, *value, request.solve)) return Refusal{*refused};
+            continue;
         }
         const CardOption* option = find_option(name);
         if (!option) return Refusal{"unknown option '" + printable(args[i]) + "' (see quorvan card --help)"};

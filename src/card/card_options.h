@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "card/card_model.h"
+#include "card/card_solve.h"
 #include "card/card_units.h"
 
 namespace quorvan {
@@ -44,6 +45,7 @@ struct CardRequest {
     std::optional<float> angle;                  // degrees of the shot, + uphill
     std::optional<std::string> bands;            // V1:C1,V2:C2,...
     std::optional<std::string> wind_zones;       // R1:MPH@DEG,...
+    CardSolveRequest solve;                      // the powder, truing and the hit chance
 };
 
 // Why the command line was refused; written to standard error with status 2.

@@ -141,6 +141,7 @@ std::variant<CardPlan, Refusal> plan_card(const CardRequest& request) {
     if (plan.ranges.size() > static_cast<std::size_t>(most_card_rows)) {
         return Refusal{"the table would have more than " + std::to_string(most_card_rows) + " rows"};
     }
+    if (auto refusal = plan_solve(request.solve, plan)) return *refusal;
     return plan;
 }
 

@@ -28,6 +28,7 @@ struct CardPlan {
     CardFormat format = CardFormat::text;
     CardModel model;            // the closed form unless --model says otherwise, and the air
     std::vector<float> ranges;  // every multiple of the step up to `to`, the zero range and `to`
+    CardSolve solve;            // the powder's temperature, the truing and the hit chance
 };
 
 // The wind a card assumes when none is given: 10 mph, or its km/h to a tenth.

@@ -5,7 +5,8 @@ namespace quorvan {
 
 namespace {
 
-constexpr std::string_view no_figure = "-";  // an unknown energy
+constexpr std::string_view no_figure = "-";   // an unknown energy
+constexpr int hit_edges[] = {7, 15, 25, 35};  // the right edges of the hit table's columns
 
 // A figure of the load in the card's units with its unit: "2600 ft/s", "792.48 m/s".
 std::string load_figure(float imperial, Quantity quantity, Units units) {
@@ -38,7 +39,9 @@ std::string card_model_line(const CardPlan& plan) {
 
 void write_card_text(std::ostream& out, const CardPlan& plan, const std::vector<CardRow>& rows) {
     const CardColumns& columns = card_columns_in(plan.units);
-    out << "Range card\n" << card_load_line(plan) << "\n" << card_model_line(plan) << "\n\n";
+    out << "Range card\n" << card_load_line(plan) << "\n" << card_model_line(plan) << "\n";
+    for (const std::string& heading : solve_heading(plan)) out << heading << "\n";
+    out << "\n";
     std::vector<std::pair<int, std::string>> headings;
     std::vector<std::pair<int, std::string>> units;
     for (const CardColumn& column : columns) {
@@ -71,6 +74,31 @@ void write_card_text(std::ostream& out, const CardPlan& plan, const std::vector<
     }
     table.put_out();
     if (marked) out << "\n" << past_reach_note << "; --model g1 or g7 goes further\n";
+    write_hit_text(out, plan);
+}
+
+void write_hit_text(std::ostream& out, const CardPlan& plan) {
+    if (plan.solve.hits.empty()) return;
+    const Units units = plan.units;
+    const std::string length(unit_name(Quantity::length, units));
+    out << "\nChance of a first hit\n"
+        << right_aligned(
+               {{hit_edges[0], "Range"}, {hit_edges[1], "Hit"}, {hit_edges[2], "Vert"}, {hit_edges[3], "Horz"}})
+        << "\n"
+        << right_aligned({{hit_edges[0], std::string(unit_name(Quantity::range, units))},
+                          {hit_edges[1], "%"},
+                          {hit_edges[2], length + " SD"},
+                          {hit_edges[3], length + " SD"}})
+        << "\n";
+    for (const HitRow& row : plan.solve.hits) {
+        if (!row.figured) continue;
+        out << right_aligned(
+                   {{hit_edges[0], rounded(in_units(static_cast<float>(row.range), Quantity::range, units), 0)},
+                    {hit_edges[1], rounded(static_cast<float>(row.hit_pct), 1)},
+                    {hit_edges[2], rounded(in_units(static_cast<float>(row.spread_v), Quantity::length, units), 2)},
+                    {hit_edges[3], rounded(in_units(static_cast<float>(row.spread_h), Quantity::length, units), 2)}})
+            << "\n";
+    }
 }
 
 }  // namespace quorvan

@@ -2,6 +2,7 @@
 // as JSON, each column as card_columns describes it, and its chart as SVG.
 #pragma once
 
+#include <array>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -37,6 +38,16 @@ struct ChunkedLines {
 
 // "Range card", the load on one line, the headings and units, a line for each row.
 void write_card_text(std::ostream& out, const CardPlan& plan, const std::vector<CardRow>& rows);
+
+// The hit chance's table under the text table, when the plan has one.
+void write_hit_text(std::ostream& out, const CardPlan& plan);
+
+// The keys of the hit chance's figures in a row: "hit_pct", "spread_v_in", "spread_h_in".
+std::array<std::string, 3> hit_keys(Units units);
+
+// Appends the hit chance's figure `which` (0 to 2) of the row at `index`, as hit_keys
+// name them; nothing when the row has none.
+void append_hit_figure(std::string& out, const CardPlan& plan, std::size_t index, int which);
 
 // The header of column keys, then a line for each row; an unknown energy is empty.
 void write_card_csv(std::ostream& out, const CardPlan& plan, const std::vector<CardRow>& rows);

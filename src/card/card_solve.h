@@ -1,0 +1,103 @@
+// What `quorvan card` is asked of the rifle's own figures and of the chance of a hit: the
+// powder's temperature, truing to observations or to a velocity down range, and the
+// target and uncertainties the hit chance is worked out for. The options as typed, in the
+// card's units; checked into the plan; then solved, and the rows of the hit chance.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "flight/hit_chance.h"
+#include "flight/powder_temperature.h"
+#include "flight/truing.h"
+
+namespace quorvan {
+
+struct CardPlan;
+struct Refusal;
+
+// A velocity measured down range, as typed: RANGE:VELOCITY.
+struct VelocityAt {
+    float range = 0;     // yd (m)
+    float velocity = 0;  // ft/s (m/s)
+};
+
+// The options, in the card's units; an option not given is empty.
+struct CardSolveRequest {
+    std::optional<float> velocity_temperature;  // F (C): the powder's when the velocity was measured
+    std::optional<float> powder_temperature;    // F (C): the powder's today
+    std::optional<float> sensitivity;           // ft/s per F (m/s per C)
+    std::optional<VelocityAt> velocity_at;
+    std::optional<TruedFigure> solve;
+    std::vector<Observation> observed;    // ranges in yd (m), paths in in (cm)
+    std::optional<Target> target;         // in (cm)
+    std::optional<float> velocity_sd;     // ft/s (m/s)
+    std::optional<float> coefficient_sd;  // %
+    std::optional<float> wind_sd;         // mph (km/h)
+    std::optional<float> wind_angle_sd;   // degrees
+    std::optional<float> range_sd;        // yd (m)
+    std::optional<float> group;           // MOA, extreme spread
+    std::optional<int> group_shots;
+    std::optional<int> samples;
+    std::optional<std::uint64_t> seed;
+};
+
+// One of these options and its help line, for the card's help.
+struct CardSolveOption {
+    std::string_view name;         // "--sensitivity"
+    std::string_view placeholder;  // "FPS_PER_F"
+    std::string_view help;
+};
+
+extern const std::vector<CardSolveOption> card_solve_options;
+
+// Whether `name` is one of these options.
+bool is_solve_option(std::string_view name);
+
+// Reads one of these options' value into the request; the refusal's reason when it is
+// malformed or given twice (--observed may be given many times).
+std::optional<std::string> take_solve_option(std::string_view name, std::string_view value, CardSolveRequest& request);
+
+// The hit chance's settings in the program's units.
+struct HitSetting {
+    Target target;  // in
+    ShotUncertainty uncertainty;
+    HitSampling sampling;
+    float group = 0;  // MOA, as typed
+    int group_shots = 0;
+};
+
+// What the plan holds of them: in the program's units.
+struct CardSolve {
+    std::optional<PowderCorrection> powder;      // the velocity's temperature correction
+    std::optional<TruedFigure> solve;            // what to true
+    std::vector<Observation> observed;           // yd, and their paths in inches
+    std::optional<double> velocity_at_range;     // yd
+    std::optional<double> velocity_at_velocity;  // ft/s
+    std::optional<TruingFit> trued;              // once solved
+    std::optional<HitSetting> hit;
+    std::vector<HitRow> hits;  // at the table's rows, once worked out
+};
+
+// The options checked into `plan.solve` (the velocity corrected for the powder's
+// temperature); a refusal (status 2) for bad input.
+std::optional<Refusal> plan_solve(const CardSolveRequest& request, CardPlan& plan);
+
+// The truing asked for, solved into the plan's load (the velocity, or the coefficient of
+// its model); the reason when nothing fits (status 1).
+std::optional<std::string> solve_card(CardPlan& plan);
+
+// The chance of a hit at the ranges of `rows` (the card's units) into `plan.solve.hits`.
+void work_out_hits(CardPlan& plan, const std::vector<float>& ranges);
+
+// The heading lines the plan's solving adds to the text and CSV: the powder's velocity,
+// what was trued, the hit chance's target and samples.
+std::vector<std::string> solve_heading(const CardPlan& plan);
+
+// A figure with at least four significant digits, as the JSON gives the trued value.
+std::string significant_text(double value);
+
+}  // namespace quorvan
