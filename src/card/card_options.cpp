@@ -166,14 +166,10 @@ void write_card_help(std::ostream& out) {
            "for the whole table, 1 when it stops before a range beyond the model's reach, 2 for bad input.\n"
            "The closed form is the results' own model: its rows below Mach 1.2 are marked * (past its\n"
            "measured reach), and its table ends below Mach 0.9, where its figures say nothing; the\n"
-           "point-mass models (--model g1, g7, g2, g5, g6, g8, gi, gs, ra4) go on until the bullet's
-           "
-           "forward speed falls below 100 ft/s. The air is the standard air (59 F, 29.92 inHg, sea
-           "
-           "level) unless given.
-
-           ";
-        const auto line = [&](std::string_view name, std::string_view placeholder, std::string_view help) {
+           "point-mass models (--model g1, g7, g2, g5, g6, g8, gi, gs, ra4) go on until the bullet's\n"
+           "forward speed falls below 100 ft/s. The air is the standard air (59 F, 29.92 inHg, sea\n"
+           "level) unless given.\n\n";
+    const auto line = [&](std::string_view name, std::string_view placeholder, std::string_view help) {
         std::string left = "  " + std::string(name) + " " + std::string(placeholder);
         left.resize(std::max(left.size() + 1, help_left_width), ' ');
         out << left << help << "\n";
