@@ -31,8 +31,8 @@ const char* const book_schema_steps[book_schema_version] = {
     "CREATE INDEX inserts_by_load ON inserts(load_id);"
     "CREATE INDEX loads_by_time ON loads(saved_at);",
     // 3: the book's own number, drawn once, and its count of writes.
-    "CREATE TABLE book_identity (token INTEGER NOT NULL, writes INTEGER NOT NULL);"
-    "INSERT INTO book_identity VALUES (random(), 0);",
+    ("CREATE TABLE book_identity (token INTEGER NOT NULL, writes INTEGER NOT NULL);"
+     "INSERT INTO book_identity VALUES (random(), 0);"),
 };
 
 namespace {
