@@ -139,8 +139,29 @@ int main(int argc, char** argv) {
     hits(rounds);
     if (argc > 1) {
         const std::string quorvan = argv[1];
-        std::printf("\n%-58s %10s\n", "as a process (median)", "wall");
-        std::printf("%-58s %7.2f ms\n", "quorvan --version", process_ms(quorvan, {"--version"}, rounds));
+        const std::vector<std::string> card = {"card", "--velocity", "2700", "--zero", "100", "--coefficient",
+                                               ".5",   "--model",    "g1",   "--to",   "1000"};
+        const auto with = [&](std::vector<std::string> more) {
+            std::vector<std::string> args = card;
+            args.insert(args.end(), more.begin(), more.end());
+            return args;
+        };
+        const double version = process_ms(quorvan, {"--version"}, rounds);
+        const double plain = process_ms(quorvan, with({"--step", "100"}), rounds);
+        const double solved = process_ms(
+            quorvan, with({"--step", "100", "--observed", "300:4.3", "--observed", "600:14.6", "--solve", "velocity"}),
+            rounds);
+        const double hit = process_ms(quorvan,
+                                      with({"--step", "25", "--target", "10x10", "--velocity-sd", "12", "--group", "1",
+                                            "--wind-sd", "2", "--range-sd", "5", "--coefficient-sd", "1"}),
+                                      rounds);
+        std::printf("\n%-58s %10s %8s\n", "as a process (median)", "wall", "budget");
+        std::printf("%-58s %7.2f ms\n", "quorvan --version", version);
+        std::printf("%-58s %7.2f ms\n", "the card to 1000 yd every 100, G1", plain);
+        std::printf("%-58s %7.2f ms %5.0f ms\n", "the same trued to two observations (beyond the plain)",
+                    solved - plain, 3.0);
+        std::printf("%-58s %7.2f ms %5.0f ms\n", "the card every 25 yd with the hit chance, 10,000 samples", hit,
+                    hit_budget_ms);
     }
     return 0;
 }
