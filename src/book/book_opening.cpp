@@ -239,7 +239,9 @@ BookOpening open_book_store(const std::string& path, bool create) {
             prepare_book(store.sql());
         }
     } catch (const SqlFailure& failure) {
-        return refused(reason_of(*library, failure));
+        BookOpening opening = refused(reason_of(*library, failure));
+        opening.fault->in_use = held_by_another(failure);
+        return opening;
     } catch (const NotABook& not_a_book) {
         return refused(not_a_book.reason);
     }

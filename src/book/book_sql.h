@@ -130,6 +130,11 @@ inline std::int64_t single_integer(const Sql& sql, const char* text) {
 // The system's words for an error number, in English whatever the locale.
 std::string system_words(int error);
 
+// Whether a failed call was another program holding the book.
+inline bool held_by_another(const SqlFailure& failure) {
+    return (failure.code & 0xff) == SQLITE_BUSY || (failure.code & 0xff) == SQLITE_LOCKED;
+}
+
 // Why a failed call leaves the book unusable, in words for row 25 and standard error.
 std::string reason_of(const SqliteLibrary& lib, const SqlFailure& failure);
 

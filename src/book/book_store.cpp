@@ -60,7 +60,7 @@ std::optional<BookFault> guarded(const SqliteLibrary& lib, sqlite3* db, const st
     try {
         work(Sql{lib, db});
     } catch (const SqlFailure& failure) {
-        return BookFault{path, reason_of(lib, failure)};
+        return BookFault{path, reason_of(lib, failure), held_by_another(failure)};
     }
     return std::nullopt;
 }

@@ -29,6 +29,7 @@ inline constexpr int book_busy_timeout_ms = 2000;
 struct BookFault {
     std::string path;
     std::string reason;
+    bool in_use = false;  // another program held the book: tried again at the next use
 };
 
 struct SqliteLibrary;

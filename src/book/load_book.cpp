@@ -27,8 +27,11 @@ BookStore* LoadBook::store(bool create) {
 
 bool LoadBook::failed(std::optional<BookFault> fault) {
     if (!fault) return false;
-    broken_ = true;
-    store_.reset();
+    // Another program holding the book only delays it: the next use tries again.
+    if (!fault->in_use) {
+        broken_ = true;
+        store_.reset();
+    }
     fault_ = std::move(fault);
     return true;
 }

@@ -1,6 +1,6 @@
 // The load book as the session uses it: opened at the first load kept or the first look
 // at it, never at start-up; once it fails, the program goes on without it and says why
-// once.
+// once. A book another program held past the wait is said and tried again next time.
 #pragma once
 
 #include <cstdint>

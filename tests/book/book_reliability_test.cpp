@@ -213,7 +213,9 @@ TEST(BookReliability, ADamagedOrForeignFileIsRefusedAndLeftAsItWas) {
     }
 }
 
-TEST(BookReliability, AHeldLockIsWaitedForThenTheBookIsGivenUp) {
+// Another program holding the book past the wait: the save is said to have failed, and
+// the next one tries again.
+TEST(BookReliability, AHeldLockIsWaitedForThenTriedAgainAtTheNextSave) {
     TempFolder folder;
     const std::string path = folder.path("book.sqlite");
     make_book(path);
@@ -226,9 +228,21 @@ TEST(BookReliability, AHeldLockIsWaitedForThenTheBookIsGivenUp) {
                            " max_path_height, target_path FROM loads;",
                            nullptr, nullptr, nullptr),
               SQLITE_OK);
-    expect_refused_and_untouched(path, "in use by another program");
+    const std::string before = read_file(path);
+    LoadBook book(book_place(path.c_str(), nullptr, nullptr), fixed_clock);
+    BookLoad load = example_book_load();
+    EXPECT_FALSE(book.save(load));
+    const std::optional<BookFault> fault = book.take_fault();
+    ASSERT_TRUE(fault);
+    EXPECT_EQ(fault->reason, "in use by another program");
+    EXPECT_FALSE(book.take_fault()) << "said once";
+    EXPECT_EQ(read_file(path), before);
+    EXPECT_TRUE(book.usable());
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
+    EXPECT_TRUE(book.save(load));
+    EXPECT_FALSE(book.take_fault());
+    EXPECT_EQ(book.listing().size(), 2u);
 }
 
 TEST(BookReliability, AFolderThatCannotBeMadeIsSaid) {
