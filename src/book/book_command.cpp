@@ -127,15 +127,18 @@ TableRow table_row(const BookLoad& load) {
             a.target};
 }
 
-// Each column as wide as its widest cell up to its bound; the cartridge takes what the
-// others leave, and when they leave too little, the widest of them gives way.
-std::array<std::size_t, table_column_count> column_widths(const std::vector<TableRow>& rows) {
-    std::array<std::size_t, table_column_count> widths{};
-    for (const TableRow& row : rows) {
-        for (std::size_t i = 0; i < table_column_count; ++i) {
-            widths[i] = std::max(widths[i], std::min(row[i].size(), table_columns[i].widest));
-        }
+using Widths = std::array<std::size_t, table_column_count>;
+
+// Each column as wide as its widest cell up to its bound.
+void widen(Widths& widths, const TableRow& row) {
+    for (std::size_t i = 0; i < table_column_count; ++i) {
+        widths[i] = std::max(widths[i], std::min(row[i].size(), table_columns[i].widest));
     }
+}
+
+// The cartridge takes what the others leave, and when they leave too little, the widest
+// of them gives way.
+void fit_in_table(Widths& widths) {
     const std::size_t least_cartridge = table_columns[cartridge_column].heading.size();
     const auto others = [&] {
         std::size_t sum = column_gap * (table_column_count - 1);
@@ -150,27 +153,24 @@ std::array<std::size_t, table_column_count> column_widths(const std::vector<Tabl
         --widths[widest];
     }
     widths[cartridge_column] = std::min(widths[cartridge_column], table_width - others());
-    return widths;
+}
+
+TableRow heading_row() {
+    TableRow headings;
+    for (std::size_t i = 0; i < table_column_count; ++i) headings[i] = table_columns[i].heading;
+    return headings;
 }
 
 // The cells in code page 437, aligned by their length, then written in UTF-8.
-void write_table(std::ostream& out, const std::vector<BookLoad>& loads) {
-    std::vector<TableRow> rows;
-    rows.reserve(loads.size() + 1);
-    TableRow& headings = rows.emplace_back();
-    for (std::size_t i = 0; i < table_column_count; ++i) headings[i] = table_columns[i].heading;
-    for (const BookLoad& load : loads) rows.push_back(table_row(load));
-    const std::array<std::size_t, table_column_count> widths = column_widths(rows);
-    for (const TableRow& row : rows) {
-        std::string line;
-        for (std::size_t i = 0; i < table_column_count; ++i) {
-            const std::string cell = cut(row[i], widths[i]);
-            const std::string pad(widths[i] - cell.size(), ' ');
-            line += (i == 0 ? "" : std::string(column_gap, ' ')) + (table_columns[i].right ? pad + cell : cell + pad);
-        }
-        line.erase(line.find_last_not_of(' ') + 1);
-        out << shown_text(line) << "\n";
+void write_table_row(std::ostream& out, const TableRow& row, const Widths& widths) {
+    std::string line;
+    for (std::size_t i = 0; i < table_column_count; ++i) {
+        const std::string cell = cut(row[i], widths[i]);
+        const std::string pad(widths[i] - cell.size(), ' ');
+        line += (i == 0 ? "" : std::string(column_gap, ' ')) + (table_columns[i].right ? pad + cell : cell + pad);
     }
+    line.erase(line.find_last_not_of(' ') + 1);
+    out << shown_text(line) << "\n";
 }
 
 // ---------------------------------------------------------------- the commands
@@ -203,29 +203,48 @@ struct Command {
         return std::move(opening.store);
     }
 
+    // The table in two readings of the book, one for the columns' widths, one to write
+    // the rows: a load at a time, whatever the book's size.
+    int list_table(BookStore* store) const {
+        Widths widths{};
+        widen(widths, heading_row());
+        std::size_t count = 0;
+        if (store != nullptr) {
+            const auto fault = store->each_load(BookOrder::newest_first, [&](const BookLoad& load) {
+                widen(widths, table_row(load));
+                ++count;
+            });
+            if (fault) return unusable(*fault);
+        }
+        if (count == 0) {
+            out << "No loads are kept in " << printable(place.path) << ".\n";
+            return book_status::done;
+        }
+        fit_in_table(widths);
+        write_table_row(out, heading_row(), widths);
+        const auto fault = store->each_load(
+            BookOrder::newest_first, [&](const BookLoad& load) { write_table_row(out, table_row(load), widths); });
+        if (fault) return unusable(*fault);
+        return book_status::done;
+    }
+
     int list(std::string_view format) const {
         auto opened = open(false);
         if (const int* status = std::get_if<int>(&opened)) return *status;
-        const std::unique_ptr<BookStore>& store = std::get<std::unique_ptr<BookStore>>(opened);
-        std::vector<BookLoad> loads;
-        if (store) {
-            if (auto fault = store->read_loads(loads)) return unusable(*fault);
-        }
-        if (format == "text") {
-            if (loads.empty()) {
-                out << "No loads are kept in " << printable(place.path) << ".\n";
-            } else {
-                write_table(out, loads);
-            }
-            return book_status::done;
-        }
+        BookStore* store = std::get<std::unique_ptr<BookStore>>(opened).get();
+        if (format == "text") return list_table(store);
         // In full, oldest first: the order they were kept in and are imported in.
-        std::sort(loads.begin(), loads.end(), [](const BookLoad& a, const BookLoad& b) { return a.id < b.id; });
-        if (format == "csv") {
-            write_book_csv(out, loads);
-        } else {
-            write_book_json(out, loads);
+        std::size_t written = 0;
+        const bool csv = format == "csv";
+        if (csv) write_book_csv_header(out);
+        if (store != nullptr) {
+            const auto fault = store->each_load(BookOrder::oldest_first, [&](const BookLoad& load) {
+                csv ? write_book_csv_load(out, load) : write_book_json_load(out, load, written);
+                ++written;
+            });
+            if (fault) return unusable(*fault);
         }
+        if (!csv) write_book_json_end(out, written);
         return book_status::done;
     }
 

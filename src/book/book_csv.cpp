@@ -249,21 +249,27 @@ std::optional<BookInsert> read_insert(FieldReader& r) {
 
 }  // namespace
 
-void write_book_csv(std::ostream& out, const std::vector<BookLoad>& loads) {
+void write_book_csv_header(std::ostream& out) {
     write_row(out, std::vector<std::string>(std::begin(book_csv_columns), std::end(book_csv_columns)));
-    for (const BookLoad& load : loads) {
-        const std::vector<std::string> fields = load_fields(load);
-        if (load.inserts.empty()) {
-            std::vector<std::string> row = fields;
-            row.resize(column_count);
-            write_row(out, row);
-        }
-        for (const BookInsert& insert : load.inserts) {
-            std::vector<std::string> row = fields;
-            for (std::string& field : insert_fields(insert)) row.push_back(std::move(field));
-            write_row(out, row);
-        }
+}
+
+void write_book_csv_load(std::ostream& out, const BookLoad& load) {
+    const std::vector<std::string> fields = load_fields(load);
+    if (load.inserts.empty()) {
+        std::vector<std::string> row = fields;
+        row.resize(column_count);
+        write_row(out, row);
     }
+    for (const BookInsert& insert : load.inserts) {
+        std::vector<std::string> row = fields;
+        for (std::string& field : insert_fields(insert)) row.push_back(std::move(field));
+        write_row(out, row);
+    }
+}
+
+void write_book_csv(std::ostream& out, const std::vector<BookLoad>& loads) {
+    write_book_csv_header(out);
+    for (const BookLoad& load : loads) write_book_csv_load(out, load);
 }
 
 BookFileReading read_book_csv(std::string_view text) {

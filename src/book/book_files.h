@@ -47,6 +47,12 @@ inline constexpr std::string_view book_csv_columns[] = {
 // Writes the loads in the order given.
 void write_book_csv(std::ostream& out, const std::vector<BookLoad>& loads);
 void write_book_json(std::ostream& out, const std::vector<BookLoad>& loads);
+// The same a load at a time, for a book too big to hold: the CSV's header, then each
+// load; each JSON load with the number written before it, then the array's end.
+void write_book_csv_header(std::ostream& out);
+void write_book_csv_load(std::ostream& out, const BookLoad& load);
+void write_book_json_load(std::ostream& out, const BookLoad& load, std::size_t written);
+void write_book_json_end(std::ostream& out, std::size_t written);
 
 // Why a file was not read: where and what ("line 3: count 'x' is not a whole number").
 struct BookFileRefusal {

@@ -303,38 +303,39 @@ std::optional<std::string> read_load(const JsonValue& value, std::size_t index, 
 
 }  // namespace
 
-void write_book_json(std::ostream& out, const std::vector<BookLoad>& loads) {
-    out << "[";
-    const char* separator = "\n";
-    for (const BookLoad& load : loads) {
-        const BookAnswers& a = load.answers;
-        out << separator << "  {\"id\": " << load.id << ", \"saved\": " << time_string(load.saved_at)
-            << ", \"count\": " << load.count << ",\n   \"answers\": {\"cartridge\": " << json_string(a.cartridge)
-            << ", \"weight\": " << json_string(a.weight) << ", \"diameter\": " << json_string(a.diameter)
-            << ", \"velocity\": " << json_string(a.velocity) << ", \"sight\": " << json_string(a.sight)
-            << ", \"zero\": " << json_string(a.zero) << ", \"target\": " << json_string(a.target)
-            << ", \"menu\": " << json_string(a.menu) << ", \"coefficient\": " << json_string(a.coefficient)
-            << "},\n   \"bullet_type\": " << json_string(load.bullet_type)
-            << ", \"coefficient\": " << float_text(load.coefficient)
-            << ",\n   \"figures\": {\"zero_velocity\": " << float_text(load.figures.zero_velocity)
-            << ", \"target_velocity\": " << float_text(load.figures.target_velocity)
-            << ", \"max_path_height\": " << float_text(load.figures.max_path_height)
-            << ", \"target_path\": " << float_text(load.figures.target_path) << "},\n   \"inserts\": [";
-        const char* insert_separator = "";
-        for (const BookInsert& insert : load.inserts) {
-            out << insert_separator << "\n    {\"printed\": " << time_string(insert.printed_at)
-                << ", \"primer_type\": " << json_string(insert.primer_type)
-                << ", \"primer_maker\": " << json_string(insert.primer_maker)
-                << ", \"powder_type\": " << json_string(insert.powder_type)
-                << ", \"powder_weight\": " << json_string(insert.powder_weight)
-                << ", \"bullet_configuration\": " << json_string(insert.bullet_configuration)
-                << ", \"bullet_maker\": " << json_string(insert.bullet_maker) << "}";
-            insert_separator = ",";
-        }
-        out << (load.inserts.empty() ? "]}" : "\n   ]}");
-        separator = ",\n";
+void write_book_json_load(std::ostream& out, const BookLoad& load, std::size_t written) {
+    const BookAnswers& a = load.answers;
+    out << (written == 0 ? "[\n" : ",\n") << "  {\"id\": " << load.id << ", \"saved\": " << time_string(load.saved_at)
+        << ", \"count\": " << load.count << ",\n   \"answers\": {\"cartridge\": " << json_string(a.cartridge)
+        << ", \"weight\": " << json_string(a.weight) << ", \"diameter\": " << json_string(a.diameter)
+        << ", \"velocity\": " << json_string(a.velocity) << ", \"sight\": " << json_string(a.sight)
+        << ", \"zero\": " << json_string(a.zero) << ", \"target\": " << json_string(a.target)
+        << ", \"menu\": " << json_string(a.menu) << ", \"coefficient\": " << json_string(a.coefficient)
+        << "},\n   \"bullet_type\": " << json_string(load.bullet_type)
+        << ", \"coefficient\": " << float_text(load.coefficient)
+        << ",\n   \"figures\": {\"zero_velocity\": " << float_text(load.figures.zero_velocity)
+        << ", \"target_velocity\": " << float_text(load.figures.target_velocity)
+        << ", \"max_path_height\": " << float_text(load.figures.max_path_height)
+        << ", \"target_path\": " << float_text(load.figures.target_path) << "},\n   \"inserts\": [";
+    const char* insert_separator = "";
+    for (const BookInsert& insert : load.inserts) {
+        out << insert_separator << "\n    {\"printed\": " << time_string(insert.printed_at)
+            << ", \"primer_type\": " << json_string(insert.primer_type)
+            << ", \"primer_maker\": " << json_string(insert.primer_maker)
+            << ", \"powder_type\": " << json_string(insert.powder_type)
+            << ", \"powder_weight\": " << json_string(insert.powder_weight)
+            << ", \"bullet_configuration\": " << json_string(insert.bullet_configuration)
+            << ", \"bullet_maker\": " << json_string(insert.bullet_maker) << "}";
+        insert_separator = ",";
     }
-    out << (loads.empty() ? "]\n" : "\n]\n");
+    out << (load.inserts.empty() ? "]}" : "\n   ]}");
+}
+
+void write_book_json_end(std::ostream& out, std::size_t written) { out << (written == 0 ? "[]\n" : "\n]\n"); }
+
+void write_book_json(std::ostream& out, const std::vector<BookLoad>& loads) {
+    for (std::size_t i = 0; i < loads.size(); ++i) write_book_json_load(out, loads[i], i);
+    write_book_json_end(out, loads.size());
 }
 
 BookFileReading read_book_json(std::string_view text) {

@@ -5,9 +5,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "book/book_load.h"
@@ -45,6 +47,28 @@ struct BookImportCounts {
     bool operator==(const BookImportCounts&) const = default;
 };
 
+// What a page of the book's list holds: up to `limit` of the loads that `find` finds
+// (letters A to Z of either case alike; every load for an empty text), newest first,
+// from the mark on: those older than `from`, or newer (the page still newest first);
+// the mark's own load too `with_mark`. With no mark, the newest page, or the oldest.
+struct BookPageMark {
+    BookTime saved_at = 0;
+    std::int64_t id = 0;
+};
+struct BookPageAsk {
+    enum class Towards { older, newer };
+    std::string find;
+    std::optional<BookPageMark> from;
+    Towards towards = Towards::older;
+    bool with_mark = false;
+    std::size_t limit = 0;
+};
+
+enum class BookOrder {
+    oldest_first,  // by id: the order they were kept in and are imported in
+    newest_first,  // the list's order: the time saved, then the id
+};
+
 class BookStore {
 public:
     ~BookStore();
@@ -71,6 +95,13 @@ public:
     // it lacks), so that importing a file twice changes nothing. `counts`, when given,
     // says what became of them.
     std::optional<BookFault> import_loads(const std::vector<BookLoad>& loads, BookImportCounts* counts = nullptr);
+
+    // A page of the list (book_pages.cpp): the loads `ask.find` finds, newest first.
+    std::optional<BookFault> read_page(const BookPageAsk& ask, std::vector<BookListing>& page);
+    // How many loads `find` finds (every load for an empty text).
+    std::optional<BookFault> count_found(std::string_view find, std::int64_t& count);
+    // Every load with its inserts, one at a time in `order`, in one snapshot.
+    std::optional<BookFault> each_load(BookOrder order, const std::function<void(const BookLoad&)>& take);
 
     const std::string& path() const { return path_; }
 

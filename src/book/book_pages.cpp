@@ -1,0 +1,154 @@
+// The load book read a little at a time: a page of the list for the screen, the loads
+// that a text finds counted, and every load streamed one by one to the command line's
+// table and files, so that a book of a million loads never sits in memory whole.
+#include <algorithm>
+#include <string_view>
+
+#include "book/book_sql.h"
+#include "book/book_store.h"
+#include "book/sqlite_library.h"
+
+namespace quorvan {
+
+namespace {
+
+constexpr const char* page_columns =
+    "id, saved_at, cartridge, weight, velocity, zero_range, target_range, bullet_type, coefficient";
+constexpr const char* full_columns =
+    "id, saved_at, times, cartridge, weight, diameter, velocity, sight, zero_range, target_range, menu,"
+    " coefficient_answer, bullet_type, coefficient, zero_velocity, target_velocity, max_path_height, target_path";
+constexpr const char* insert_columns =
+    "printed_at, primer_type, primer_maker, powder_type, powder_weight, bullet_configuration, bullet_maker";
+
+// The loads a text finds: its cartridge, its bullet type, or an insert's bullet
+// configuration, bullet maker or powder holds the text (?1, a LIKE pattern), letters
+// A to Z of either case alike. An empty text finds every load.
+constexpr const char* found_by =
+    "(?1 = '%%' OR cartridge LIKE ?1 ESCAPE '\\' OR bullet_type LIKE ?1 ESCAPE '\\' OR id IN"
+    " (SELECT load_id FROM inserts WHERE bullet_configuration LIKE ?1 ESCAPE '\\' OR"
+    " bullet_maker LIKE ?1 ESCAPE '\\' OR powder_type LIKE ?1 ESCAPE '\\'))";
+
+// The LIKE pattern of a text to find anywhere: its own % and _ taken as themselves.
+std::string like_pattern(std::string_view find) {
+    std::string pattern = "%";
+    for (char c : find) {
+        if (c == '%' || c == '_' || c == '\\') pattern += '\\';
+        pattern += c;
+    }
+    return pattern + "%";
+}
+
+// One snapshot for the reads of one call.
+class Snapshot {
+public:
+    explicit Snapshot(const Sql& sql) : sql_(sql) { sql_.exec("BEGIN"); }
+    ~Snapshot() { sql_.lib.sqlite3_exec(sql_.db, "COMMIT", nullptr, nullptr, nullptr); }
+    Snapshot(const Snapshot&) = delete;
+    Snapshot& operator=(const Snapshot&) = delete;
+
+private:
+    const Sql& sql_;
+};
+
+template <typename Work>
+std::optional<BookFault> guarded_read(const SqliteLibrary& lib, sqlite3* db, const std::string& path,
+                                      const Work& work) {
+    try {
+        const Sql sql{lib, db};
+        // Read through the library's own small cache of pages: a whole book mapped into
+        // memory would stay resident as it is read.
+        sql.exec("PRAGMA mmap_size = 0");
+        const Snapshot snapshot(sql);
+        work(sql);
+    } catch (const SqlFailure& failure) {
+        return BookFault{path, reason_of(lib, failure)};
+    }
+    return std::nullopt;
+}
+
+BookListing listing_of(const Statement& row) {
+    BookListing entry;
+    entry.id = row.integer(0);
+    entry.saved_at = row.integer(1);
+    entry.cartridge = row.text(2);
+    entry.weight = row.text(3);
+    entry.velocity = row.text(4);
+    entry.zero = row.text(5);
+    entry.target = row.text(6);
+    entry.bullet_type = row.text(7);
+    entry.coefficient = row.real(8);
+    return entry;
+}
+
+BookLoad full_load_of(const Statement& row) {
+    BookLoad load;
+    load.id = row.integer(0);
+    load.saved_at = row.integer(1);
+    load.count = row.integer(2);
+    int column = 3;
+    for (std::string* answer : answers_in_order(load.answers)) *answer = row.text(column++);
+    load.bullet_type = row.text(12);
+    load.coefficient = row.real(13);
+    load.figures = {row.real(14), row.real(15), row.real(16), row.real(17)};
+    return load;
+}
+
+// The statement of a page: the list's order is the newest first (the time saved, then
+// the id); a page newer than its mark is read oldest first and turned round.
+std::string page_statement(const BookPageAsk& ask) {
+    const bool newer = ask.towards == BookPageAsk::Towards::newer;
+    std::string text = std::string("SELECT ") + page_columns + " FROM loads WHERE " + found_by;
+    if (ask.from) {
+        const char* beyond = newer ? (ask.with_mark ? ">=" : ">") : (ask.with_mark ? "<=" : "<");
+        text += std::string(" AND (saved_at, id) ") + beyond + " (?2, ?3)";
+    }
+    text += newer ? " ORDER BY saved_at, id" : " ORDER BY saved_at DESC, id DESC";
+    return text + " LIMIT ?4";
+}
+
+}  // namespace
+
+std::optional<BookFault> BookStore::read_page(const BookPageAsk& ask, std::vector<BookListing>& page) {
+    page.clear();
+    return guarded_read(*library_, db_, path_, [&](const Sql& sql) {
+        Statement statement(sql, page_statement(ask));
+        statement.bind(1, like_pattern(ask.find));
+        if (ask.from) statement.bind(2, ask.from->saved_at).bind(3, ask.from->id);
+        statement.bind(4, static_cast<std::int64_t>(ask.limit));
+        while (statement.step()) page.push_back(listing_of(statement));
+        if (ask.towards == BookPageAsk::Towards::newer) std::reverse(page.begin(), page.end());
+    });
+}
+
+std::optional<BookFault> BookStore::count_found(std::string_view find, std::int64_t& count) {
+    return guarded_read(*library_, db_, path_, [&](const Sql& sql) {
+        if (find.empty()) {
+            count = single_integer(sql, "SELECT count(*) FROM loads");
+            return;
+        }
+        Statement statement(sql, std::string("SELECT count(*) FROM loads WHERE ") + found_by);
+        statement.bind(1, like_pattern(find));
+        count = statement.step() ? statement.integer(0) : 0;
+    });
+}
+
+std::optional<BookFault> BookStore::each_load(BookOrder order, const std::function<void(const BookLoad&)>& take) {
+    return guarded_read(*library_, db_, path_, [&](const Sql& sql) {
+        Statement loads(sql, std::string("SELECT ") + full_columns + " FROM loads ORDER BY " +
+                                 (order == BookOrder::oldest_first ? "id" : "saved_at DESC, id DESC"));
+        Statement inserts(
+            sql, std::string("SELECT ") + insert_columns + " FROM inserts WHERE load_id = ?1 ORDER BY printed_at, id");
+        while (loads.step()) {
+            BookLoad load = full_load_of(loads);
+            inserts.reset();
+            inserts.bind(1, load.id);
+            while (inserts.step()) {
+                load.inserts.push_back({inserts.integer(0), inserts.text(1), inserts.text(2), inserts.text(3),
+                                        inserts.text(4), inserts.text(5), inserts.text(6)});
+            }
+            take(load);
+        }
+    });
+}
+
+}  // namespace quorvan
