@@ -65,6 +65,31 @@ public:
         if (value && at_ != text_.size()) return failed("text after the end");
         return value;
     }
+    // An array of the text, its items handed to `handle` one at a time and dropped, so
+    // that a long file is never held as a tree: false when the text is not such an
+    // array (see where()) or `handle` refused an item.
+    template <typename Handle>
+    bool each_item(const Handle& handle) {
+        skip_blanks();
+        if (at_ >= text_.size() || text_[at_] != '[') return false;
+        ++at_;
+        if (!take(']')) {
+            do {
+                std::optional<JsonValue> item = parse(1);
+                if (!item || !handle(*item)) return false;
+            } while (take(','));
+            if (!take(']')) {
+                failed("a ',' or ']' was due");
+                return false;
+            }
+        }
+        skip_blanks();
+        if (at_ != text_.size()) {
+            failed("text after the end");
+            return false;
+        }
+        return true;
+    }
     std::string where() const {
         int line = 1;
         for (std::size_t i = 0; i < at_ && i < text_.size(); ++i) line += text_[i] == '\n' ? 1 : 0;
@@ -339,6 +364,23 @@ void write_book_json(std::ostream& out, const std::vector<BookLoad>& loads) {
 }
 
 BookFileReading read_book_json(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(" \t\r\n");
+    if (first != std::string_view::npos && text[first] == '[') {
+        // Each load read as its item is parsed: the file is never held as a tree.
+        JsonParser parser(text);
+        std::vector<BookLoad> loads;
+        std::optional<std::string> wrong;
+        const bool read = parser.each_item([&](const JsonValue& item) {
+            BookLoad load;
+            wrong = read_load(item, loads.size(), load);
+            if (!wrong) loads.push_back(std::move(load));
+            return !wrong;
+        });
+        if (wrong) return BookFileRefusal{*wrong};
+        if (!read) return BookFileRefusal{parser.where()};
+        if (auto refusal = check_read_loads(loads)) return *refusal;
+        return loads;
+    }
     JsonParser parser(text);
     const std::optional<JsonValue> document = parser.document();
     if (!document) return BookFileRefusal{parser.where()};
