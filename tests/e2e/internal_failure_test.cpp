@@ -47,5 +47,28 @@ TEST(InternalFailure, MemoryRunningOutEndsWithStatus70AndSaysSo) {
     EXPECT_EQ(read_file(folder.path("out")), "");
 }
 
+// An import file of 20 MB that is no array of loads is refused at its first item,
+// within an address space of 100 MB: it is never held as a tree.
+TEST(InternalFailure, AnArrayOfTenMillionZerosIsRefusedInLittleMemory) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_UNDEFINED__)
+    GTEST_SKIP() << "the sanitizers' own memory does not fit a small address space";
+#endif
+    TempFolder folder;
+    {
+        std::ofstream file(folder.path("zeros.json"), std::ios::binary);
+        file << '[';
+        for (int i = 0; i < 10000000; ++i) file << (i == 0 ? "0" : ",0");
+        file << ']';
+    }
+    const std::string command = "ulimit -v 100000; QUORVAN_BOOK=" + shell_quote(folder.path("book.sqlite")) + " " +
+                                shell_quote(QUORVAN_BINARY) + " book import " + shell_quote(folder.path("zeros.json")) +
+                                " </dev/null >" + folder.path("out") + " 2>" + folder.path("err") + "; echo $? >" +
+                                folder.path("status");
+    run_command({"sh", "-c", command});
+    EXPECT_EQ(read_file(folder.path("status")), "2\n");
+    EXPECT_EQ(read_file(folder.path("err")),
+              "quorvan book: import: " + folder.path("zeros.json") + ": load 1 is not an object; nothing imported\n");
+}
+
 }  // namespace
 }  // namespace quorvan::testing
