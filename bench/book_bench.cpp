@@ -118,8 +118,8 @@ int main(int argc, char** argv) {
     for (int i = 0; i < runs; ++i) {
         const Clock::time_point start = Clock::now();
         quorvan::BookView view;
-        view.loads = book.listing();
-        view.shown = quorvan::found_loads(view.loads, view.find);
+        view.total = view.found = book.count_found("");
+        view.rows = book.page({"", std::nullopt, quorvan::BookPageAsk::Towards::older, false, 18});
         ScriptTerminal script;
         quorvan::Console console(script);
         quorvan::draw_book_screen(console, view);
@@ -129,7 +129,8 @@ int main(int argc, char** argv) {
             find += c;
             const Clock::time_point key = Clock::now();
             view.find = find;
-            view.shown = quorvan::found_loads(view.loads, view.find);
+            view.found = book.count_found(find);
+            view.rows = book.page({find, std::nullopt, quorvan::BookPageAsk::Towards::older, false, 18});
             quorvan::draw_book_screen(console, view);
             finds.push_back(ms_since(key));
         }

@@ -51,6 +51,8 @@ constexpr std::string_view none_found_text = "No load holds the text to find.";
 constexpr std::size_t longest_find = 40;  // characters of the text to find
 
 constexpr Key page_up = scan_key(scan::page_up);
+
+constexpr auto page_rows = static_cast<std::size_t>(book_list_rows);
 constexpr Key page_down = scan_key(scan::page_down);
 
 // ---------------------------------------------------------------- the lines
@@ -75,14 +77,6 @@ void place_right(std::string& line, int edge, std::string_view text) {
     place(line, std::max(edge - static_cast<int>(text.size()) + 1, 1), text);
 }
 
-std::string lower(std::string_view text) {
-    std::string low(text);
-    for (char& c : low) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return low;
-}
-
 // ---------------------------------------------------------------- the screen
 
 void draw_text(Console& console, int row, int column, Colour colour, std::string_view text) {
@@ -94,38 +88,91 @@ void draw_text(Console& console, int row, int column, Colour colour, std::string
 }
 
 std::string count_text(const BookView& view) {
-    const std::string total = std::to_string(view.loads.size()) + (view.loads.size() == 1 ? " load" : " loads");
+    const std::string total = std::to_string(view.total) + (view.total == 1 ? " load" : " loads");
     if (view.find.empty()) return total;
-    return std::to_string(view.shown.size()) + " of " + total;
+    return std::to_string(view.found) + " of " + total;
 }
 
 // ---------------------------------------------------------------- the keys
 
-void keep_in_sight(BookView& view) {
-    if (view.shown.empty()) {
-        view.selected = view.top = 0;
-        return;
-    }
-    view.selected = std::min(view.selected, view.shown.size() - 1);
-    if (view.selected < view.top) view.top = view.selected;
-    if (view.selected >= view.top + book_list_rows) view.top = view.selected - book_list_rows + 1;
+// The screen holds one page of the list, read from the book as the keys move: each
+// move asks for the loads beyond the page's first or last, never for the whole book.
+BookPageMark mark_of(const BookListing& load) { return {load.saved_at, load.id}; }
+
+std::vector<BookListing> page(LoadBook& book, const BookView& view, std::optional<BookPageMark> from,
+                              BookPageAsk::Towards towards, std::size_t limit, bool with_mark = false) {
+    return book.page({view.find, from, towards, with_mark, limit});
 }
 
-// Moves the choice by `by` loads; false when it cannot move that way.
-bool move(BookView& view, long by) {
-    if (view.shown.empty()) return false;
-    const long last = static_cast<long>(view.shown.size()) - 1;
-    const long to = std::clamp(static_cast<long>(view.selected) + by, 0L, last);
-    if (to == static_cast<long>(view.selected)) return false;
-    view.selected = static_cast<std::size_t>(to);
-    keep_in_sight(view);
+// Down, PgDn: the choice `by` loads older, the page moving with it when it leaves it,
+// so that it is on the page's last row.
+bool move_older(LoadBook& book, BookView& view, std::size_t by) {
+    if (view.rows.empty()) return false;
+    std::vector<BookListing> all = view.rows;
+    for (BookListing& load : page(book, view, mark_of(view.rows.back()), BookPageAsk::Towards::older, by)) {
+        all.push_back(std::move(load));
+    }
+    const std::size_t to = std::min(view.selected + by, all.size() - 1);
+    if (to == view.selected) return false;
+    if (to < view.rows.size()) {
+        view.selected = to;
+        return true;
+    }
+    const std::size_t first = to + 1 - std::min(to + 1, page_rows);
+    view.rows.assign(all.begin() + static_cast<long>(first), all.begin() + static_cast<long>(to) + 1);
+    view.selected = view.rows.size() - 1;
     return true;
 }
 
-void find_again(BookView& view) {
-    view.shown = found_loads(view.loads, view.find);
-    view.selected = view.top = 0;
-    keep_in_sight(view);
+// Up, PgUp: the choice `by` loads newer, on the page's first row when it leaves it.
+bool move_newer(LoadBook& book, BookView& view, std::size_t by) {
+    if (view.rows.empty()) return false;
+    std::vector<BookListing> all = page(book, view, mark_of(view.rows.front()), BookPageAsk::Towards::newer, by);
+    const std::size_t before = all.size();
+    for (const BookListing& load : view.rows) all.push_back(load);
+    const std::size_t at = view.selected + before;
+    const std::size_t to = at - std::min(at, by);
+    if (to == at) return false;
+    if (to >= before) {
+        view.selected = to - before;
+        return true;
+    }
+    const std::size_t end = std::min(to + page_rows, all.size());
+    view.rows.assign(all.begin() + static_cast<long>(to), all.begin() + static_cast<long>(end));
+    view.selected = 0;
+    return true;
+}
+
+// Home, End: the newest page with its first load chosen, or the oldest with its last.
+bool move_to_end(LoadBook& book, BookView& view, BookPageAsk::Towards towards) {
+    if (view.rows.empty()) return false;
+    const bool newest = towards == BookPageAsk::Towards::newer;
+    const BookListing& edge = newest ? view.rows.front() : view.rows.back();
+    const bool at_edge = (newest ? view.selected == 0 : view.selected + 1 == view.rows.size()) &&
+                         page(book, view, mark_of(edge), towards, 1).empty();
+    if (at_edge) return false;
+    // The newest page is read from its newest, the oldest from its oldest.
+    view.rows =
+        page(book, view, std::nullopt, newest ? BookPageAsk::Towards::older : BookPageAsk::Towards::newer, page_rows);
+    view.selected = newest || view.rows.empty() ? 0 : view.rows.size() - 1;
+    return true;
+}
+
+// The page read again from its first load on, after one of it was removed.
+void read_page_again(LoadBook& book, BookView& view) {
+    const std::optional<BookPageMark> top =
+        view.rows.empty() ? std::nullopt : std::optional<BookPageMark>(mark_of(view.rows.front()));
+    view.rows = page(book, view, top, BookPageAsk::Towards::older, page_rows, true);
+    if (view.rows.empty() && view.found > 0) {
+        view.rows = page(book, view, std::nullopt, BookPageAsk::Towards::newer, page_rows);
+    }
+    view.selected = view.rows.empty() ? 0 : std::min(view.selected, view.rows.size() - 1);
+}
+
+void find_again(LoadBook& book, BookView& view) {
+    view.found = book.count_found(view.find);
+    view.rows = page(book, view, std::nullopt, BookPageAsk::Towards::older, page_rows);
+    view.selected = 0;
 }
 
 // A character that goes into the text to find: what an entry would take.
@@ -133,7 +180,7 @@ bool is_find_character(const Key& key) { return key.is_character() && (key.code(
 
 // Delete: the question on row 23, then y removes the load.
 void ask_remove(Console& console, LoadBook& book, BookView& view) {
-    const BookListing& load = view.loads[view.shown[view.selected]];
+    const BookListing load = view.rows[view.selected];
     view.message = "Remove the load of " + local_minute_text(load.saved_at) + ", " + load.cartridge + " (y/N)? ";
     draw_book_screen(console, view);
     const Key answer = console.wait_key();
@@ -145,11 +192,9 @@ void ask_remove(Console& console, LoadBook& book, BookView& view) {
         view.message = "The load was not removed.";
         return;
     }
-    view.loads.erase(view.loads.begin() + static_cast<long>(view.shown[view.selected]));
-    const std::size_t selected = view.selected;
-    view.shown = found_loads(view.loads, view.find);
-    view.selected = selected;
-    keep_in_sight(view);
+    --view.total;
+    --view.found;
+    read_page_again(book, view);
     view.message = "The load is removed.";
 }
 
@@ -166,40 +211,40 @@ struct BookKeys {
 KeyOutcome outcome(bool done) { return done ? KeyOutcome::done : KeyOutcome::refused; }
 
 KeyOutcome move_by_key(BookKeys& k, const Key& key) {
-    const long all = static_cast<long>(k.view.shown.size());
-    const long by = key == keys::down   ? 1
-                    : key == keys::up   ? -1
-                    : key == page_down  ? static_cast<long>(book_list_rows)
-                    : key == page_up    ? -static_cast<long>(book_list_rows)
-                    : key == keys::home ? -all
-                                        : all;
-    return outcome(move(k.view, by));
+    if (key == keys::down) return outcome(move_older(k.book, k.view, 1));
+    if (key == keys::up) return outcome(move_newer(k.book, k.view, 1));
+    if (key == page_down) return outcome(move_older(k.book, k.view, page_rows));
+    if (key == page_up) return outcome(move_newer(k.book, k.view, page_rows));
+    return outcome(
+        move_to_end(k.book, k.view, key == keys::home ? BookPageAsk::Towards::newer : BookPageAsk::Towards::older));
 }
 
+// The text to find changed: the book is asked again once the keys typed ahead are
+// taken, not for each of them.
 KeyOutcome find_character(BookKeys& k, const Key& key) {
     if (k.view.find.size() >= longest_find) return KeyOutcome::refused;
     k.view.find += static_cast<char>(key.code());
-    find_again(k.view);
+    k.view.stale = true;
     return KeyOutcome::done;
 }
 
 KeyOutcome find_less(BookKeys& k, const Key& /*key*/) {
     if (k.view.find.empty()) return KeyOutcome::refused;
     k.view.find.pop_back();
-    find_again(k.view);
+    k.view.stale = true;
     return KeyOutcome::done;
 }
 
 KeyOutcome use_load(BookKeys& k, const Key& /*key*/) {
-    if (k.view.shown.empty()) return KeyOutcome::refused;
-    k.chosen = k.book.load(k.view.loads[k.view.shown[k.view.selected]].id);
+    if (k.view.rows.empty()) return KeyOutcome::refused;
+    k.chosen = k.book.load(k.view.rows[k.view.selected].id);
     if (k.chosen) return KeyOutcome::closes;
     k.view.message = "That load is no longer in the book.";
     return KeyOutcome::done;
 }
 
 KeyOutcome remove_load(BookKeys& k, const Key& /*key*/) {
-    if (k.view.shown.empty()) return KeyOutcome::refused;
+    if (k.view.rows.empty()) return KeyOutcome::refused;
     ask_remove(k.console, k.book, k.view);
     return KeyOutcome::done;
 }
@@ -280,16 +325,6 @@ EntryKey load_book_entry_key(LoadBook& book) {
             }};
 }
 
-std::vector<std::size_t> found_loads(const std::vector<BookListing>& loads, std::string_view find) {
-    std::vector<std::size_t> found;
-    found.reserve(loads.size());
-    const std::string wanted = lower(find);
-    for (std::size_t i = 0; i < loads.size(); ++i) {
-        if (wanted.empty() || loads[i].found_by.find(wanted) != std::string::npos) found.push_back(i);
-    }
-    return found;
-}
-
 std::string book_line(const BookListing& load) {
     const BookListing& a = load;
     std::string line;
@@ -322,15 +357,15 @@ void draw_book_screen(Console& console, const BookView& view) {
     place_right(headings, target_edge, "Target");
     draw_text(console, heading_row, left_margin, label, std::string_view(headings).substr(left_margin - 1));
     draw_text(console, rule_row, left_margin, ink, repeat_char(last_column - left_margin + 1, rule_glyph));
-    if (view.loads.empty()) {
+    if (view.total == 0) {
         draw_text(console, empty_row, (screen_cols - static_cast<int>(empty_text.size())) / 2 + 1, ink, empty_text);
-    } else if (view.shown.empty()) {
+    } else if (view.rows.empty()) {
         draw_text(console, empty_row, (screen_cols - static_cast<int>(none_found_text.size())) / 2 + 1, ink,
                   none_found_text);
     }
-    for (std::size_t i = view.top; i < view.shown.size() && i < view.top + book_list_rows; ++i) {
-        const int row = book_list_row + static_cast<int>(i - view.top);
-        std::string line = book_line(view.loads[view.shown[i]]);
+    for (std::size_t i = 0; i < view.rows.size() && i < page_rows; ++i) {
+        const int row = book_list_row + static_cast<int>(i);
+        std::string line = book_line(view.rows[i]);
         if (i != view.selected) {
             draw_text(console, row, left_margin, ink, line);
             continue;
@@ -348,13 +383,17 @@ void draw_book_screen(Console& console, const BookView& view) {
 
 std::optional<BookLoad> run_book_screen(Console& console, LoadBook& book) {
     BookView view;
-    view.loads = book.listing();
-    find_again(view);
+    find_again(book, view);
+    view.total = view.found;
     BookKeys context{console, book, view, std::nullopt};
     const std::vector<KeyHint> hints = key_hints(book_keys());
     const std::string status_keys = status_hints(hints);
     std::string status;  // why the book failed, shown on row 25 from then on
     for (;;) {
+        if (view.stale && !console.key_waiting()) {
+            find_again(book, view);
+            view.stale = false;
+        }
         draw_book_screen(console, view);
         if (std::optional<BookFault> fault = book.take_fault()) {
             status = book_fault_text(*fault, status_message_room(status_keys));

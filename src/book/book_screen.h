@@ -3,6 +3,7 @@
 // into the form, Delete removes one after a question, Escape goes back.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,19 +25,17 @@ EntryKey load_book_entry_key(LoadBook& book);
 inline constexpr int book_list_row = 5;    // the first row of loads
 inline constexpr int book_list_rows = 18;  // rows 5 to 22
 
-// What the screen's keys change.
+// What the screen's keys change: one page of the list, read from the book as the keys
+// move, however many loads it holds.
 struct BookView {
-    std::vector<BookListing> loads;  // every load, newest first
-    std::vector<std::size_t> shown;  // the indexes of those the text found, in order
-    std::string find;                // the text typed to find loads by
-    std::size_t selected = 0;        // in `shown`
-    std::size_t top = 0;             // the first of `shown` on the screen
-    std::string message;             // row 23, until the next key
+    std::int64_t total = 0;         // the loads in the book
+    std::int64_t found = 0;         // those the text finds; all of them for an empty text
+    std::vector<BookListing> rows;  // the page on the screen, newest first
+    std::size_t selected = 0;       // in `rows`
+    std::string find;               // the text typed to find loads by
+    bool stale = false;             // the text changed since the page was read
+    std::string message;            // row 23, until the next key
 };
-
-// The loads whose cartridge, bullet type, or inserts' bullet or powder hold `find`
-// (letters of either case alike); all of them for an empty text.
-std::vector<std::size_t> found_loads(const std::vector<BookListing>& loads, std::string_view find);
 
 // One load's line: date, cartridge, weight, bullet type or coefficient, velocity, zero
 // and target range.

@@ -60,11 +60,18 @@ std::vector<BookLoad> LoadBook::loads() {
     return loads;
 }
 
-std::vector<BookListing> LoadBook::listing() {
-    std::vector<BookListing> listing;
+std::vector<BookListing> LoadBook::page(const BookPageAsk& ask) {
+    std::vector<BookListing> page;
     BookStore* book = store(false);
-    if (book == nullptr || failed(book->read_listing(listing))) return {};
-    return listing;
+    if (book == nullptr || failed(book->read_page(ask, page))) return {};
+    return page;
+}
+
+std::int64_t LoadBook::count_found(std::string_view find) {
+    std::int64_t count = 0;
+    BookStore* book = store(false);
+    if (book == nullptr || failed(book->count_found(find, count))) return 0;
+    return count;
 }
 
 std::optional<BookLoad> LoadBook::load(std::int64_t id) {

@@ -37,8 +37,10 @@ public:
     bool add_insert(std::int64_t load_id, BookInsert insert);
     // Every load, newest first; empty when there are none or the book failed.
     std::vector<BookLoad> loads();
-    // What the screen lists of every load, newest first.
-    std::vector<BookListing> listing();
+    // A page of the screen's list (none when the book failed or holds no load).
+    std::vector<BookListing> page(const BookPageAsk& ask);
+    // How many loads a text finds; every load for an empty text.
+    std::int64_t count_found(std::string_view find);
     // One load, or none when it is not there (another program removed it) or the book failed.
     std::optional<BookLoad> load(std::int64_t id);
     // Removes a load; false when it was not removed.

@@ -242,7 +242,7 @@ TEST(BookReliability, AHeldLockIsWaitedForThenTriedAgainAtTheNextSave) {
     sqlite3_close(other);
     EXPECT_TRUE(book.save(load));
     EXPECT_FALSE(book.take_fault());
-    EXPECT_EQ(book.listing().size(), 2u);
+    EXPECT_EQ(book.count_found(""), 2);
 }
 
 TEST(BookReliability, AFolderThatCannotBeMadeIsSaid) {
@@ -546,7 +546,7 @@ TEST(BookReliability, ABookTheUserMayOnlyReadIsReadAndNothingIsMadeBesideIt) {
     const std::string before = read_file(path);
     EXPECT_EQ(as_nobody([&] {
                   LoadBook book(book_place(path.c_str(), nullptr, nullptr), fixed_clock);
-                  if (!book.has_loads() || book.listing().size() != 1) return false;
+                  if (!book.has_loads() || book.count_found("") != 1) return false;
                   BookLoad load = example_book_load();
                   if (book.save(load)) return false;
                   const std::optional<BookFault> fault = book.take_fault();

@@ -131,22 +131,34 @@ TEST(BookScreen, TypingFindsByCartridgeBulletAndPowderInEitherCase) {
         {"hornady", {"30-06 Springfield Government"}},
         {"", {"6.5 Creedmoor", "30-06 Springfield Government", "223 Rem"}},
         {"nothing", {}},
+        {"%", {}},  // taken as itself, not as any text
+        {"_", {}},
     };
     for (const Case& c : cases) {
         BookRun r(folder.path("book.sqlite"));
         const Screen& s = r.run(c.typed + "\r", {}, c.cartridges.empty());
+        // The cartridges of the list's rows, as far as their column shows them.
         std::vector<std::string> found;
-        const std::vector<BookListing> listing = r.book.listing();
-        for (std::size_t i : found_loads(listing, c.typed)) found.push_back(listing[i].cartridge);
-        EXPECT_EQ(found, c.cartridges) << c.typed;
+        for (int row = book_list_row; row < book_list_row + book_list_rows; ++row) {
+            const std::string line = glyph_rows(s, row, row);
+            if (line.size() < 20 || line[1] != '2') continue;  // not a load's row, which begins with its date
+            std::string cartridge = line.substr(19, 19);
+            cartridge.erase(cartridge.find_last_not_of(' ') + 1);
+            found.push_back(cartridge);
+        }
+        std::vector<std::string> shown;
+        for (const std::string& cartridge : c.cartridges) shown.push_back(cartridge.substr(0, 19));
+        EXPECT_EQ(found, shown) << c.typed;
         if (c.cartridges.empty()) {
+            EXPECT_EQ(r.terminal.bells, 1) << "Enter with nothing found";
+        }
+        if (c.typed == "nothing") {
             EXPECT_EQ(glyph_rows(s, 1, 2), text(R"(
  LOAD BOOK                                                         0 of 3 loads
  Find  nothing
 )"));
             EXPECT_EQ(glyph_rows(s, 12, 12), "                        No load holds the text to find.\n");
-            EXPECT_EQ(r.terminal.bells, 1) << "Enter with nothing found";
-        } else {
+        } else if (!c.cartridges.empty()) {
             ASSERT_TRUE(r.chosen) << c.typed;
             EXPECT_EQ(r.chosen->answers.cartridge, c.cartridges[0]) << "Enter takes the first found";
         }
