@@ -33,6 +33,72 @@ const char* const book_schema_steps[book_schema_version] = {
     // 3: the book's own number, drawn once, and its count of writes.
     ("CREATE TABLE book_identity (token INTEGER NOT NULL, writes INTEGER NOT NULL);"
      "INSERT INTO book_identity VALUES (random(), 0);"),
+    // 4: the bench. A load's recipe is part of what makes it a load of its own (the steps
+    // of a ladder share every answer of the form): the loads are made anew with it in
+    // their key, their ids kept, and the inserts with them (dropping the loads under
+    // their inserts would take the inserts along). Then the chronograph strings with
+    // their shots, and the groups, each under its load.
+    "CREATE TABLE loads_4 ("
+    " id INTEGER PRIMARY KEY,"
+    " saved_at INTEGER NOT NULL,"
+    " times INTEGER NOT NULL,"
+    " cartridge TEXT NOT NULL, weight TEXT NOT NULL, diameter TEXT NOT NULL,"
+    " velocity TEXT NOT NULL, sight TEXT NOT NULL, zero_range TEXT NOT NULL,"
+    " target_range TEXT NOT NULL, menu TEXT NOT NULL, coefficient_answer TEXT NOT NULL,"
+    " bullet_type TEXT NOT NULL, coefficient REAL NOT NULL,"
+    " zero_velocity REAL NOT NULL, target_velocity REAL NOT NULL,"
+    " max_path_height REAL NOT NULL, target_path REAL NOT NULL,"
+    // The recipe, each field as a text; the numbers (grains, inches) as they read back,
+    // empty where not known.
+    " powder TEXT NOT NULL DEFAULT '', charge TEXT NOT NULL DEFAULT '', primer TEXT NOT NULL DEFAULT '',"
+    " cartridge_case TEXT NOT NULL DEFAULT '', bullet TEXT NOT NULL DEFAULT '',"
+    " overall_length TEXT NOT NULL DEFAULT '', base_to_ogive TEXT NOT NULL DEFAULT '',"
+    " rifle TEXT NOT NULL DEFAULT '', notes TEXT NOT NULL DEFAULT '',"
+    " UNIQUE (cartridge, weight, diameter, velocity, sight, zero_range, target_range, menu,"
+    "         coefficient_answer, powder, charge, primer, cartridge_case, bullet, overall_length,"
+    "         base_to_ogive, rifle));"
+    "INSERT INTO loads_4 (id, saved_at, times, cartridge, weight, diameter, velocity, sight, zero_range,"
+    " target_range, menu, coefficient_answer, bullet_type, coefficient, zero_velocity, target_velocity,"
+    " max_path_height, target_path)"
+    " SELECT id, saved_at, times, cartridge, weight, diameter, velocity, sight, zero_range, target_range, menu,"
+    " coefficient_answer, bullet_type, coefficient, zero_velocity, target_velocity, max_path_height, target_path"
+    " FROM loads;"
+    "CREATE TABLE inserts_4 ("
+    " id INTEGER PRIMARY KEY,"
+    " load_id INTEGER NOT NULL REFERENCES loads_4(id) ON DELETE CASCADE,"
+    " printed_at INTEGER NOT NULL,"
+    " primer_type TEXT NOT NULL, primer_maker TEXT NOT NULL, powder_type TEXT NOT NULL,"
+    " powder_weight TEXT NOT NULL, bullet_configuration TEXT NOT NULL, bullet_maker TEXT NOT NULL);"
+    "INSERT INTO inserts_4 SELECT id, load_id, printed_at, primer_type, primer_maker, powder_type, powder_weight,"
+    " bullet_configuration, bullet_maker FROM inserts;"
+    "DROP TABLE inserts;"
+    "DROP TABLE loads;"
+    "ALTER TABLE loads_4 RENAME TO loads;"  // the inserts' reference follows the name
+    "ALTER TABLE inserts_4 RENAME TO inserts;"
+    "CREATE INDEX inserts_by_load ON inserts(load_id);"
+    "CREATE INDEX loads_by_time ON loads(saved_at);"
+    // A string: the day it was shot, the powder's temperature (F) when known, and its
+    // shots in the order fired (ft/s).
+    "CREATE TABLE shot_strings ("
+    " id INTEGER PRIMARY KEY,"
+    " load_id INTEGER NOT NULL REFERENCES loads(id) ON DELETE CASCADE,"
+    " shot_on TEXT NOT NULL,"  // YYYY-MM-DD
+    " powder_temperature REAL);"
+    "CREATE INDEX shot_strings_by_load ON shot_strings(load_id);"
+    "CREATE TABLE shots ("
+    " string_id INTEGER NOT NULL REFERENCES shot_strings(id) ON DELETE CASCADE,"
+    " number INTEGER NOT NULL,"
+    " velocity REAL NOT NULL,"
+    " PRIMARY KEY (string_id, number));"
+    // A group: the day, the distance (yd), its shots and its size (in, centre to centre).
+    "CREATE TABLE shot_groups ("
+    " id INTEGER PRIMARY KEY,"
+    " load_id INTEGER NOT NULL REFERENCES loads(id) ON DELETE CASCADE,"
+    " shot_on TEXT NOT NULL,"
+    " distance REAL NOT NULL,"
+    " shots INTEGER NOT NULL,"
+    " size REAL NOT NULL);"
+    "CREATE INDEX shot_groups_by_load ON shot_groups(load_id);",
 };
 
 namespace {

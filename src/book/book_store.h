@@ -20,7 +20,7 @@ namespace quorvan {
 
 // The version of the book's tables that this program writes, kept in the file's
 // PRAGMA user_version; an older file is brought up to it when opened.
-inline constexpr int book_schema_version = 3;
+inline constexpr int book_schema_version = 4;
 // The mark of a load book in the file's PRAGMA application_id.
 inline constexpr std::int32_t book_application_id = 0x51564c42;
 // How long a write waits for another program's transaction before giving up.

@@ -222,7 +222,11 @@ TEST(BookReliability, AHeldLockIsWaitedForThenTriedAgainAtTheNextSave) {
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open(path.c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other,
-                           "BEGIN EXCLUSIVE; INSERT INTO loads SELECT NULL, saved_at + 1, times, cartridge,"
+                           "BEGIN EXCLUSIVE;"
+                           "INSERT INTO loads (id, saved_at, times, cartridge, weight, diameter, velocity, sight,"
+                           " zero_range, target_range, menu, coefficient_answer, bullet_type, coefficient,"
+                           " zero_velocity, target_velocity, max_path_height, target_path)"
+                           " SELECT NULL, saved_at + 1, times, cartridge,"
                            " weight, diameter, velocity || '0', sight, zero_range, target_range, menu,"
                            " coefficient_answer, bullet_type, coefficient, zero_velocity, target_velocity,"
                            " max_path_height, target_path FROM loads;",
@@ -460,14 +464,19 @@ TEST(BookReliability, AWalFileBesideTheBookIsTakenOnlyWhenItIsTheBooksOwn) {
              make_book(other);
              sqlite3* db = nullptr;
              ASSERT_EQ(sqlite3_open(other.c_str(), &db), SQLITE_OK);
-             ASSERT_EQ(sqlite3_exec(db,
-                                    "UPDATE loads SET cartridge = 'Changed elsewhere', times = 7;"
-                                    "INSERT INTO loads SELECT NULL, saved_at + 1, times, cartridge || ' too',"
-                                    " weight, diameter, velocity, sight, zero_range, target_range, menu,"
-                                    " coefficient_answer, bullet_type, coefficient, zero_velocity, target_velocity,"
-                                    " max_path_height, target_path FROM loads;",
-                                    nullptr, nullptr, nullptr),
-                       SQLITE_OK);
+             ASSERT_EQ(
+                 sqlite3_exec(
+                     db,
+                     "UPDATE loads SET cartridge = 'Changed elsewhere', times = 7;"
+                     "INSERT INTO loads (id, saved_at, times, cartridge, weight, diameter, velocity, sight, zero_range,"
+                     " target_range, menu, coefficient_answer, bullet_type, coefficient, zero_velocity,"
+                     " target_velocity, max_path_height, target_path)"
+                     " SELECT NULL, saved_at + 1, times, cartridge || ' too',"
+                     " weight, diameter, velocity, sight, zero_range, target_range, menu,"
+                     " coefficient_answer, bullet_type, coefficient, zero_velocity, target_velocity,"
+                     " max_path_height, target_path FROM loads;",
+                     nullptr, nullptr, nullptr),
+                 SQLITE_OK);
              write_file(wal, read_file(other + "-wal"));
              sqlite3_close(db);
          },
