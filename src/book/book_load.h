@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "book/book_bench.h"
+
 namespace quorvan {
 
 // Seconds since 1970-01-01 00:00 UTC.
@@ -71,6 +73,9 @@ struct BookLoad {
     float coefficient = 0;            // the coefficient it was computed with
     BookFigures figures;              //
     std::vector<BookInsert> inserts;  // oldest first
+    BookRecipe recipe;                // what was loaded; with the answers, what makes the load
+    std::vector<BookString> strings;  // chronograph strings, oldest first
+    std::vector<BookGroup> groups;    // groups, oldest first
 
     bool operator==(const BookLoad&) const = default;
 };

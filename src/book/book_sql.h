@@ -54,6 +54,14 @@ public:
         check(sql_.lib.sqlite3_bind_double(statement_, index, value));
         return *this;
     }
+    Statement& bind(int index, double value) {
+        check(sql_.lib.sqlite3_bind_double(statement_, index, value));
+        return *this;
+    }
+    Statement& bind_null(int index) {
+        check(sql_.lib.sqlite3_bind_null(statement_, index));
+        return *this;
+    }
     // True with a row to read, false when done.
     bool step() {
         const int result = sql_.lib.sqlite3_step(statement_);
@@ -66,6 +74,8 @@ public:
 
     std::int64_t integer(int column) const { return sql_.lib.sqlite3_column_int64(statement_, column); }
     float real(int column) const { return static_cast<float>(sql_.lib.sqlite3_column_double(statement_, column)); }
+    double number(int column) const { return sql_.lib.sqlite3_column_double(statement_, column); }
+    bool is_null(int column) const { return sql_.lib.sqlite3_column_type(statement_, column) == SQLITE_NULL; }
     std::string text(int column) const {
         const unsigned char* text = sql_.lib.sqlite3_column_text(statement_, column);
         return text != nullptr ? std::string(reinterpret_cast<const char*>(text)) : std::string();

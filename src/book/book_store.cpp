@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "book/bench_sql.h"
 #include "book/book_sql.h"
 #include "book/sqlite_library.h"
 
@@ -74,8 +75,10 @@ std::optional<BookFault> BookStore::save_load(BookLoad& load, BookTime now) {
         Statement statement(sql,
                             std::string("INSERT INTO loads (") + answer_columns +
                                 ", saved_at, times, bullet_type, coefficient, zero_velocity, target_velocity,"
-                                " max_path_height, target_path)"
-                                " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, 1, ?11, ?12, ?13, ?14, ?15, ?16)"
+                                " max_path_height, target_path, " +
+                                recipe_columns +
+                                ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, 1, ?11, ?12, ?13, ?14, ?15, ?16,"
+                                " ?17, ?18, ?19, ?20, ?21, ?22, ?23, ?24, ?25)"
                                 " ON CONFLICT DO UPDATE SET saved_at = excluded.saved_at, times = times + 1,"
                                 " bullet_type = excluded.bullet_type, coefficient = excluded.coefficient,"
                                 " zero_velocity = excluded.zero_velocity,"
@@ -87,6 +90,7 @@ std::optional<BookFault> BookStore::save_load(BookLoad& load, BookTime now) {
         statement.bind(10, now).bind(11, load.bullet_type).bind(12, load.coefficient);
         statement.bind(13, load.figures.zero_velocity).bind(14, load.figures.target_velocity);
         statement.bind(15, load.figures.max_path_height).bind(16, load.figures.target_path);
+        bind_recipe(statement, 17, load.recipe);
         if (!statement.step()) sql.fail();
         load.id = statement.integer(0);
         load.count = statement.integer(1);
@@ -109,7 +113,9 @@ namespace {
 
 constexpr const char* load_columns =
     "id, saved_at, times, cartridge, weight, diameter, velocity, sight, zero_range, target_range, menu,"
-    " coefficient_answer, bullet_type, coefficient, zero_velocity, target_velocity, max_path_height, target_path";
+    " coefficient_answer, bullet_type, coefficient, zero_velocity, target_velocity, max_path_height, target_path,"
+    " powder, charge, primer, cartridge_case, bullet, overall_length, base_to_ogive, rifle, notes";
+constexpr int first_recipe_column = 18;
 
 BookLoad load_of(const Statement& row) {
     BookLoad load;
@@ -121,6 +127,7 @@ BookLoad load_of(const Statement& row) {
     load.bullet_type = row.text(12);
     load.coefficient = row.real(13);
     load.figures = {row.real(14), row.real(15), row.real(16), row.real(17)};
+    load.recipe = recipe_of(row, first_recipe_column);
     return load;
 }
 
@@ -172,6 +179,7 @@ std::optional<BookFault> BookStore::read_loads(std::vector<BookLoad>& loads) {
             const auto found = index_of.find(inserts.integer(0));
             if (found != index_of.end()) loads[found->second].inserts.push_back(insert_of(inserts));
         }
+        read_every_bench(sql, loads, index_of);
         newest_first(loads);
     });
 }
@@ -222,6 +230,28 @@ std::optional<BookFault> BookStore::read_load(std::int64_t id, BookLoad& load, b
                                    " FROM inserts WHERE load_id = ?1 ORDER BY printed_at, id");
         inserts.bind(1, id);
         while (inserts.step()) load.inserts.push_back(insert_of(inserts));
+        read_bench(sql, load);
+    });
+}
+
+std::optional<BookFault> BookStore::read_ladder(std::int64_t id, std::vector<BookLoad>& steps, bool& found) {
+    return guarded(*library_, db_, path_, [&](const Sql& sql) {
+        steps.clear();
+        const ReadTransaction snapshot(sql);
+        // The same cartridge and powder, and the same bullet: its weight and diameter as
+        // numbers (55 and 55.0 alike), and its type, or for a typed coefficient that one.
+        Statement statement(sql, std::string("SELECT ") + load_columns +
+                                     " FROM loads WHERE EXISTS (SELECT 1 FROM loads AS this WHERE this.id = ?1 AND"
+                                     " this.cartridge = loads.cartridge AND this.powder = loads.powder AND"
+                                     " CAST(this.weight AS REAL) = CAST(loads.weight AS REAL) AND"
+                                     " CAST(this.diameter AS REAL) = CAST(loads.diameter AS REAL) AND"
+                                     " this.bullet_type = loads.bullet_type AND"
+                                     " (this.bullet_type != '' OR this.coefficient = loads.coefficient))"
+                                     " ORDER BY charge = '', CAST(charge AS REAL), id");
+        statement.bind(1, id);
+        while (statement.step()) steps.push_back(load_of(statement));
+        found = std::any_of(steps.begin(), steps.end(), [&](const BookLoad& step) { return step.id == id; });
+        for (BookLoad& step : steps) read_bench(sql, step);
     });
 }
 
@@ -248,8 +278,10 @@ std::optional<BookFault> BookStore::import_loads(const std::vector<BookLoad>& lo
     std::optional<BookFault> fault = guarded(*library_, db_, path_, [&](const Sql& sql) {
         WriteTransaction transaction(sql);
         for (const BookLoad& load : loads) {
-            Statement found(sql, std::string("SELECT id, saved_at, times FROM loads WHERE ") + answers_equal);
+            Statement found(sql, std::string("SELECT id, saved_at, times FROM loads WHERE ") + answers_equal + " AND " +
+                                     recipe_equal(10));
             bind_answers(found, load.answers);
+            bind_recipe_key(found, 10, load.recipe);
             std::int64_t id = 0;
             bool was_there = false;
             bool changed = true;  // a new load, or one the file's load changes
@@ -264,24 +296,29 @@ std::optional<BookFault> BookStore::import_loads(const std::vector<BookLoad>& lo
                                 " zero_velocity = iif(?4, ?7, zero_velocity),"
                                 " target_velocity = iif(?4, ?8, target_velocity),"
                                 " max_path_height = iif(?4, ?9, max_path_height),"
-                                " target_path = iif(?4, ?10, target_path) WHERE id = ?1");
+                                " target_path = iif(?4, ?10, target_path), notes = iif(?4, ?11, notes)"
+                                " WHERE id = ?1");
                 merge.bind(1, id).bind(2, load.count).bind(3, load.saved_at).bind(4, std::int64_t{newer});
                 merge.bind(5, load.bullet_type).bind(6, load.coefficient).bind(7, load.figures.zero_velocity);
                 merge.bind(8, load.figures.target_velocity).bind(9, load.figures.max_path_height);
-                merge.bind(10, load.figures.target_path);
+                merge.bind(10, load.figures.target_path).bind(11, load.recipe.notes);
                 merge.step();
             } else {
                 Statement add(sql, std::string("INSERT INTO loads (id, ") + answer_columns +
                                        ", saved_at, times, bullet_type, coefficient, zero_velocity,"
-                                       " target_velocity, max_path_height, target_path) VALUES ("
+                                       " target_velocity, max_path_height, target_path, " +
+                                       recipe_columns +
+                                       ") VALUES ("
                                        " iif(?10 > 0 AND NOT EXISTS (SELECT 1 FROM loads WHERE id = ?10), ?10, NULL),"
-                                       " ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18)"
+                                       " ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18,"
+                                       " ?19, ?20, ?21, ?22, ?23, ?24, ?25, ?26, ?27)"
                                        " RETURNING id");
                 bind_answers(add, load.answers);
                 add.bind(10, load.id).bind(11, load.saved_at).bind(12, load.count).bind(13, load.bullet_type);
                 add.bind(14, load.coefficient).bind(15, load.figures.zero_velocity);
                 add.bind(16, load.figures.target_velocity).bind(17, load.figures.max_path_height);
                 add.bind(18, load.figures.target_path);
+                bind_recipe(add, 19, load.recipe);
                 if (!add.step()) sql.fail();
                 id = add.integer(0);
                 add.reset();
@@ -296,6 +333,16 @@ std::optional<BookFault> BookStore::import_loads(const std::vector<BookLoad>& lo
                 kept.bind(8, insert.bullet_maker);
                 if (kept.step()) continue;
                 insert_insert(sql, id, insert);
+                changed = true;
+            }
+            for (BookString string : load.strings) {
+                if (holds_string(sql, id, string)) continue;
+                insert_string(sql, id, string, true);
+                changed = true;
+            }
+            for (BookGroup group : load.groups) {
+                if (holds_group(sql, id, group)) continue;
+                insert_group(sql, id, group, true);
                 changed = true;
             }
             ++(!changed ? done.unchanged : was_there ? done.merged : done.added);

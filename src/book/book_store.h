@@ -69,6 +69,14 @@ enum class BookOrder {
     newest_first,  // the list's order: the time saved, then the id
 };
 
+// What a write of the bench did: done, no such load (string, group), or refused since
+// another load, `other`, has the answers and the recipe the load would have.
+struct BenchOutcome {
+    enum class Kind { done, not_found, clash };
+    Kind kind = Kind::done;
+    std::int64_t other = 0;
+};
+
 class BookStore {
 public:
     ~BookStore();
@@ -102,6 +110,22 @@ public:
     std::optional<BookFault> count_found(std::string_view find, std::int64_t& count);
     // Every load with its inserts, one at a time in `order`, in one snapshot.
     std::optional<BookFault> each_load(BookOrder order, const std::function<void(const BookLoad&)>& take);
+
+    // The bench (bench_store.cpp). The load's recipe made `recipe`.
+    std::optional<BookFault> set_recipe(std::int64_t id, const BookRecipe& recipe, BenchOutcome& outcome);
+    // A string or group kept under the load `load_id`; sets its id.
+    std::optional<BookFault> add_string(std::int64_t load_id, BookString& string, BenchOutcome& outcome);
+    std::optional<BookFault> add_group(std::int64_t load_id, BookGroup& group, BenchOutcome& outcome);
+    // Removes a string or group; `load_id` says whose it was, 0 when there was none.
+    std::optional<BookFault> remove_string(std::int64_t id, std::int64_t& load_id);
+    std::optional<BookFault> remove_group(std::int64_t id, std::int64_t& load_id);
+    // A new load with the answers, coefficient and figures of load `id` and `recipe`,
+    // computed once at `now`; sets `copy` to its id.
+    std::optional<BookFault> copy_load(std::int64_t id, const BookRecipe& recipe, BookTime now, std::int64_t& copy,
+                                       BenchOutcome& outcome);
+    // The ladder of load `id`: every load of its cartridge, bullet (weight, diameter, type
+    // or coefficient) and powder, with its strings and groups, by charge (none last).
+    std::optional<BookFault> read_ladder(std::int64_t id, std::vector<BookLoad>& steps, bool& found);
 
     const std::string& path() const { return path_; }
 

@@ -13,6 +13,7 @@ namespace quorvan {
 #define QUORVAN_SQLITE_FUNCTIONS(F) \
     F(sqlite3_bind_double) \
     F(sqlite3_bind_int64) \
+    F(sqlite3_bind_null) \
     F(sqlite3_bind_text) \
     F(sqlite3_busy_timeout) \
     F(sqlite3_close_v2) \
