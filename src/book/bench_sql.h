@@ -30,6 +30,16 @@ BookRecipe recipe_of(const Statement& row, int first);
 
 // The strings with their shots and the groups of the load `load.id`, oldest first.
 void read_bench(const Sql& sql, BookLoad& load);
+// The same for one load after another, through statements prepared once.
+class BenchReader {
+public:
+    explicit BenchReader(const Sql& sql);
+    void read(BookLoad& load);
+
+private:
+    Statement strings_;
+    Statement groups_;
+};
 // The same for every load of `loads`, found by id through `index_of`.
 void read_every_bench(const Sql& sql, std::vector<BookLoad>& loads,
                       const std::unordered_map<std::int64_t, std::size_t>& index_of);

@@ -136,17 +136,23 @@ void take_groups(Statement& groups, const Place& place) {
 
 }  // namespace
 
-void read_bench(const Sql& sql, BookLoad& load) {
+BenchReader::BenchReader(const Sql& sql)
+    : strings_(sql, std::string(string_select) + " WHERE s.load_id = ?1" + string_order),
+      groups_(sql, std::string(group_select) + " WHERE load_id = ?1 ORDER BY id") {}
+
+void BenchReader::read(BookLoad& load) {
     load.strings.clear();
     load.groups.clear();
     const auto place = [&](std::int64_t) { return &load; };
-    Statement strings(sql, std::string(string_select) + " WHERE s.load_id = ?1" + string_order);
-    strings.bind(1, load.id);
-    take_strings(strings, place);
-    Statement groups(sql, std::string(group_select) + " WHERE load_id = ?1 ORDER BY id");
-    groups.bind(1, load.id);
-    take_groups(groups, place);
+    strings_.reset();
+    strings_.bind(1, load.id);
+    take_strings(strings_, place);
+    groups_.reset();
+    groups_.bind(1, load.id);
+    take_groups(groups_, place);
 }
+
+void read_bench(const Sql& sql, BookLoad& load) { BenchReader(sql).read(load); }
 
 void read_every_bench(const Sql& sql, std::vector<BookLoad>& loads,
                       const std::unordered_map<std::int64_t, std::size_t>& index_of) {

@@ -120,6 +120,13 @@ std::optional<std::string> check_read_load(const BookLoad& load) {
         }
         if (auto reason = number_reason("powder_weight", insert.powder_weight)) return reason;
     }
+    if (auto reason = recipe_refusal(load.recipe)) return reason;
+    for (const BookString& string : load.strings) {
+        if (auto reason = string_refusal(string)) return "a string: " + *reason;
+    }
+    for (const BookGroup& group : load.groups) {
+        if (auto reason = group_refusal(group)) return "a group: " + *reason;
+    }
     return std::nullopt;
 }
 
@@ -132,11 +139,31 @@ std::optional<BookFileRefusal> check_read_loads(const std::vector<BookLoad>& loa
         if (!ids.emplace(load.id, true).second)
             return BookFileRefusal{"load " + std::to_string(load.id) + " is there twice"};
         const BookAnswers& a = load.answers;
-        const std::vector<std::string> key = {a.cartridge, a.weight, a.diameter, a.velocity,   a.sight,
-                                              a.zero,      a.target, a.menu,     a.coefficient};
+        // The answers and the recipe but for its notes make a load.
+        const BookRecipe& r = load.recipe;
+        const auto number = [](const std::optional<double>& value) {
+            return value ? bench_number_text(*value) : std::string();
+        };
+        const std::vector<std::string> key = {a.cartridge,
+                                              a.weight,
+                                              a.diameter,
+                                              a.velocity,
+                                              a.sight,
+                                              a.zero,
+                                              a.target,
+                                              a.menu,
+                                              a.coefficient,
+                                              r.powder,
+                                              number(r.charge),
+                                              r.primer,
+                                              r.cartridge_case,
+                                              r.bullet,
+                                              number(r.overall_length),
+                                              number(r.base_to_ogive),
+                                              r.rifle};
         if (const auto [at, added] = answers.emplace(key, load.id); !added) {
             return BookFileRefusal{"loads " + std::to_string(at->second) + " and " + std::to_string(load.id) +
-                                   " have the same answers"};
+                                   " have the same answers and recipe"};
         }
     }
     return std::nullopt;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "book/bench_sql.h"
 #include "book/book_sql.h"
 #include "book/book_store.h"
 #include "book/sqlite_library.h"
@@ -16,17 +17,21 @@ constexpr const char* page_columns =
     "id, saved_at, cartridge, weight, velocity, zero_range, target_range, bullet_type, coefficient";
 constexpr const char* full_columns =
     "id, saved_at, times, cartridge, weight, diameter, velocity, sight, zero_range, target_range, menu,"
-    " coefficient_answer, bullet_type, coefficient, zero_velocity, target_velocity, max_path_height, target_path";
+    " coefficient_answer, bullet_type, coefficient, zero_velocity, target_velocity, max_path_height, target_path,"
+    " powder, charge, primer, cartridge_case, bullet, overall_length, base_to_ogive, rifle, notes";
+constexpr int first_recipe_column = 18;
 constexpr const char* insert_columns =
     "printed_at, primer_type, primer_maker, powder_type, powder_weight, bullet_configuration, bullet_maker";
 
-// The loads a text finds: its cartridge, its bullet type, or an insert's bullet
-// configuration, bullet maker or powder holds the text (?1, a LIKE pattern), letters
+// The loads a text finds: its cartridge, its bullet type, an insert's bullet
+// configuration, bullet maker or powder, or a text of its recipe holds the text (?1, a LIKE pattern), letters
 // A to Z of either case alike. An empty text finds every load.
 constexpr const char* found_by =
     "(?1 = '%%' OR cartridge LIKE ?1 ESCAPE '\\' OR bullet_type LIKE ?1 ESCAPE '\\' OR id IN"
     " (SELECT load_id FROM inserts WHERE bullet_configuration LIKE ?1 ESCAPE '\\' OR"
-    " bullet_maker LIKE ?1 ESCAPE '\\' OR powder_type LIKE ?1 ESCAPE '\\'))";
+    " bullet_maker LIKE ?1 ESCAPE '\\' OR powder_type LIKE ?1 ESCAPE '\\') OR powder LIKE ?1 ESCAPE '\\' OR"
+    " primer LIKE ?1 ESCAPE '\\' OR cartridge_case LIKE ?1 ESCAPE '\\' OR bullet LIKE ?1 ESCAPE '\\' OR"
+    " rifle LIKE ?1 ESCAPE '\\' OR notes LIKE ?1 ESCAPE '\\')";
 
 // The LIKE pattern of a text to find anywhere: its own % and _ taken as themselves.
 std::string like_pattern(std::string_view find) {
@@ -90,6 +95,7 @@ BookLoad full_load_of(const Statement& row) {
     load.bullet_type = row.text(12);
     load.coefficient = row.real(13);
     load.figures = {row.real(14), row.real(15), row.real(16), row.real(17)};
+    load.recipe = recipe_of(row, first_recipe_column);
     return load;
 }
 
@@ -138,6 +144,7 @@ std::optional<BookFault> BookStore::each_load(BookOrder order, const std::functi
                                  (order == BookOrder::oldest_first ? "id" : "saved_at DESC, id DESC"));
         Statement inserts(
             sql, std::string("SELECT ") + insert_columns + " FROM inserts WHERE load_id = ?1 ORDER BY printed_at, id");
+        BenchReader bench(sql);
         while (loads.step()) {
             BookLoad load = full_load_of(loads);
             inserts.reset();
@@ -146,6 +153,7 @@ std::optional<BookFault> BookStore::each_load(BookOrder order, const std::functi
                 load.inserts.push_back({inserts.integer(0), inserts.text(1), inserts.text(2), inserts.text(3),
                                         inserts.text(4), inserts.text(5), inserts.text(6)});
             }
+            bench.read(load);
             take(load);
         }
     });
