@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "console/signal_watch.h"
-#include "printer/printer.h"
+#include "printer/printer_error.h"
 
 namespace quorvan {
 
