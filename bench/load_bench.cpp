@@ -18,10 +18,10 @@
 #include "bench_run.h"
 #include "catalogue/type_selection.h"
 #include "console/console.h"
+#include "console/cp437.h"
 #include "printer/device_port.h"
 #include "session/session.h"
 #include "support/script_terminal.h"
-#include "terminal/cp437.h"
 
 namespace {
 

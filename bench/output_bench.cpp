@@ -21,8 +21,8 @@
 #include <vector>
 
 #include "bench_run.h"
+#include "console/cp437.h"
 #include "support/emulated_terminal.h"
-#include "terminal/cp437.h"
 
 // Last: the terminfo header defines capability names as macros.
 #include <curses.h>

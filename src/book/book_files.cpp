@@ -4,9 +4,9 @@
 #include <map>
 #include <utility>
 
+#include "console/cp437.h"
 #include "console/fields.h"
 #include "console/line_editor.h"
-#include "terminal/cp437.h"
 
 namespace quorvan {
 

@@ -7,8 +7,8 @@
 #include <memory>
 
 #include "book/book_files.h"
+#include "console/cp437.h"
 #include "console/number_format.h"
-#include "terminal/cp437.h"
 
 namespace quorvan {
 

@@ -3,7 +3,7 @@
 #include <ctime>
 #include <utility>
 
-#include "printer/printer_port.h"
+#include "console/status_note.h"
 
 namespace quorvan {
 

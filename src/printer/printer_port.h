@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "console/signal_watch.h"
+#include "console/status_note.h"
 #include "printer/printer_error.h"
 
 namespace quorvan {
@@ -20,19 +21,9 @@ struct PortWrite {
     std::optional<PrinterError> fault;  // set when not every byte was taken
 };
 
-// What a port says of its last job or fault, in words for the status line: a subject
-// (the file, device or queue) between the words before and after it, so that a long
-// subject can be shortened and the words kept.
-struct PortNote {
-    std::string before;   // "appended to ", "sent to ", "printed on ", or empty
-    std::string subject;  // "/home/u/inserts.txt", "/dev/usb/lp0", "Office"
-    std::string after;    // " (job 12)", ": No such file or directory", or empty
-};
-
-// `lead` and the note as one line of at most `width` characters: a byte outside
-// printable ASCII becomes '?' (a UTF-8 sequence one '?'), and a subject too long for
-// the line loses its middle to "...".
-std::string note_text(std::string_view lead, const PortNote& note, std::size_t width);
+// What a port says of its last job or fault, in words for the status line (a subject
+// between the words before and after it, laid out by `note_text`).
+using PortNote = StatusNote;
 
 class PrinterPort {
 public:

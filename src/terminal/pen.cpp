@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "terminal/cp437.h"
+#include "console/cp437.h"
 #include "terminal/narrow_glyphs.h"
 
 namespace quorvan {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "console/cp437.h"
 #include "support/screen_text.h"
 #include "support/script_terminal.h"
-#include "terminal/cp437.h"
 
 namespace quorvan {
 namespace {

@@ -7,11 +7,11 @@
 #include <ostream>
 #include <string>
 
+#include "console/cp437.h"
 #include "support/example_load.h"
 #include "support/screen_text.h"
 #include "support/session_model.h"
 #include "support/tmux_session.h"
-#include "terminal/cp437.h"
 #include "terminal/narrow_glyphs.h"
 
 namespace quorvan::testing {

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "terminal/cp437.h"
+#include "console/cp437.h"
 #include "terminal/narrow_glyphs.h"
 #include "terminal/screen_encoder.h"
 

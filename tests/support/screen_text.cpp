@@ -1,6 +1,6 @@
 #include "support/screen_text.h"
 
-#include "terminal/cp437.h"
+#include "console/cp437.h"
 
 namespace quorvan {
 

@@ -20,8 +20,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "console/cp437.h"
 #include "support/temp_folder.h"
-#include "terminal/cp437.h"
 
 extern char** environ;
 

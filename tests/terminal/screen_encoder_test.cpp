@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "console/console.h"
+#include "console/cp437.h"
 #include "printer/device_port.h"
 #include "session/session.h"
 #include "support/emulated_terminal.h"
 #include "support/script_terminal.h"
-#include "terminal/cp437.h"
 #include "terminal/narrow_glyphs.h"
 #include "terminal/terminal_caps.h"
 

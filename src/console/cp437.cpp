@@ -1,5 +1,5 @@
 // Code page 437: the glyph of every character code, as a Unicode code point.
-#include "terminal/cp437.h"
+#include "console/cp437.h"
 
 #include <array>
 

@@ -1,5 +1,5 @@
-// The port's note as a line of the status line.
-#include "printer/printer_port.h"
+// A note as a line of the status line.
+#include "console/status_note.h"
 
 #include <string>
 
@@ -15,7 +15,7 @@ TEST(NoteText, FitsItsWidthKeepingTheWordsAndShowsOnlyPrintableBytes) {
     struct Case {
         const char* name;      // what the case shows
         std::string lead;      // before the note
-        PortNote note;         // what the port said
+        StatusNote note;       // what the port said
         std::size_t width;     // room on the line
         std::string expected;  // the line
     };

@@ -1,11 +1,11 @@
-// The port's note as one line of the status line.
-#include "printer/printer_port.h"
+// A note as one line of the status line.
+#include "console/status_note.h"
 
 #include "console/printable.h"
 
 namespace quorvan {
 
-std::string note_text(std::string_view lead, const PortNote& note, std::size_t width) {
+std::string note_text(std::string_view lead, const StatusNote& note, std::size_t width) {
     const std::string words = printable(lead) + printable(note.before);
     const std::string after = printable(note.after);
     std::string subject = printable(note.subject);
