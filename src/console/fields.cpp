@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace quorvan {
@@ -84,53 +85,84 @@ bool read_radix_digits(const std::string& text, std::size_t& pos, int base, Exac
     return pos > start;
 }
 
-// Parses the packed text. False when it is not a number with at most a type mark.
-bool read_number(const std::string& text, ExactNumber& number) {
-    std::size_t pos = 0;
+// Reads a sign at `pos`, if one is there.
+void read_sign(const std::string& text, std::size_t& pos, ExactNumber& number) {
     if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
         number.negative = text[pos] == '-';
         ++pos;
     }
-    if (pos + 1 < text.size() && text[pos] == '&' && (upper(text[pos + 1]) == 'H' || upper(text[pos + 1]) == 'O')) {
-        const int base = upper(text[pos + 1]) == 'H' ? 16 : 8;
-        pos += 2;
-        number.base = 2;
-        if (!read_radix_digits(text, pos, base, number)) return false;
-    } else {
-        bool any_digit = false;
-        for (; pos < text.size() && is_digit(text[pos]); ++pos) {
+}
+
+// Reads "&H" or "&O" and the digits after it, if the text has one at `pos`: none when it
+// has not, else whether the digits are there.
+std::optional<bool> read_radix_number(const std::string& text, std::size_t& pos, ExactNumber& number) {
+    if (pos + 1 >= text.size() || text[pos] != '&' || (upper(text[pos + 1]) != 'H' && upper(text[pos + 1]) != 'O')) {
+        return std::nullopt;
+    }
+    const int base = upper(text[pos + 1]) == 'H' ? 16 : 8;
+    pos += 2;
+    number.base = 2;
+    return read_radix_digits(text, pos, base, number);
+}
+
+// Reads the digits of a decimal number, its point and the digits after it. False when
+// there is no digit.
+bool read_decimal_digits(const std::string& text, std::size_t& pos, ExactNumber& number) {
+    bool any_digit = false;
+    for (; pos < text.size() && is_digit(text[pos]); ++pos) {
+        number.digits += text[pos];
+        any_digit = true;
+    }
+    if (pos < text.size() && text[pos] == '.') {
+        for (++pos; pos < text.size() && is_digit(text[pos]); ++pos) {
             number.digits += text[pos];
+            --number.exponent;
             any_digit = true;
         }
-        if (pos < text.size() && text[pos] == '.') {
-            for (++pos; pos < text.size() && is_digit(text[pos]); ++pos) {
-                number.digits += text[pos];
-                --number.exponent;
-                any_digit = true;
-            }
-        }
-        if (!any_digit) return false;
-        if (pos < text.size() && (upper(text[pos]) == 'E' || upper(text[pos]) == 'D')) {
-            ++pos;
-            bool exponent_negative = false;
-            if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
-                exponent_negative = text[pos] == '-';
-                ++pos;
-            }
-            // Saturates far beyond any exponent that matters for single precision.
-            long typed_exponent = 0;
-            std::size_t start = pos;
-            for (; pos < text.size() && is_digit(text[pos]); ++pos) {
-                if (typed_exponent < 1'000'000) typed_exponent = typed_exponent * 10 + (text[pos] - '0');
-            }
-            if (pos == start) return false;
-            number.exponent += exponent_negative ? -typed_exponent : typed_exponent;
-        }
     }
+    return any_digit;
+}
+
+// Reads an exponent ("E" or "D", a sign, digits) at `pos`, if one is there. False when
+// its mark has no digits after it.
+bool read_exponent(const std::string& text, std::size_t& pos, ExactNumber& number) {
+    if (pos >= text.size() || (upper(text[pos]) != 'E' && upper(text[pos]) != 'D')) return true;
+    ++pos;
+    bool exponent_negative = false;
+    if (pos < text.size() && (text[pos] == '+' || text[pos] == '-')) {
+        exponent_negative = text[pos] == '-';
+        ++pos;
+    }
+    // Saturates far beyond any exponent that matters for single precision.
+    constexpr long saturated = 1'000'000;
+    long typed_exponent = 0;
+    const std::size_t start = pos;
+    for (; pos < text.size() && is_digit(text[pos]); ++pos) {
+        if (typed_exponent < saturated) typed_exponent = typed_exponent * 10 + (text[pos] - '0');
+    }
+    if (pos == start) return false;
+    number.exponent += exponent_negative ? -typed_exponent : typed_exponent;
+    return true;
+}
+
+// Reads a type mark at `pos`, if one is there.
+void read_type_mark(const std::string& text, std::size_t& pos, ExactNumber& number) {
     if (pos < text.size() && (text[pos] == '!' || text[pos] == '#' || text[pos] == '%' || text[pos] == '&')) {
         number.type_mark = text[pos];
         ++pos;
     }
+}
+
+// Parses the packed text. False when it is not a number with at most a type mark.
+bool read_number(const std::string& text, ExactNumber& number) {
+    std::size_t pos = 0;
+    read_sign(text, pos, number);
+    if (const std::optional<bool> radix = read_radix_number(text, pos, number)) {
+        if (!*radix) return false;
+    } else if (!read_decimal_digits(text, pos, number) || !read_exponent(text, pos, number)) {
+        return false;
+    }
+    read_type_mark(text, pos, number);
     return pos == text.size();
 }
 

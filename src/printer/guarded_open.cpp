@@ -127,60 +127,90 @@ bool is_kernel_link(const Place& place) {
 
 GuardedOpen failed() { return {-1, errno, ""}; }
 
+// A walk under way: where it stands, the parts still to walk, and the links followed.
+struct Walk {
+    int flags;               // the open's flags, for the last part
+    Place place;             // the folder reached
+    std::deque<Part> parts;  // still to walk, the next first
+    int links = 0;           // followed so far, and tries of a last part made meanwhile
+};
+
+// What one step of the walk gave: the open's end, or none while the walk goes on.
+using Step = std::optional<GuardedOpen>;
+
+// The last part is missing: made as a new file where that may be, or missing it stays.
+Step make_missing(Walk& walk, const Part& part) {
+    if (part.from_link || walk.place.path.empty() || is_under_dev(walk.place.path)) return GuardedOpen{-1, ENOENT, ""};
+    Descriptor made(
+        open_at(walk.place.folder.get(), part.name, walk.flags | O_CREAT | O_EXCL | O_NOFOLLOW, new_file_mode));
+    if (made.get() >= 0) return GuardedOpen{made.release(), 0, ""};
+    if (errno != EEXIST || ++walk.links > most_links) return failed();
+    walk.parts.push_front(part);  // made meanwhile: walked as it is now
+    return std::nullopt;
+}
+
+// A link of the kernel's own, followed by the kernel: the end of the walk, or the
+// folder it names.
+Step follow_kernel_link(Walk& walk, const Part& part, bool last, std::string_view to) {
+    Descriptor followed(open_at(walk.place.folder.get(), part.name, last ? walk.flags : O_PATH | O_CLOEXEC));
+    if (followed.get() < 0) return failed();
+    if (last) return GuardedOpen{followed.release(), 0, ""};
+    walk.place = {std::move(followed), to.starts_with('/') ? std::string(to) : ""};  // "pipe:[12]": unknown
+    return std::nullopt;
+}
+
+// The part `found` is a link: checked against the rule for shared folders, then its
+// target walked in its place.
+Step follow_link(Walk& walk, const Part& part, bool last, const Descriptor& found, const struct stat& info) {
+    if (auto refusal = link_refusal(walk.place, info)) return GuardedOpen{-1, 0, *refusal};
+    if (++walk.links > most_links) return GuardedOpen{-1, ELOOP, ""};
+    char target[PATH_MAX];
+    const ssize_t length = ::readlinkat(found.get(), "", target, sizeof target);
+    if (length < 0) return failed();
+    const std::string_view to(target, static_cast<std::size_t>(length));
+    if (is_kernel_link(walk.place)) return follow_kernel_link(walk, part, last, to);
+    push_parts(walk.parts, to, true);
+    if (to.starts_with('/')) walk.place = starting_place(true);
+    if (walk.place.folder.get() < 0) return failed();
+    return std::nullopt;
+}
+
+// The last part, open for writing; a link put in its place meanwhile is walked.
+Step open_last(Walk& walk, const Part& part) {
+    Descriptor opened(open_at(walk.place.folder.get(), part.name, walk.flags | O_NOFOLLOW));
+    if (opened.get() >= 0) return GuardedOpen{opened.release(), 0, ""};
+    if (errno != ELOOP || ++walk.links > most_links) return failed();
+    walk.parts.push_front(part);
+    return std::nullopt;
+}
+
+// The next part of the walk.
+Step walk_part(Walk& walk) {
+    const Part part = std::move(walk.parts.front());
+    walk.parts.pop_front();
+    const bool last = walk.parts.empty();
+    Descriptor found(open_at(walk.place.folder.get(), part.name, folder_flags));
+    if (found.get() < 0) {
+        if (!(last && errno == ENOENT)) return failed();
+        return make_missing(walk, part);
+    }
+    struct stat info {};
+    if (::fstat(found.get(), &info) != 0) return failed();
+    if (S_ISLNK(info.st_mode)) return follow_link(walk, part, last, found, info);
+    if (last) return open_last(walk, part);
+    step_into(walk.place, std::move(found), part.name);
+    return std::nullopt;
+}
+
 }  // namespace
 
 GuardedOpen guarded_open(const std::string& path, int flags) {
     if (path.empty()) return {-1, ENOENT, ""};
-    Place place = starting_place(path.front() == '/');
-    if (place.folder.get() < 0) return failed();
-    std::deque<Part> parts;
-    push_parts(parts, path, false);
-    int links = 0;  // followed so far, and tries of a last part made meanwhile
-    while (!parts.empty()) {
-        const Part part = std::move(parts.front());
-        parts.pop_front();
-        const bool last = parts.empty();
-        Descriptor found(open_at(place.folder.get(), part.name, folder_flags));
-        if (found.get() < 0) {
-            if (!(last && errno == ENOENT)) return failed();
-            if (part.from_link || place.path.empty() || is_under_dev(place.path)) return {-1, ENOENT, ""};
-            Descriptor made(
-                open_at(place.folder.get(), part.name, flags | O_CREAT | O_EXCL | O_NOFOLLOW, new_file_mode));
-            if (made.get() >= 0) return {made.release(), 0, ""};
-            if (errno != EEXIST || ++links > most_links) return failed();
-            parts.push_front(part);  // made meanwhile: walked as it is now
-            continue;
-        }
-        struct stat info {};
-        if (::fstat(found.get(), &info) != 0) return failed();
-        if (S_ISLNK(info.st_mode)) {
-            if (auto refusal = link_refusal(place, info)) return {-1, 0, *refusal};
-            if (++links > most_links) return {-1, ELOOP, ""};
-            char target[PATH_MAX];
-            const ssize_t length = ::readlinkat(found.get(), "", target, sizeof target);
-            if (length < 0) return failed();
-            const std::string_view to(target, static_cast<std::size_t>(length));
-            if (is_kernel_link(place)) {
-                Descriptor followed(open_at(place.folder.get(), part.name, last ? flags : O_PATH | O_CLOEXEC));
-                if (followed.get() < 0) return failed();
-                if (last) return {followed.release(), 0, ""};
-                place = {std::move(followed), to.starts_with('/') ? std::string(to) : ""};  // "pipe:[12]": unknown
-                continue;
-            }
-            push_parts(parts, to, true);
-            if (to.starts_with('/')) place = starting_place(true);
-            if (place.folder.get() < 0) return failed();
-            continue;
-        }
-        if (!last) {
-            step_into(place, std::move(found), part.name);
-            continue;
-        }
-        // The last part, open for writing; a link put in its place meanwhile is walked.
-        Descriptor opened(open_at(place.folder.get(), part.name, flags | O_NOFOLLOW));
-        if (opened.get() >= 0) return {opened.release(), 0, ""};
-        if (errno != ELOOP || ++links > most_links) return failed();
-        parts.push_front(part);
+    Walk walk{flags, starting_place(path.front() == '/'), {}};
+    if (walk.place.folder.get() < 0) return failed();
+    push_parts(walk.parts, path, false);
+    while (!walk.parts.empty()) {
+        if (Step end = walk_part(walk)) return std::move(*end);
     }
     return {-1, ENOENT, ""};
 }

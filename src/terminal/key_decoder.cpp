@@ -260,64 +260,82 @@ KeyDecoder::Scan KeyDecoder::scan_character(std::size_t at, bool paused) const {
 // sequence may come apart from its Escape (split between two reads), within the escape
 // delay that the reader gives it.
 KeyDecoder::Scan KeyDecoder::scan_sequence(std::size_t at, bool paused) const {
-    const std::size_t size = buffer_.size();
-    const auto incomplete = Scan{Scan::Result::incomplete, 0, {}};
-    if (at + 1 == size) return paused ? Scan{Scan::Result::key, 1, keys::escape} : incomplete;
+    if (at + 1 == buffer_.size()) return paused ? Scan{Scan::Result::key, 1, keys::escape} : incomplete();
     const char introducer = buffer_[at + 1];
     if (!together(at, at + 1) && introducer != '[' && introducer != 'O') return {Scan::Result::key, 1, keys::escape};
     if (is_string_introducer(introducer)) return scan_string(at, at + 2, paused);
+    if (introducer == '[' && at + 2 < buffer_.size() && buffer_[at + 2] == '[')
+        return scan_console_function(at, paused);
+    if (introducer == '[' || introducer == 'O') return scan_csi_or_ss3(at, paused);
+    if (introducer == escape_byte) return scan_alt_sequence(at, paused);
+    return scan_alt_character(at, paused);
+}
 
-    if (introducer == '[' && at + 2 < size && buffer_[at + 2] == '[') {
-        // The console's F1 to F5: "\033[[A" to "\033[[E", one letter after the second bracket.
-        if (at + 3 == size) return paused ? Scan{Scan::Result::key, 3, keys::no_code} : incomplete;
-        return {Scan::Result::key, 4, sequence_key(std::string_view(buffer_).substr(at, 4))};
-    }
-    if (introducer == '[' || introducer == 'O') {
-        std::size_t i = at + 2;
-        while (i < size && is_parameter_byte(static_cast<unsigned char>(buffer_[i])) &&
-               (introducer == '[' || buffer_[i] >= '0')) {
-            ++i;
-        }
-        if (i - at > max_sequence_length) return {Scan::Result::too_long, i - at, {}};
-        const bool bare_ss3 = introducer == 'O' && i == at + 2;  // "\033O" and no more: Alt+O
-        if (i == size) {
-            if (!paused) return incomplete;
-            return {Scan::Result::key, i - at, bare_ss3 ? alt_key('O') : keys::no_code};
-        }
-        if (!is_final_byte(static_cast<unsigned char>(buffer_[i]))) {
-            return {Scan::Result::key, bare_ss3 ? 2 : i - at, bare_ss3 ? alt_key('O') : keys::no_code};
-        }
-        const std::string_view sequence = std::string_view(buffer_).substr(at, i + 1 - at);
-        if (sequence == mouse_report) {
-            std::size_t end = i + 1;
-            std::size_t counted = 0;
-            for (; counted < mouse_report_characters && end < size; ++counted) {
-                const bool two_bytes = utf8_ && utf8_length(static_cast<unsigned char>(buffer_[end])) == 2;
-                end += two_bytes ? 2 : 1;
-            }
-            if (counted < mouse_report_characters || end > size) {
-                return paused ? Scan{Scan::Result::key, size - at, keys::no_code} : incomplete;
-            }
-            return {Scan::Result::key, end - at, keys::no_code};
-        }
-        return {Scan::Result::key, sequence.size(), sequence_key(sequence)};
-    }
+// The console's F1 to F5: "\033[[A" to "\033[[E", one letter after the second bracket.
+KeyDecoder::Scan KeyDecoder::scan_console_function(std::size_t at, bool paused) const {
+    if (at + 3 == buffer_.size()) return paused ? Scan{Scan::Result::key, 3, keys::no_code} : incomplete();
+    return {Scan::Result::key, 4, sequence_key(std::string_view(buffer_).substr(at, 4))};
+}
 
-    if (introducer == escape_byte) {
-        if (at + 2 == size) return paused ? Scan{Scan::Result::key, 1, keys::escape} : incomplete;
-        const char after = buffer_[at + 2];
-        if (after == '[' || after == 'O') {
-            const Scan inner = scan_sequence(at + 1, paused);
-            if (inner.result == Scan::Result::incomplete) return incomplete;
-            if (inner.result == Scan::Result::key) return {Scan::Result::key, inner.length + 1, with_alt(inner.key)};
-        }
-        return {Scan::Result::key, 1, keys::escape};
+// "\033[" or "\033O", the parameters (SS3's only digits and the like) and the final byte.
+KeyDecoder::Scan KeyDecoder::scan_csi_or_ss3(std::size_t at, bool paused) const {
+    const std::size_t size = buffer_.size();
+    const char introducer = buffer_[at + 1];
+    std::size_t i = at + 2;
+    while (i < size && is_parameter_byte(static_cast<unsigned char>(buffer_[i])) &&
+           (introducer == '[' || buffer_[i] >= '0')) {
+        ++i;
     }
+    if (i - at > max_sequence_length) return {Scan::Result::too_long, i - at, {}};
+    const bool bare_ss3 = introducer == 'O' && i == at + 2;  // "\033O" and no more: Alt+O
+    if (i == size) {
+        if (!paused) return incomplete();
+        return {Scan::Result::key, i - at, bare_ss3 ? alt_key('O') : keys::no_code};
+    }
+    if (!is_final_byte(static_cast<unsigned char>(buffer_[i]))) {
+        return {Scan::Result::key, bare_ss3 ? 2 : i - at, bare_ss3 ? alt_key('O') : keys::no_code};
+    }
+    const std::string_view sequence = std::string_view(buffer_).substr(at, i + 1 - at);
+    if (sequence == mouse_report) return scan_mouse_report(at, i + 1, paused);
+    return {Scan::Result::key, sequence.size(), sequence_key(sequence)};
+}
 
-    const auto byte = static_cast<unsigned char>(introducer);
+// The X10 mouse report's three characters after its introducer, which ends before
+// `after`: one key without a code.
+KeyDecoder::Scan KeyDecoder::scan_mouse_report(std::size_t at, std::size_t after, bool paused) const {
+    const std::size_t size = buffer_.size();
+    std::size_t end = after;
+    std::size_t counted = 0;
+    for (; counted < mouse_report_characters && end < size; ++counted) {
+        const bool two_bytes = utf8_ && utf8_length(static_cast<unsigned char>(buffer_[end])) == 2;
+        end += two_bytes ? 2 : 1;
+    }
+    if (counted < mouse_report_characters || end > size) {
+        return paused ? Scan{Scan::Result::key, size - at, keys::no_code} : incomplete();
+    }
+    return {Scan::Result::key, end - at, keys::no_code};
+}
+
+// An extra Escape before a sequence: Alt with the sequence's key, as rxvt sends Alt
+// with a cursor key. Before anything else, the first Escape is Escape alone.
+KeyDecoder::Scan KeyDecoder::scan_alt_sequence(std::size_t at, bool paused) const {
+    if (at + 2 == buffer_.size()) return paused ? Scan{Scan::Result::key, 1, keys::escape} : incomplete();
+    const char after = buffer_[at + 2];
+    if (after == '[' || after == 'O') {
+        const Scan inner = scan_sequence(at + 1, paused);
+        if (inner.result == Scan::Result::incomplete) return incomplete();
+        if (inner.result == Scan::Result::key) return {Scan::Result::key, inner.length + 1, with_alt(inner.key)};
+    }
+    return {Scan::Result::key, 1, keys::escape};
+}
+
+// Escape and a character that came with it: Alt with the character where the PC has
+// such a key; a character beyond ASCII is one key without a code.
+KeyDecoder::Scan KeyDecoder::scan_alt_character(std::size_t at, bool paused) const {
+    const auto byte = static_cast<unsigned char>(buffer_[at + 1]);
     if (!utf8_ || byte < 0x80) return {Scan::Result::key, 2, alt_key(byte)};
     const Scan inner = scan_character(at + 1, paused);
-    if (inner.result == Scan::Result::incomplete) return incomplete;
+    if (inner.result == Scan::Result::incomplete) return incomplete();
     if (inner.result != Scan::Result::key) return {Scan::Result::key, 1, keys::escape};
     return {Scan::Result::key, inner.length + 1, keys::no_code};
 }

@@ -58,6 +58,12 @@ private:
     Scan scan(std::size_t at, bool paused) const;
     Scan scan_character(std::size_t at, bool paused) const;
     Scan scan_sequence(std::size_t at, bool paused) const;
+    Scan scan_console_function(std::size_t at, bool paused) const;
+    Scan scan_csi_or_ss3(std::size_t at, bool paused) const;
+    Scan scan_mouse_report(std::size_t at, std::size_t after, bool paused) const;
+    Scan scan_alt_sequence(std::size_t at, bool paused) const;
+    Scan scan_alt_character(std::size_t at, bool paused) const;
+    static Scan incomplete() { return {Scan::Result::incomplete, 0, {}}; }
     Scan scan_controls(std::size_t at, std::size_t body, bool paused) const;
     Scan scan_string(std::size_t at, std::size_t body, bool paused) const;
     std::size_t control_introducer(std::size_t at) const;

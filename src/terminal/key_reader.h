@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <optional>
 
 #include "console/keys.h"
@@ -20,9 +21,13 @@ class KeyReader {
 public:
     using Clock = std::chrono::steady_clock;
 
+    // The time now: the clock's own, or a test's.
+    using Now = std::function<Clock::time_point()>;
+
     // Reads `fd`, a terminal when `is_terminal`, through `decoder`. Keys from anything
-    // else (a pipe, a file) are decoded by their bytes alone, whenever they came.
-    KeyReader(int fd, bool is_terminal, KeyDecoder decoder);
+    // else (a pipe, a file) are decoded by their bytes alone, whenever they came. Reads
+    // are stamped, and the escape delay counted, by `now`.
+    KeyReader(int fd, bool is_terminal, KeyDecoder decoder, Now now = &Clock::now);
 
     // What a wait waits for besides the signal pipe, which ends every wait.
     struct Wait {
@@ -55,6 +60,9 @@ public:
 
 private:
     void drain();
+    void take_input(short revents);
+    std::optional<Woke> woken_already(const Wait& what);
+    std::optional<Woke> poll_once(int signal_fd, const Wait& what);
     void decode(bool paused);
     std::optional<Clock::time_point> settle_time() const;
 
@@ -65,6 +73,7 @@ private:
     Clock::time_point last_bytes_{};  // when the last bytes came, for the escape delay
     std::optional<Woke> ended_;       // how the input ended, once it has
     int empty_reads_ = 0;             // readable input that gave no byte, in a row
+    Now now_;                         // the time now
 };
 
 }  // namespace quorvan

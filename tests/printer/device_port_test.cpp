@@ -69,6 +69,14 @@ TEST_F(PortTest, MissingFileIsCreatedOnFirstWriteWithMode0644) {
     struct stat info {};
     ASSERT_EQ(::stat(path.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0644u & ~mask);
+
+    // Asked for as 0644, not as 0666 for the mask to narrow: without a mask it is 0644 still.
+    const std::string unmasked = folder.path("unmasked.txt");
+    ::umask(0);
+    DevicePort(unmasked).write(bytes_of("LOAD =\r\n"));
+    ::umask(mask);
+    ASSERT_EQ(::stat(unmasked.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0644u);
 }
 
 TEST_F(PortTest, FileIsAppendedToAndNeverTruncated) {
@@ -248,13 +256,16 @@ TEST_F(PortTest, OtherUsersLinkInASharedFolderIsNotFollowed) {
     const std::string shared = shared_folder("shared", 01777, ::geteuid());
     const std::string others = shared_folder("others-shared", 01777, other);
     const std::string open = shared_folder("open", 0777, ::geteuid());
-    if (shared.empty() || others.empty() || open.empty() || !made_by(victim, shared + "/others", other)) {
+    const std::string sticky = shared_folder("sticky", 01755, ::geteuid());  // sticky, but only its owner writes
+    if (shared.empty() || others.empty() || open.empty() || sticky.empty() ||
+        !made_by(victim, shared + "/others", other)) {
         GTEST_SKIP() << "files of another user cannot be made here (not root)";
     }
     ASSERT_TRUE(made_by(victim, shared + "/own", ::geteuid()));
     ASSERT_TRUE(made_by(folder.root().string(), shared + "/others-folder", other));
     ASSERT_TRUE(made_by(victim, others + "/owners", other));
     ASSERT_TRUE(made_by(victim, open + "/others", other));
+    ASSERT_TRUE(made_by(victim, sticky + "/others", other));
     ASSERT_TRUE(made_by(shared + "/others", folder.path("own-to-others"), ::geteuid()));
     const std::string refused = ": a link another user made in " + shared + ", not followed";
     struct Case {
@@ -268,6 +279,7 @@ TEST_F(PortTest, OtherUsersLinkInASharedFolderIsNotFollowed) {
         {shared + "/own", true},
         {others + "/owners", true},  // the folder's owner's
         {open + "/others", true},    // a folder without the sticky bit protects nothing anyway
+        {sticky + "/others", true},  // nor does one that no other user may write to: not shared
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -323,7 +335,8 @@ TEST_F(PortTest, FileUnderDevShmIsAppendedToAndNeverMadeThere) {
 // other program is not kept waiting in turn.
 TEST_F(PortTest, FileLockedByAnotherProgramWaitsThenTimesOut) {
     const std::string path = folder.path("inserts.txt");
-    write_file(path, "");
+    const std::string others_insert = "the other program's insert\r\n";
+    write_file(path, others_insert);
     const int other = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
     ASSERT_GE(other, 0);
     ASSERT_EQ(::flock(other, LOCK_EX), 0);
@@ -336,7 +349,7 @@ TEST_F(PortTest, FileLockedByAnotherProgramWaitsThenTimesOut) {
     EXPECT_EQ(locked.fault, PrinterError::device_timeout);
     EXPECT_EQ(locked.accepted, 0u);
     EXPECT_EQ(text_of(port.note()), path + ": locked by another program for 200 ms");
-    EXPECT_EQ(read_file(path), "");
+    EXPECT_EQ(read_file(path), others_insert) << "a try that never took the lock cuts nothing back";
 
     // Let go 100 ms into the next try: the job takes the lock and holds it to its end.
     std::thread release([&] {
@@ -350,7 +363,7 @@ TEST_F(PortTest, FileLockedByAnotherProgramWaitsThenTimesOut) {
     EXPECT_EQ(port.end_job(), std::nullopt);
     EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0) << "let go at its end";
     ::close(other);
-    EXPECT_EQ(read_file(path), "LOAD =\r\n");
+    EXPECT_EQ(read_file(path), others_insert + "LOAD =\r\n");
 }
 
 // ---------------------------------------------------------------------------
