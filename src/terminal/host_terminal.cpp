@@ -67,12 +67,6 @@ bool inside_tmux() {
 
 using KeyRead = KeyReader::Woke;
 
-// How long a wait goes on before row 25 says what it waits for.
-constexpr std::chrono::milliseconds long_wait{500};
-// How long the screen's writes wait for a terminal that takes nothing (a stalled link, a
-// stopped output) before the terminal counts as gone.
-constexpr std::chrono::milliseconds output_stall_limit{10000};
-
 // Whether the kernel would drop a stop of the process group: it does for an orphaned
 // group, one that no shell of the session is waiting on (a program started directly as
 // a tmux pane's or `ssh -t`'s command). The group is not orphaned while the nearest
@@ -119,6 +113,7 @@ struct HostTerminal::State {
     std::string waiting_for;               // what a long wait waits for, or empty
     KeyReader::Clock::time_point waiting_since{};
     bool waiting_shown = false;  // row 25 says it
+    TerminalOptions options;     // the bounds of the waits
 };
 
 bool no_colour_asked(const char* no_color) { return no_color != nullptr && no_color[0] != '\0'; }
@@ -131,6 +126,7 @@ HostTerminal::HostTerminal(TerminalOptions options) {
 
     state_ = std::make_unique<State>();
     State& s = *state_;
+    s.options = options;
     try {
         s.modes.raw();
         const char* term = std::getenv("TERM");
@@ -200,7 +196,8 @@ void HostTerminal::draw() {
 
 void HostTerminal::flush() {
     State& s = *state_;
-    if (!s.waiting_for.empty() && !s.waiting_shown && KeyReader::Clock::now() >= s.waiting_since + long_wait) {
+    if (!s.waiting_for.empty() && !s.waiting_shown &&
+        KeyReader::Clock::now() >= s.waiting_since + s.options.long_wait) {
         s.waiting_shown = true;
         s.held = true;
     }
@@ -232,7 +229,7 @@ void HostTerminal::ring_held_bells() {
 // signal that ends the program ends it, others are acted on once the screen is out.
 bool HostTerminal::wait_for_room(int fd) {
     State& s = *state_;
-    const auto until = KeyReader::Clock::now() + output_stall_limit;
+    const auto until = KeyReader::Clock::now() + s.options.output_bound;
     for (;;) {
         pollfd room{fd, POLLOUT, 0};
         switch (s.reader->wait(s.signals.fd(), {false, false, until, &room})) {
@@ -312,7 +309,7 @@ short HostTerminal::wait(int fd, short events, std::chrono::milliseconds timeout
         take();
         flush();
         auto until = end;
-        if (!s.waiting_for.empty() && !s.waiting_shown) until = std::min(until, s.waiting_since + long_wait);
+        if (!s.waiting_for.empty() && !s.waiting_shown) until = std::min(until, s.waiting_since + s.options.long_wait);
         pollfd watched{fd, events, 0};
         switch (s.reader->wait(s.signals.fd(), {false, true, until, fd >= 0 ? &watched : nullptr})) {
         case KeyRead::terminal_gone:

@@ -3,6 +3,7 @@
 // glued into the console's Terminal, with the stop and continue of job control.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -17,6 +18,11 @@ struct PendingSignals;
 struct TerminalOptions {
     bool monochrome = false;  // no colours, even where the terminal has them: light
                               // backgrounds in reverse video, bright colours in bold
+    // How long the screen's writes wait for a terminal that takes nothing (a stalled
+    // link, a stopped output) before the terminal counts as gone.
+    std::chrono::milliseconds output_bound{10'000};
+    // How long a wait goes on before row 25 says what it waits for.
+    std::chrono::milliseconds long_wait{500};
 };
 
 // Whether the environment asks for a screen without colours: NO_COLOR (its value

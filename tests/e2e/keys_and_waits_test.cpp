@@ -21,6 +21,7 @@
 #include "support/pty_program.h"
 #include "support/temp_folder.h"
 #include "support/tmux_session.h"
+#include "terminal/host_terminal.h"
 
 namespace quorvan::testing {
 namespace {
@@ -30,6 +31,13 @@ const std::string cartridge_prompt = "                             CARTRIDGE";
 
 std::vector<std::string> environment(const std::string& printer = "/dev/null", const std::string& term = "xterm") {
     return {"TERM=" + term, "LC_ALL=C.UTF-8", "QUORVAN_PRINTER=" + printer, "QUORVAN_BOOK="};  // no load book kept
+}
+
+// The terminal probe (tests/e2e/probe), with `settings` besides the terminal's.
+const std::string probe_path = QUORVAN_TERMINAL_PROBE;
+std::vector<std::string> probe_environment(std::vector<std::string> settings) {
+    settings.insert(settings.begin(), {"TERM=xterm", "LC_ALL=C.UTF-8"});
+    return settings;
 }
 
 // At the cartridge's entry with `typed` on the line.
@@ -217,6 +225,54 @@ TEST(WaitsReadTheKeys, ASpoolerHostThatDropsConnectionsIsSaidAndEscapeGivesItUp)
     ::close(listener);
 }
 
+// The terminal's own bounds, which the program runs with: row 25 names a wait after half
+// a second, and a terminal that takes nothing for ten seconds is gone.
+TEST(WaitsReadTheKeys, TheProgramsBounds) {
+    const TerminalOptions options;
+    EXPECT_EQ(options.long_wait, 500ms);
+    EXPECT_EQ(options.output_bound, 10s);
+}
+
+// A device's wait (the probe's, on a FIFO, as the printer's are): row 25 names it once
+// its bound has passed (0.2 s here), a letter typed meanwhile neither ends it nor is lost,
+// and the device ready ends it; row 25 is given back.
+TEST(WaitsReadTheKeys, ADeviceWaitIsNamedAfterItsBoundAndKeepsTheKeysTyped) {
+    TempFolder folder;
+    const std::string device = folder.fifo("device");
+    PtyProgram probe(probe_path, probe_environment({"PROBE_LONG_WAIT_MS=200", "PROBE_WAIT_ON=" + device}));
+    ASSERT_TRUE(probe.wait_for_text("KEYS 0")) << probe.screen_text();
+    const auto typed = std::chrono::steady_clock::now();
+    probe.type("w");
+    ASSERT_TRUE(probe.wait_for_text("The probe waits")) << probe.screen_text();
+    EXPECT_GE(std::chrono::steady_clock::now() - typed, 200ms);
+    EXPECT_NE(probe.screen().row_text(25).find("Esc gives up"), std::string::npos) << probe.screen_text();
+    probe.type("x");
+    ASSERT_TRUE(probe.wait_read());
+    const int writer = ::open(device.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::write(writer, "!", 1), 1);
+    ASSERT_TRUE(probe.wait_for_text("KEYS 2")) << probe.screen_text();
+    EXPECT_NE(probe.screen_text().find("\n77 78\n"), std::string::npos) << probe.screen_text();
+    EXPECT_NE(probe.screen_text().find("WAIT READY"), std::string::npos) << "a letter ended the wait";
+    EXPECT_EQ(probe.screen().row_text(25).find("The probe waits"), std::string::npos) << probe.screen_text();
+    ::close(writer);
+}
+
+// Escape ends a device's wait and a pause at once, each a minute long otherwise.
+TEST(WaitsReadTheKeys, EscapeEndsADeviceWaitAndAPause) {
+    TempFolder folder;
+    PtyProgram probe(probe_path, probe_environment({"PROBE_WAIT_ON=" + folder.fifo("device")}));
+    ASSERT_TRUE(probe.wait_for_text("KEYS 0")) << probe.screen_text();
+    probe.type("w");
+    ASSERT_TRUE(probe.wait_read());
+    probe.type("\033");
+    EXPECT_TRUE(probe.wait_for_text("WAIT OVER")) << probe.screen_text();
+    probe.type("p");
+    ASSERT_TRUE(probe.wait_read());
+    probe.type("\033");
+    EXPECT_TRUE(probe.wait_for_text("PAUSE OVER")) << probe.screen_text();
+}
+
 // ---------------------------------------------------------------------------
 // The terminal that stops reading, or goes away
 // ---------------------------------------------------------------------------
@@ -233,13 +289,14 @@ TEST(TerminalStopsReading, ASignalEndsTheProgramWhileItsOutputWaits) {
     EXPECT_EQ(program.wait_for_exit(5s), 128 + SIGTERM);
 }
 
-// ...and without a signal the wait has a bound: then the end, as a terminal gone.
+// ...and without a signal the wait has a bound: then the end, as a terminal gone. The
+// probe runs on the same terminal with the bound set to 0.1 s (the program's is 10 s).
 TEST(TerminalStopsReading, TheProgramEndsAfterABound) {
-    PtyProgram program(quorvan_path, environment());
-    ASSERT_TRUE(program.wait_for_text("Do you need instructions"));
-    program.stop_output(true);
-    program.type("y\r");
-    EXPECT_EQ(program.wait_for_exit(30s), 128 + SIGHUP);
+    PtyProgram probe(probe_path, probe_environment({"PROBE_OUTPUT_BOUND_MS=100"}));
+    ASSERT_TRUE(probe.wait_for_text("KEYS 0")) << probe.screen_text();
+    probe.stop_output(true);
+    probe.type("a");
+    EXPECT_EQ(probe.wait_for_exit(30s), 128 + SIGHUP);
 }
 
 // Keys without end and the reader of the screen gone: the program ends.

@@ -5,7 +5,8 @@
 //                  is the background: 56 pairs, which a terminal of 64 pairs can show
 //   row 22         the keys read so far as hex bytes, the newest last (14 on 0)
 //   row 23         "KEYS n", the number of keys read; the cursor rests at row 23, column 40
-//   row 24         "q ends, c breaks, b rings the bell"
+//   row 24         "q ends, c breaks, b rings the bell", and from column 50 how the last
+//                  wait ended ("WAIT READY", "WAIT OVER", "PAUSE OVER")
 #pragma once
 
 #include <cstdio>
@@ -23,8 +24,9 @@ inline void put(Screen& screen, int row, int col, std::string_view text, Colour 
     }
 }
 
-// The probe's screen after `count` keys, `history` being their hex bytes.
-inline Screen probe_screen(std::string_view history = {}, int count = 0) {
+// The probe's screen after `count` keys, `history` being their hex bytes, and `said` how
+// the last wait ended.
+inline Screen probe_screen(std::string_view history = {}, int count = 0, std::string_view said = {}) {
     Screen screen;
     for (int code = 0; code < 256; ++code) {
         screen.at(1 + code / 64, 1 + code % 64) = {static_cast<std::uint8_t>(code), Colour::light_grey, Colour::black};
@@ -41,6 +43,7 @@ inline Screen probe_screen(std::string_view history = {}, int count = 0) {
         Colour::black);
     put(screen, 23, 1, "KEYS " + std::to_string(count), Colour::light_grey, Colour::black);
     put(screen, 24, 1, "q ends, c breaks, b rings the bell", Colour::light_grey, Colour::black);
+    put(screen, 24, 50, said, Colour::light_grey, Colour::black);
     screen.row = 23;
     screen.col = 40;
     return screen;
