@@ -137,6 +137,7 @@ int run_program() {
                 quorvan::make_printer_port(printer, terminal.signal_watch());
             quorvan::Console console(terminal);
             quorvan::LoadBook book(quorvan::book_place_from_environment());
+            book.watch_waits(terminal.signal_watch());
             return quorvan::run_session(console, *port, book);
         },
         terminal_options);

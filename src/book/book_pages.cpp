@@ -114,6 +114,10 @@ std::string page_statement(const BookPageAsk& ask) {
 
 }  // namespace
 
+void BookStore::wait_with(int (*handler)(void*, int), void* context) {
+    library_->sqlite3_busy_handler(db_, handler, context);
+}
+
 std::optional<BookFault> BookStore::read_page(const BookPageAsk& ask, std::vector<BookListing>& page) {
     page.clear();
     return guarded_read(*library_, db_, path_, [&](const Sql& sql) {

@@ -127,6 +127,10 @@ public:
     // or coefficient) and powder, with its strings and groups, by charge (none last).
     std::optional<BookFault> read_ladder(std::int64_t id, std::vector<BookLoad>& steps, bool& found);
 
+    // Another program's lock waited for through `handler` (SQLite's busy handler: called
+    // with `context` and the tries so far, nonzero to try again) in place of the timeout.
+    void wait_with(int (*handler)(void*, int), void* context);
+
     const std::string& path() const { return path_; }
 
 private:

@@ -15,6 +15,38 @@ BookTime system_clock_now() { return static_cast<BookTime>(std::time(nullptr)); 
 
 LoadBook::LoadBook(BookPlace place, BookClock clock) : place_(std::move(place)), clock_(clock) {}
 
+namespace {
+
+// How long a wait for the lock lets pass between tries, reading the keys meanwhile.
+constexpr std::chrono::milliseconds lock_retry{5};
+constexpr std::chrono::milliseconds longest_lock_wait{book_busy_timeout_ms};
+
+// SQLite's busy handler: nonzero to try again. Nothing may be thrown through the
+// library, so a signal's ProgramEnd is kept until it returns.
+int wait_for_lock(void* context, int tries) {
+    BookLockWait& wait = *static_cast<BookLockWait*>(context);
+    const auto now = std::chrono::steady_clock::now();
+    if (tries == 0) wait.since = now;
+    if (now - wait.since >= longest_lock_wait) return 0;
+    if (!wait.said) {
+        wait.watch->waiting_for(book_lock_wait_text);
+        wait.said = true;
+    }
+    if (wait.watch->escape_waiting()) {
+        wait.given_up = true;
+        return 0;
+    }
+    try {
+        wait.watch->wait(-1, 0, lock_retry);
+    } catch (...) {
+        wait.ended = std::current_exception();
+        return 0;
+    }
+    return 1;
+}
+
+}  // namespace
+
 BookStore* LoadBook::store(bool create) {
     if (!usable()) return nullptr;
     if (store_) return store_.get();
@@ -22,11 +54,24 @@ BookStore* LoadBook::store(bool create) {
     BookOpening opening = open_book_store(place_.path, create);
     if (failed(std::move(opening.fault))) return nullptr;
     store_ = std::move(opening.store);
+    if (store_ && wait_.watch != nullptr) store_->wait_with(wait_for_lock, &wait_);
     return store_.get();
 }
 
+void LoadBook::end_wait() {
+    if (wait_.said) wait_.watch->waiting_for("");
+    wait_.said = false;
+    if (wait_.ended) std::rethrow_exception(std::exchange(wait_.ended, nullptr));
+}
+
 bool LoadBook::failed(std::optional<BookFault> fault) {
+    end_wait();
+    const bool given_up = std::exchange(wait_.given_up, false);
     if (!fault) return false;
+    if (given_up) {
+        fault->reason = "given up while another program wrote to it";
+        fault->in_use = true;
+    }
     // Another program holding the book only delays it: the next use tries again.
     if (!fault->in_use) {
         broken_ = true;

@@ -3,7 +3,9 @@
 // once. A book another program held past the wait is said and tried again next time.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +15,7 @@
 #include "book/book_load.h"
 #include "book/book_place.h"
 #include "book/book_store.h"
+#include "console/signal_watch.h"
 
 namespace quorvan {
 
@@ -25,9 +28,25 @@ inline constexpr std::string_view book_fault_lead = "Load book not saved: ";
 using BookClock = BookTime (*)();
 BookTime system_clock_now();
 
+// A wait for another program's lock on the book, like the printer's waits: the keys
+// read meanwhile (kept as typed), row 25 saying what it waits for after a moment, an
+// Escape giving up, a signal that ends the program ending it at once.
+struct BookLockWait {
+    SignalWatch* watch = nullptr;                   // none: the wait reads no keys
+    std::chrono::steady_clock::time_point since{};  // the first try of this wait
+    bool said = false;                              // row 25 was asked to say it
+    bool given_up = false;                          // an Escape gave it up
+    std::exception_ptr ended;                       // a ProgramEnd, thrown once the library returns
+};
+
+inline constexpr std::string_view book_lock_wait_text = "Waiting for another program writing to the load book";
+
 class LoadBook {
 public:
     explicit LoadBook(BookPlace place, BookClock clock = system_clock_now);
+
+    // The waits for another program's lock read the keys and signals through `watch`.
+    void watch_waits(SignalWatch* watch) { wait_.watch = watch; }
 
     // Whether the book holds any load; a missing file holds none and is not made.
     bool has_loads();
@@ -57,8 +76,13 @@ private:
     BookStore* store(bool create);
     bool failed(std::optional<BookFault> fault);
 
+    // After each use of the store: row 25 given back after a wait, a signal that came
+    // during it acted on.
+    void end_wait();
+
     BookPlace place_;
     BookClock clock_;
+    BookLockWait wait_;
     std::unique_ptr<BookStore> store_;
     bool broken_ = false;             // a fault put the book out of use
     std::optional<BookFault> fault_;  // not yet shown

@@ -15,6 +15,7 @@ namespace quorvan {
     F(sqlite3_bind_int64) \
     F(sqlite3_bind_null) \
     F(sqlite3_bind_text) \
+    F(sqlite3_busy_handler) \
     F(sqlite3_busy_timeout) \
     F(sqlite3_close_v2) \
     F(sqlite3_column_double) \
