@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "book/bench_command.h"
 #include "book/book_files.h"
 #include "book/book_store.h"
 #include "book/load_book.h"
@@ -28,7 +29,7 @@ constexpr std::string_view usage_line =
     "       quorvan book remove ID\n";
 
 void write_help(std::ostream& out) {
-    out << usage_line << R"help(
+    out << usage_line << bench_usage << R"help(
 The load book: every load the program computed, kept across runs with the inserts
 printed for it (a load computed again with the same answers is one load, counted).
 Without arguments, the loads as a table, the newest first, in 80 columns (a long
@@ -64,6 +65,7 @@ $XDG_DATA_HOME/quorvan/book.sqlite, ~/.local/share/quorvan/book.sqlite when unse
 Status 0 when done, 1 when the book cannot be used, 2 for a wrong command line, a
 wrong file or no such load (the book unchanged).
 )help";
+    out << bench_help;
 }
 
 // ---------------------------------------------------------------- the table
@@ -306,6 +308,7 @@ int run_book_command(std::span<const std::string_view> args, const BookPlace& pl
     };
     if (args.empty()) return command.list("text");
     const std::string_view first = args[0];
+    if (is_bench_command(first)) return run_bench_command(args, place, out, err);
     if (first == "import" || first == "remove") {
         if (args.size() != 2) return wrong(std::string(first) + " takes one argument");
         return first == "import" ? command.import(args[1]) : command.remove(args[1]);
