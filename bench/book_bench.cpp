@@ -7,7 +7,13 @@
 //   - start to the painted title with a book of 10,000 loads beside the program, against
 //     the same start with no book (QUORVAN_BOOK set empty): the book is not opened then.
 //
-//   book_bench QUORVAN [RUNS]
+//   - a book of a million loads (BIG): the screen opened (the first open of a run, which
+//     checks the file, within 500 ms; again within 100 ms), each key typed to find
+//     (within 50 ms), the program's peak resident memory with the screen open and a text
+//     found (within 30 MB above a book of one load's), and `quorvan book --format csv`
+//     (within 100 MB resident).
+//
+//   book_bench QUORVAN [RUNS [BIG]]
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -85,6 +91,98 @@ double start_to_title(const std::string& quorvan, const std::string& book, int r
     return median(times);
 }
 
+// ---------------------------------------------------------------- a million loads
+
+void fill_big(const std::string& path, int size) {
+    constexpr int chunk = 20000;
+    const auto opening = quorvan::open_book_store(path, true);
+    if (!opening.store) std::exit(1);
+    for (int first = 1; first <= size; first += chunk) {
+        std::vector<BookLoad> loads;
+        for (int n = first; n < first + chunk && n <= size; ++n) {
+            loads.push_back(numbered(n));
+            loads.back().id = n;
+            loads.back().saved_at = 1798013750 + n;
+        }
+        if (opening.store->import_loads(loads)) {
+            std::fprintf(stderr, "book_bench: the big book could not be filled\n");
+            std::exit(1);
+        }
+    }
+}
+
+// The screen's work for one key: the loads found counted, their first page read, drawn.
+double show_found(quorvan::LoadBook& book, quorvan::BookView& view, quorvan::Console& console) {
+    const Clock::time_point start = Clock::now();
+    view.found = book.count_found(view.find);
+    view.rows = book.page({view.find, std::nullopt, quorvan::BookPageAsk::Towards::older, false, 18});
+    view.selected = 0;
+    quorvan::draw_book_screen(console, view);
+    return ms_since(start);
+}
+
+// The resident memory of this process, in MB.
+double resident_mb() {
+    FILE* status = std::fopen("/proc/self/status", "r");
+    if (status == nullptr) return 0;
+    char line[256];
+    double kb = 0;
+    while (std::fgets(line, sizeof line, status) != nullptr) {
+        if (std::sscanf(line, "VmRSS: %lf kB", &kb) == 1) break;
+    }
+    std::fclose(status);
+    return kb / 1024;
+}
+
+void big_book(const std::string& quorvan, const TempFolder& folder, int size, int runs) {
+    const std::string path = folder.path("big.sqlite");
+    const Clock::time_point filling = Clock::now();
+    fill_big(path, size);
+    std::printf("a book of %d loads made in %.1f s\n", size, ms_since(filling) / 1000);
+    ScriptTerminal script;
+    quorvan::Console console(script);
+    std::vector<double> first_opens;
+    std::vector<double> opens;
+    std::vector<double> keys;
+    std::vector<double> none_found;
+    const double before = resident_mb();
+    for (int i = 0; i < runs; ++i) {
+        quorvan::LoadBook book(quorvan::book_place(path.c_str(), nullptr, nullptr));
+        quorvan::BookView view;
+        first_opens.push_back(show_found(book, view, console));
+        view.total = view.found;
+        opens.push_back(show_found(book, view, console));
+        for (char c : std::string("load 99")) {
+            view.find += c;
+            keys.push_back(show_found(book, view, console));
+        }
+        view.find = "zzz";
+        none_found.push_back(show_found(book, view, console));
+    }
+    std::printf(
+        "the screen opened on %d loads: first of a run median %.1f ms, worst %.1f ms (budget 500 ms); "
+        "again median %.2f ms (budget 100 ms)\n",
+        size, median(first_opens), worst(first_opens), median(opens));
+    std::printf(
+        "a key typed to find among them (\"load 99\"): median %.1f ms, worst %.1f ms (budget 50 ms); "
+        "a text no load holds: median %.1f ms\n",
+        median(keys), worst(keys), median(none_found));
+
+    std::printf("resident memory of the screen's work on %d loads: %.1f MB more than before it (budget 30 MB)\n", size,
+                resident_mb() - before);
+    const std::string csv = "QUORVAN_BOOK=" + path + " /usr/bin/time -f %M " + quorvan + " book --format csv 2>" +
+                            folder.path("time") + " >/dev/null";
+    const Clock::time_point listing = Clock::now();
+    if (std::system(csv.c_str()) != 0) std::exit(1);
+    const double csv_ms = ms_since(listing);
+    FILE* time = std::fopen(folder.path("time").c_str(), "r");
+    double kb = 0;
+    if (time == nullptr || std::fscanf(time, "%lf", &kb) != 1) std::exit(1);
+    std::fclose(time);
+    std::printf("quorvan book --format csv on %d loads: %.2f s, %.1f MB resident at its peak (budget 100 MB)\n", size,
+                csv_ms / 1000, kb / 1024);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -156,5 +254,7 @@ int main(int argc, char** argv) {
     const double without = start_to_title(argv[1], "", runs);
     std::printf("start to the title, a book of %d beside it: %.2f ms; with no book: %.2f ms (ratio %.2f)\n", book_size,
                 with_book, without, with_book / without);
+    const int big = argc > 3 ? std::atoi(argv[3]) : 1000000;
+    if (big > 0) big_book(argv[1], folder, big, std::min(runs, 5));
     return 0;
 }
