@@ -202,6 +202,10 @@ struct Command {
         }
         BookOpening opening = open_book_store(place.path, create);
         if (opening.fault) return unusable(*opening.fault);
+        if (opening.warning) {
+            err << "quorvan book: warning: " << printable(opening.warning->path) << ": "
+                << printable(opening.warning->reason) << "\n";
+        }
         return std::move(opening.store);
     }
 

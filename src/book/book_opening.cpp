@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <thread>
 #include <utility>
 
@@ -246,7 +247,32 @@ BookOpening open_book_store(const std::string& path, bool create) {
         return refused(not_a_book.reason);
     }
     sqlite3* db = store.release();
-    return {std::unique_ptr<BookStore>(new BookStore(std::move(library), db, path, read_only)), std::nullopt};
+    return {std::unique_ptr<BookStore>(new BookStore(std::move(library), db, path, read_only)), std::nullopt,
+            book_modes_warning(path)};
+}
+
+std::optional<BookFault> book_modes_warning(const std::string& path) {
+    const auto warning = [](std::string where, std::string reason) {
+        return BookFault{std::move(where), std::move(reason), false, true};
+    };
+    const auto mode_text = [](mode_t mode) {
+        char text[8];
+        std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
+        return std::string(text);
+    };
+    const auto others = [](mode_t mode, unsigned kept) { return (mode & 0777 & ~kept) != 0; };
+    struct stat file {};
+    if (::stat(path.c_str(), &file) == 0 && others(file.st_mode, book_file_mode)) {
+        return warning(path,
+                       "readable by other users (mode " + mode_text(file.st_mode) + "); chmod 600 keeps it yours");
+    }
+    const std::string folder = folder_of(path);
+    struct stat status {};
+    if (::stat(folder.c_str(), &status) == 0 && !shared_folder(status) && others(status.st_mode, book_folder_mode)) {
+        return warning(folder, "the book's folder is open to other users (mode " + mode_text(status.st_mode) +
+                                   "); chmod 700 keeps it yours");
+    }
+    return std::nullopt;
 }
 
 }  // namespace quorvan

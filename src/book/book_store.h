@@ -31,7 +31,8 @@ inline constexpr int book_busy_timeout_ms = 2000;
 struct BookFault {
     std::string path;
     std::string reason;
-    bool in_use = false;  // another program held the book: tried again at the next use
+    bool in_use = false;   // another program held the book: tried again at the next use
+    bool warning = false;  // the book is in use; the reason is a word of warning about it
 };
 
 struct SqliteLibrary;
@@ -151,7 +152,18 @@ private:
 struct BookOpening {
     std::unique_ptr<BookStore> store;
     std::optional<BookFault> fault;
+    // With a store: that the book or its folder is open to other users (a warning).
+    std::optional<BookFault> warning = std::nullopt;
 };
+
+// The modes a book keeps to its owner: wider ones are said, never changed.
+inline constexpr unsigned book_file_mode = 0600;
+inline constexpr unsigned book_folder_mode = 0700;
+
+// The warning for a book at `path` whose file or folder other users may read or write
+// ("/home/u/book.sqlite: readable by other users (mode 0644); chmod 600 keeps it
+// yours"), or none. A shared sticky folder (/tmp) is left to the rules of such folders.
+std::optional<BookFault> book_modes_warning(const std::string& path);
 
 // Opens the book at `path`. A missing file is made (mode 0600) when `create`, otherwise
 // it is no book yet. The folder must exist. Before anything can write to it, the file

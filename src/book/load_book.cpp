@@ -8,7 +8,7 @@
 namespace quorvan {
 
 std::string book_fault_text(const BookFault& fault, std::size_t width) {
-    return note_text(book_fault_lead, {"", fault.path, ": " + fault.reason}, width);
+    return note_text(fault.warning ? book_warning_lead : book_fault_lead, {"", fault.path, ": " + fault.reason}, width);
 }
 
 BookTime system_clock_now() { return static_cast<BookTime>(std::time(nullptr)); }
@@ -55,6 +55,7 @@ BookStore* LoadBook::store(bool create) {
     if (failed(std::move(opening.fault))) return nullptr;
     store_ = std::move(opening.store);
     if (store_ && wait_.watch != nullptr) store_->wait_with(wait_for_lock, &wait_);
+    if (opening.warning && !fault_) fault_ = std::move(opening.warning);
     return store_.get();
 }
 

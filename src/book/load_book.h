@@ -23,6 +23,9 @@ namespace quorvan {
 // book.sqlite: the file is damaged", a long path losing its middle to fit `width`.
 std::string book_fault_text(const BookFault& fault, std::size_t width);
 inline constexpr std::string_view book_fault_lead = "Load book not saved: ";
+// A warning about a book in use: "Load book: /home/u/book.sqlite: readable by other
+// users (mode 0644); chmod 600 keeps it yours".
+inline constexpr std::string_view book_warning_lead = "Load book: ";
 
 // The clock of the times kept (seconds since 1970 UTC).
 using BookClock = BookTime (*)();
@@ -65,7 +68,8 @@ public:
     // Removes a load; false when it was not removed.
     bool remove(std::int64_t id);
 
-    // The fault that put the book out of use, once: the caller shows it.
+    // The fault that put the book out of use, or a warning about the book opened, once:
+    // the caller shows it.
     std::optional<BookFault> take_fault();
     // False once a fault has put the book out of use, or when there is no book.
     bool usable() const { return !place_.path.empty() && !broken_; }

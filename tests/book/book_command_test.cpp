@@ -73,6 +73,19 @@ TEST(BookCommand, TheTableListsTheNewestFirstAligned) {
     EXPECT_FALSE(std::filesystem::exists(folder.path("none.sqlite"))) << "listing makes no book";
 }
 
+TEST(BookCommand, ABookOtherUsersMayReadIsListedWithAWarning) {
+    TempFolder folder;
+    const std::string book = folder.path("book.sqlite");
+    fill(book);
+    ASSERT_EQ(::chmod(book.c_str(), 0644), 0);
+    const Ran listed = run(book, {"--format", "csv"});
+    EXPECT_EQ(listed.status, 0);
+    EXPECT_EQ(listed.err,
+              "quorvan book: warning: " + book + ": readable by other users (mode 0644); chmod 600 keeps it yours\n");
+    EXPECT_NE(listed.out.find("30-06 Sprg"), std::string::npos);
+    EXPECT_EQ(testing::mode_of(book), 0644u) << "the mode is the user's to change";
+}
+
 // The columns a line of UTF-8 takes on a terminal: one for each character.
 std::size_t columns_of(std::string_view line) {
     std::size_t columns = 0;

@@ -104,6 +104,64 @@ TEST(BookStore, TheFolderAndTheFileArePrivateAndMadeAtTheFirstSaveNotBefore) {
     EXPECT_FALSE(book.take_fault());
 }
 
+// A book or folder that other users may read is used, left as it is, and said: on row 25
+// once, and by every command of quorvan book.
+TEST(BookStore, ABookOpenToOtherUsersIsUsedAsItIsAndSaid) {
+    TempFolder folder;
+    const std::string path = folder.path("book.sqlite");
+    ASSERT_TRUE(open_store(path));
+    const std::string shared = folder.path("shared");
+    ASSERT_EQ(::mkdir(shared.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(shared.c_str(), 01777), 0);
+    const std::string in_shared = shared + "/book.sqlite";
+    ASSERT_TRUE(open_store(in_shared));
+    const struct {
+        std::string book;
+        unsigned folder_mode, file_mode;
+        std::string where, reason;  // the warning, none when `where` is empty
+    } cases[] = {
+        {path, 0700, 0600, "", ""},
+        {path, 0700, 0644, path, "readable by other users (mode 0644); chmod 600 keeps it yours"},
+        {path, 0700, 0640, path, "readable by other users (mode 0640); chmod 600 keeps it yours"},
+        {path, 0755, 0600, folder.root(),
+         "the book's folder is open to other users (mode 0755); chmod 700 keeps it yours"},
+        {path, 0750, 0666, path, "readable by other users (mode 0666); chmod 600 keeps it yours"},
+        // the rules of a shared sticky folder hold there, not the folder's mode
+        {in_shared, 0700, 0600, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        ASSERT_EQ(::chmod(folder.root().c_str(), c.folder_mode), 0);
+        ASSERT_EQ(::chmod(c.book.c_str(), c.file_mode), 0);
+        BookOpening opening = open_book_store(c.book, false);
+        ASSERT_TRUE(opening.store);
+        EXPECT_FALSE(opening.fault);
+        if (c.where.empty()) {
+            EXPECT_FALSE(opening.warning);
+        } else {
+            ASSERT_TRUE(opening.warning);
+            EXPECT_EQ(opening.warning->path, c.where);
+            EXPECT_EQ(opening.warning->reason, c.reason);
+        }
+        EXPECT_EQ(mode_of(c.book), c.file_mode);
+        EXPECT_EQ(mode_of(folder.root()), c.folder_mode);
+    }
+    ASSERT_EQ(::chmod(folder.root().c_str(), 0700), 0);
+
+    // The session says it once, as a warning, and keeps the load.
+    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    LoadBook book(BookPlace{path, "", ""});
+    BookLoad load = example_book_load();
+    ASSERT_TRUE(book.save(load));
+    const auto warning = book.take_fault();
+    ASSERT_TRUE(warning);
+    EXPECT_EQ(book_fault_text(*warning, 200),
+              "Load book: " + path + ": readable by other users (mode 0644); chmod 600 keeps it yours");
+    EXPECT_TRUE(book.usable());
+    EXPECT_TRUE(book.save(load));
+    EXPECT_FALSE(book.take_fault());
+}
+
 // The first version of the book had the loads and no inserts.
 TEST(BookStore, AVersionOneBookIsBroughtUpWithItsLoadsKept) {
     TempFolder folder;
