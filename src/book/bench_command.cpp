@@ -63,7 +63,10 @@ The bench: each load keeps its recipe, its chronograph strings and its groups.
   remove-string ID        removes string ID (show's first column)
   remove-group ID         removes group ID
 A load is its answers and its recipe (but for the notes): two loads with the same
-answers and another charge are two loads.
+answers and another charge are two loads. The JSON of --format json and import
+gives each load its "recipe" (as show has it), "strings" ({"id", "date",
+"powder_temperature_f", "velocities_fps"}) and "groups" ({"id", "date",
+"distance_yd", "shots", "size_in"}); a file without them imports as before.
 )help";
 
 namespace {

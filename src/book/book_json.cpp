@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 
+#include "book/bench_writers.h"
 #include "book/book_files.h"
 #include "console/cp437.h"
 #include "console/number_format.h"
@@ -53,7 +54,7 @@ struct JsonMember {
     JsonValue value;
 };
 
-constexpr int deepest = 16;  // a book's file nests three deep
+constexpr int deepest = 16;  // a book's file nests four deep
 
 class JsonParser {
 public:
@@ -247,6 +248,30 @@ public:
         }
         return found->second;
     }
+    // A member an older file may lack: none when it does, without a refusal.
+    const JsonValue* optional(const std::string& key, JsonValue::Kind kind) {
+        if (!members_.contains(key)) return nullptr;
+        return get(key, kind);
+    }
+    // A number, or none for null.
+    std::optional<double> number_or_null(const std::string& key) {
+        taken_.push_back(key);
+        const auto found = members_.find(key);
+        if (found == members_.end()) {
+            fail("lacks \"" + key + "\"");
+            return std::nullopt;
+        }
+        if (found->second->kind == JsonValue::Kind::null) return std::nullopt;
+        const std::optional<double> number =
+            found->second->kind == JsonValue::Kind::number ? parse_bench_number(found->second->text) : std::nullopt;
+        if (!number) fail("\"" + key + "\" is not a number or null");
+        return number;
+    }
+    std::string day(const std::string& key) {
+        const JsonValue* value = get(key, JsonValue::Kind::string);
+        if (value && !is_day(value->text)) fail("\"" + key + "\" is not a day written as 2027-01-02");
+        return value ? value->text : std::string();
+    }
     std::string text(const std::string& key) {
         const JsonValue* value = get(key, JsonValue::Kind::string);
         if (!value) return {};
@@ -323,6 +348,53 @@ std::optional<std::string> read_load(const JsonValue& value, std::size_t index, 
             if (auto wrong = i.wrong()) return wrong;
         }
     }
+    // The bench's keys, which a file of an older program lacks.
+    const std::string of_load = " of load " + std::to_string(index + 1);
+    if (const JsonValue* recipe = m.optional("recipe", JsonValue::Kind::object)) {
+        Members r(*recipe, "the recipe" + of_load);
+        BookRecipe& b = load.recipe;
+        b.powder = r.text("powder");
+        b.charge = r.number_or_null("charge_gr");
+        b.primer = r.text("primer");
+        b.cartridge_case = r.text("case");
+        b.bullet = r.text("bullet");
+        b.overall_length = r.number_or_null("coal_in");
+        b.base_to_ogive = r.number_or_null("cbto_in");
+        b.rifle = r.text("rifle");
+        b.notes = r.text("notes");
+        if (auto wrong = r.wrong()) return wrong;
+    }
+    if (const JsonValue* strings = m.optional("strings", JsonValue::Kind::array)) {
+        for (const JsonValue& item : strings->items) {
+            Members t(item, "a string" + of_load);
+            BookString& string = load.strings.emplace_back();
+            string.id = t.whole("id");
+            string.date = t.day("date");
+            string.powder_temperature = t.number_or_null("powder_temperature_f");
+            if (const JsonValue* velocities = t.get("velocities_fps", JsonValue::Kind::array)) {
+                for (const JsonValue& v : velocities->items) {
+                    const std::optional<double> velocity =
+                        v.kind == JsonValue::Kind::number ? parse_bench_number(v.text) : std::nullopt;
+                    if (!velocity) t.fail("\"velocities_fps\" holds what is not a number");
+                    string.velocities.push_back(velocity.value_or(0));
+                }
+            }
+            if (auto wrong = t.wrong()) return wrong;
+        }
+    }
+    if (const JsonValue* groups = m.optional("groups", JsonValue::Kind::array)) {
+        for (const JsonValue& item : groups->items) {
+            Members g(item, "a group" + of_load);
+            BookGroup& group = load.groups.emplace_back();
+            group.id = g.whole("id");
+            group.date = g.day("date");
+            group.distance = g.number_or_null("distance_yd").value_or(0);
+            const std::int64_t shots = g.whole("shots");
+            group.shots = shots >= 0 && shots <= most_shots_in_a_group ? static_cast<int>(shots) : 0;
+            group.size = g.number_or_null("size_in").value_or(0);
+            if (auto wrong = g.wrong()) return wrong;
+        }
+    }
     return m.wrong();
 }
 
@@ -353,7 +425,19 @@ void write_book_json_load(std::ostream& out, const BookLoad& load, std::size_t w
             << ", \"bullet_maker\": " << json_string(insert.bullet_maker) << "}";
         insert_separator = ",";
     }
-    out << (load.inserts.empty() ? "]}" : "\n   ]}");
+    out << (load.inserts.empty() ? "]" : "\n   ]") << ",\n   \"recipe\": ";
+    write_recipe_json(out, load.recipe);
+    out << ",\n   \"strings\": [";
+    for (std::size_t i = 0; i < load.strings.size(); ++i) {
+        out << (i == 0 ? "\n    " : ",\n    ");
+        write_string_json(out, load.strings[i], false);
+    }
+    out << (load.strings.empty() ? "]" : "\n   ]") << ",\n   \"groups\": [";
+    for (std::size_t i = 0; i < load.groups.size(); ++i) {
+        out << (i == 0 ? "\n    " : ",\n    ");
+        write_group_json(out, load.groups[i], false);
+    }
+    out << (load.groups.empty() ? "]}" : "\n   ]}");
 }
 
 void write_book_json_end(std::ostream& out, std::size_t written) { out << (written == 0 ? "[]\n" : "\n]\n"); }

@@ -202,5 +202,41 @@ TEST(BenchCommand, TheLadderIsByChargeWithTheGainPerGrain) {
               true);
 }
 
+// A book with recipes, strings and groups exported, imported into a new book and
+// exported again gives the same file.
+TEST(BenchCommand, TheExportCarriesTheBenchAndItsRoundTripIsTheSame) {
+    TempFolder folder;
+    const std::string book = book_with_a_load(folder);
+    ASSERT_EQ(
+        run(book, {"recipe", "1", "--powder", "Varget", "--charge", "24", "--notes", "line one\nline two"}).status, 0);
+    ASSERT_EQ(run(book, {"copy", "1", "--charge", "24.5", "--case", "Lapua, fired 3 times"}).status, 0);
+    ASSERT_EQ(run(book, {"shots", "1", "2600.25", "2610", "--date", "2027-01-02", "--powder-temperature", "41"}).status,
+              0);
+    ASSERT_EQ(run(book, {"shots", "2", "2650", "--date", "2027-01-03"}).status, 0);
+    ASSERT_EQ(run(book, {"group", "2", "--distance", "100", "--size", "0.6", "--shots", "3"}).status, 0);
+    const Ran exported = run(book, {"--format", "json"});
+    ASSERT_EQ(exported.status, 0);
+    EXPECT_NE(
+        exported.out.find("\"strings\": [\n    {\"id\": 1, \"date\": \"2027-01-02\", \"powder_temperature_f\": 41,"
+                          " \"velocities_fps\": [2600.25, 2610]}\n   ]"),
+        std::string::npos)
+        << exported.out;
+    write_file(folder.path("book.json"), exported.out);
+    const std::string other = folder.path("other.sqlite");
+    const Ran imported = run(other, {"import", folder.path("book.json")});
+    ASSERT_EQ(imported.status, 0) << imported.err;
+    EXPECT_EQ(run(other, {"--format", "json"}).out, exported.out);
+    EXPECT_EQ(run(other, {"import", folder.path("book.json")}).out,
+              "Imported into " + other + ": 0 new loads, 0 merged, 2 unchanged\n");
+    // A string the screen could not have kept is refused with the file.
+    std::string bad = exported.out;
+    bad.replace(bad.find("2600.25"), 7, "60");
+    write_file(folder.path("bad.json"), bad);
+    const Ran refused = run(other, {"import", folder.path("bad.json")});
+    EXPECT_EQ(refused.status, book_status::bad_input);
+    EXPECT_NE(refused.err.find("a string: a velocity of 60 ft/s is outside 100 to 6000 ft/s"), std::string::npos)
+        << refused.err;
+}
+
 }  // namespace
 }  // namespace quorvan
