@@ -99,6 +99,13 @@ bool LoadBook::add_insert(std::int64_t load_id, BookInsert insert) {
     return book != nullptr && !failed(book->add_insert(load_id, insert));
 }
 
+bool LoadBook::set_recipe(std::int64_t load_id, const BookRecipe& recipe) {
+    BookStore* book = store(true);
+    BenchOutcome outcome;
+    return book != nullptr && !failed(book->set_recipe(load_id, recipe, outcome)) &&
+           outcome.kind == BenchOutcome::Kind::done;
+}
+
 std::vector<BookLoad> LoadBook::loads() {
     std::vector<BookLoad> loads;
     BookStore* book = store(false);

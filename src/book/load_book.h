@@ -57,6 +57,9 @@ public:
     bool save(BookLoad& load);
     // Keeps a printed insert of the load `load_id`, printed now.
     bool add_insert(std::int64_t load_id, BookInsert insert);
+    // Sets the recipe of the load `load_id`; false when it was not set (no such load, or
+    // another load has its answers and that recipe).
+    bool set_recipe(std::int64_t load_id, const BookRecipe& recipe);
     // Every load, newest first; empty when there are none or the book failed.
     std::vector<BookLoad> loads();
     // A page of the screen's list (none when the book failed or holds no load).

@@ -68,6 +68,18 @@ EntryLines entry_lines_of(const BookLoad& load) {
     return lines;
 }
 
+void keep_insert_lines(EntryLines& lines, const BookInsert& insert) {
+    const std::pair<EntryName, const std::string*> details[] = {
+        {EntryName::primer_type, &insert.primer_type},
+        {EntryName::primer_maker, &insert.primer_maker},
+        {EntryName::powder_type, &insert.powder_type},
+        {EntryName::powder_weight, &insert.powder_weight},
+        {EntryName::bullet_configuration, &insert.bullet_configuration},
+        {EntryName::bullet_maker, &insert.bullet_maker},
+    };
+    for (const auto& [name, line] : details) keep_line(lines, name, *line);
+}
+
 void show_book_fault(Console& console, LoadBook& book) {
     if (std::optional<BookFault> fault = book.take_fault()) console.set_status(book_fault_text(*fault, status_room));
 }

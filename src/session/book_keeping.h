@@ -24,6 +24,10 @@ BookInsert book_insert_of(const EntryLines& accepted);
 // type menu's where its answers lead to a menu, and the coefficient's where it was typed.
 EntryLines entry_lines_of(const BookLoad& load);
 
+// The insert's six details put into `lines` as the entries of the insert accepted them,
+// for F3 there.
+void keep_insert_lines(EntryLines& lines, const BookInsert& insert);
+
 // Row 25 says why, once, when the book has failed.
 void show_book_fault(Console& console, LoadBook& book);
 

@@ -46,6 +46,7 @@ void withdraw_card(Console& console, SessionState& state) {
 void run_load(Console& console, Printer& printer, SessionState& state, const ScreenRunner& run) {
     state.previous = console.take_accepted();
     state.book_id = 0;
+    state.recipe = {};
     console.answer_ahead({});  // what the book brought back to the last load, if left
     withdraw_card(console, state);
     prepare_form_screen(console);
@@ -77,6 +78,7 @@ void run_load(Console& console, Printer& printer, SessionState& state, const Scr
     // Row 25 says which coefficient the figures are of and where it came from.
     console.set_status(coefficient_origin(state.load));
     BookLoad kept = book_load_of(state.load, state.result, console.accepted());
+    kept.recipe = state.recipe;
     if (state.book->save(kept)) state.book_id = kept.id;
     show_book_fault(console, *state.book);
     state.results_stand = true;
@@ -85,7 +87,13 @@ void run_load(Console& console, Printer& printer, SessionState& state, const Scr
     if (!answered(run, [&] { return ask_for_insert(console); })) return;
     withdraw_card(console, state);
     if (run_ammo_box_insert(console, printer, state.load, state.result, state.details) && state.book_id != 0) {
-        state.book->add_insert(state.book_id, book_insert_of(console.accepted()));
+        const BookInsert insert = book_insert_of(console.accepted());
+        // The insert's details fill the recipe; when another load has these answers and
+        // that recipe, this one keeps its own.
+        if (state.book->add_insert(state.book_id, insert)) {
+            const BookRecipe filled = recipe_with_insert(state.recipe, insert);
+            if (filled != state.recipe && state.book->set_recipe(state.book_id, filled)) state.recipe = filled;
+        }
         show_book_fault(console, *state.book);
     }
 }
@@ -124,6 +132,10 @@ void run_requested_screen(Console& console, Printer& printer, SessionState& stat
         if (state.book == nullptr) return;
         if (std::optional<BookLoad> chosen = run_book_screen(console, *state.book)) {
             console.answer_ahead(entry_lines_of(*chosen));
+            // The load goes on with its recipe, and F3 at the insert's details brings
+            // back those of its last insert.
+            state.recipe = chosen->recipe;
+            if (!chosen->inserts.empty()) keep_insert_lines(state.previous, chosen->inserts.back());
         }
         return;
     }

@@ -26,6 +26,7 @@ struct SessionState {
     CardView card_view;          // the card's step, wind and scroll, kept for the load
     LoadBook* book = nullptr;    // where the loads are kept, or none
     std::int64_t book_id = 0;    // the load in hand's number in the book, 0 when not kept
+    BookRecipe recipe;           // the load in hand's recipe: the one F4 brought back, or none
 };
 
 // The whole run, from the title screen to the cleared black screen of the end; the

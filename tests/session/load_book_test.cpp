@@ -6,6 +6,7 @@
 
 #include "book/book_screen.h"
 #include "book/load_book.h"
+#include "session/entry_recall.h"
 #include "session/session_fixture.h"
 #include "support/temp_folder.h"
 
@@ -192,6 +193,38 @@ TEST(SessionBook, ABookThatCannotBeUsedIsSaidOnceTheLoadsGoOnAndTheFileIsLeftAsI
     ASSERT_EQ(offered.size(), 2u);
     EXPECT_EQ(glyph_rows(offered[1], 25, 25), placed({{2, "G1 .25 typed"}, {67, "F2 range card"}}) + "\n");
     EXPECT_EQ(read_file(path), std::string(4096, '#'));
+}
+
+// A printed insert fills its load's recipe; the load brought back by F4 and computed
+// again is that load, and F3 at the insert's details types those of its last insert.
+TEST(SessionBook, AnInsertFillsTheRecipeAndTheLoadBroughtBackKeepsIt) {
+    TempFolder folder;
+    const std::string path = folder.path("book.sqlite");
+    BookSession first(path);
+    first.terminal.type("n\r" + catalogued_road + "y\rNo. 210\rFederal\rH335\r26.7\rFMJBT\rSierra\r n\r");
+    ASSERT_EQ(first.run(), 0);
+    std::vector<BookLoad> loads = loads_of(path);
+    ASSERT_EQ(loads.size(), 1u);
+    BookRecipe filled;
+    filled.powder = "H335";
+    filled.charge = 26.7;
+    filled.primer = "Federal No. 210";
+    filled.bullet = "Sierra FMJBT";
+    EXPECT_EQ(loads[0].recipe, filled);
+
+    BookSession again(path);
+    again.terminal.type("n\r").press(load_book_key).type("\ry\r");
+    for (int detail = 0; detail < 6; ++detail) again.terminal.press(recall_key).type("\r");
+    again.terminal.type(" n\r");
+    ASSERT_EQ(again.run(), 0);
+    loads = loads_of(path);
+    ASSERT_EQ(loads.size(), 1u);
+    EXPECT_EQ(loads[0].count, 2);
+    EXPECT_EQ(loads[0].recipe, filled);
+    ASSERT_EQ(loads[0].inserts.size(), 2u);
+    EXPECT_EQ(loads[0].inserts[1].primer_maker, "Federal");
+    EXPECT_EQ(loads[0].inserts[1].powder_weight, "26.7");
+    EXPECT_EQ(loads[0].inserts[1].bullet_maker, "Sierra");
 }
 
 }  // namespace
