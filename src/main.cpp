@@ -17,6 +17,7 @@
 #include "console/console.h"
 #include "console/printable.h"
 #include "printer/printer_setting.h"
+#include "session/book_compare.h"
 #include "session/session.h"
 #include "terminal/host_terminal.h"
 #include "version.h"
@@ -113,8 +114,10 @@ int run_card(Arguments arguments) {
 
 // `quorvan book ...`: the load book on standard output.
 int run_book(Arguments arguments) {
-    const int status =
-        quorvan::run_book_command(arguments, quorvan::book_place_from_environment(), std::cout, std::cerr);
+    const quorvan::BookPlace place = quorvan::book_place_from_environment();
+    const int status = !arguments.empty() && arguments.front() == "compare"
+                           ? quorvan::run_book_compare(arguments.subspan(1), place, std::cout, std::cerr)
+                           : quorvan::run_book_command(arguments, place, std::cout, std::cerr);
     std::cout.flush();
     return std::cout ? status : EXIT_FAILURE;
 }

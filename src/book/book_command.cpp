@@ -26,7 +26,8 @@ namespace {
 constexpr std::string_view usage_line =
     "Usage: quorvan book [--format text|csv|json]\n"
     "       quorvan book import FILE\n"
-    "       quorvan book remove ID\n";
+    "       quorvan book remove ID\n"
+    "       quorvan book compare ID1 ID2 [--format text|csv|json] CARD_OPTIONS\n";
 
 void write_help(std::ostream& out) {
     out << usage_line << bench_usage << R"help(
@@ -41,6 +42,12 @@ text cut with "...").
                           with the answers of one in the book merges into it; says
                           how many were new, merged and unchanged
   remove ID               removes load ID (the table's first column) and its inserts
+  compare ID1 ID2 ...     the chance of a first hit of two loads by range, side by
+                          side: each load's card flown with its answers and the card's
+                          options that follow (quorvan card --help), --target WxH or
+                          --target-circle D among them; --model g1 unless another is
+                          given. A load's velocity SD and group come from its strings
+                          and groups when not typed. CSV: range_yd,hit_pct_1,hit_pct_2
 
 CSV: a header, then a row for each printed insert of a load (its load's columns
 repeated), one row with the insert's columns empty for a load without:
@@ -90,22 +97,6 @@ constexpr Column table_columns[] = {
     {"Zero", true, 6},       {"Target", true, 6},
 };
 constexpr std::size_t table_column_count = std::size(table_columns);
-
-// The UTF-8 text of code page 437 bytes for a terminal: a control code (an escape
-// sequence planted by another program) through printable(), which shows it as '?'.
-std::string shown_text(std::string_view cp437) {
-    std::string shown;
-    std::size_t at = 0;
-    while (at < cp437.size()) {
-        std::size_t end = at;
-        while (end < cp437.size() && static_cast<unsigned char>(cp437[end]) < 0x80) ++end;
-        shown += printable(cp437.substr(at, end - at));
-        for (at = end; at < cp437.size() && static_cast<unsigned char>(cp437[at]) >= 0x80; ++at) {
-            shown += utf8_text(cp437.substr(at, 1));
-        }
-    }
-    return shown;
-}
 
 // A cell's text cut to `width` characters of code page 437, "..." at its end.
 std::string cut(const std::string& cell, std::size_t width) {

@@ -7,6 +7,7 @@
 #include "console/cp437.h"
 #include "console/fields.h"
 #include "console/line_editor.h"
+#include "console/printable.h"
 
 namespace quorvan {
 
@@ -66,6 +67,20 @@ std::optional<std::string> number_reason(std::string_view name, const std::strin
 }
 
 }  // namespace
+
+std::string shown_text(std::string_view cp437) {
+    std::string shown;
+    std::size_t at = 0;
+    while (at < cp437.size()) {
+        std::size_t end = at;
+        while (end < cp437.size() && static_cast<unsigned char>(cp437[end]) < 0x80) ++end;
+        shown += printable(cp437.substr(at, end - at));
+        for (at = end; at < cp437.size() && static_cast<unsigned char>(cp437[at]) >= 0x80; ++at) {
+            shown += utf8_text(cp437.substr(at, 1));
+        }
+    }
+    return shown;
+}
 
 std::string utf8_text(std::string_view cp437) {
     std::string text;

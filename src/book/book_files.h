@@ -72,6 +72,11 @@ std::string utf8_text(std::string_view cp437);
 // The code page 437 bytes of a UTF-8 text, or none when it is not UTF-8 or holds a
 // character the code page lacks.
 std::optional<std::string> cp437_text(std::string_view utf8);
+// The UTF-8 text of code page 437 bytes for a terminal: a control code (an escape
+// sequence planted by another program) through printable(), which shows it as '?'.
+std::string shown_text(std::string_view cp437);
+// A JSON string of code page 437 bytes, quoted, in UTF-8.
+std::string json_string(std::string_view cp437);
 
 // A load read from a file, checked as the program would have kept it: its answers ones
 // the entries take, its figures finite, a count of at least 1. The reason, or none.

@@ -13,8 +13,6 @@
 
 namespace quorvan {
 
-namespace {
-
 // ---------------------------------------------------------------- writing
 
 std::string json_string(std::string_view cp437) {
@@ -33,6 +31,8 @@ std::string json_string(std::string_view cp437) {
     }
     return out + "\"";
 }
+
+namespace {
 
 std::string time_string(BookTime time) { return "\"" + utc_time_text(time) + "\""; }
 

@@ -450,6 +450,8 @@ std::vector<std::string> solve_heading(const CardPlan& plan) {
         if (hit.group > 0) {
             given.push_back("group " + decimals_text(hit.group, 2) + " MOA of " + std::to_string(hit.group_shots) +
                             " shots (" + decimals_text(u.precision, 3) + " MOA one sigma)");
+        } else if (u.precision > 0) {
+            given.push_back("precision " + decimals_text(u.precision, 3) + " MOA");
         }
         std::string line = "  one sigma: ";
         for (std::size_t i = 0; i < given.size(); ++i) line += (i == 0 ? "" : ", ") + given[i];
