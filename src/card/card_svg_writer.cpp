@@ -1,6 +1,7 @@
 // `quorvan card --format svg`: the path and the wind's drift against range as a chart
 // that stands alone (no script, no outside file) and reads in black and white: the path
-// a solid line, the drift a dashed one, the marks dotted and named.
+// a solid line, the drift a dashed one, the marks dotted and named; with a target, the
+// chance of a first hit dashed and dotted on a scale of its own on the right.
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -104,6 +105,31 @@ std::string polyline(std::string_view id, const std::vector<ChartPoint>& points,
     return line + "\"/>\n";
 }
 
+// The chance of a first hit, in percent, on the right: its axis from 0 to 100.
+constexpr double hit_step = 25;
+constexpr double full_hit = 100;
+constexpr std::string_view hit_dashes = "4 2 1 2";
+
+// The hit chance's line and its axis on the right, when the plan has one.
+void write_hit_line(std::ostream& out, const CardPlan& plan, const Axis& x) {
+    const Axis hit{0, full_hit, plot_bottom, plot_top};
+    out << "<g id=\"hit-axis\" text-anchor=\"start\" font-size=\"10\">\n";
+    for (double v = 0; v <= full_hit; v += hit_step) {
+        out << "<text x=\"" << chart_number(plot_right + 3) << "\" y=\"" << chart_number(hit.at(v), 2) << "\" dy=\"4\">"
+            << chart_number(v) << "</text>\n";
+    }
+    out << "</g>\n<polyline id=\"hit\" fill=\"none\" stroke=\"black\" stroke-width=\"1.5\" stroke-dasharray=\""
+        << hit_dashes << "\" points=\"";
+    const char* separator = "";
+    for (const HitRow& row : plan.solve.hits) {
+        if (!row.figured) continue;
+        out << separator << chart_number(x.at(in_units(static_cast<float>(row.range), Quantity::range, plan.units)), 2)
+            << "," << chart_number(hit.at(row.hit_pct), 2);
+        separator = " ";
+    }
+    out << "\"/>\n";
+}
+
 // A dotted upright line across the plot at a range, named at its top.
 std::string range_mark(std::string_view id, double range, std::string_view label, const Axis& x) {
     const std::string at = chart_number(x.at(range), 2);
@@ -194,6 +220,8 @@ void write_card_svg(std::ostream& out, const CardPlan& plan, const std::vector<C
     }
     out << polyline("path", points, &ChartPoint::path, x, y, "", 2)
         << polyline("drift", points, &ChartPoint::drift, x, y, "8 4", 1.5);
+    const bool hits = !plan.solve.hits.empty();
+    if (hits) write_hit_line(out, plan, x);
 
     // The key, under the plot.
     const double key_y = page_height - 18;
@@ -207,6 +235,13 @@ void write_card_svg(std::ostream& out, const CardPlan& plan, const std::vector<C
         << "\" stroke=\"black\" stroke-width=\"1.5\" stroke-dasharray=\"8 4\"/>\n"
         << "<text x=\"" << chart_number(plot_left + 126) << "\" y=\"" << chart_number(key_y)
         << "\">drift in the crosswind</text>\n";
+    if (hits) {
+        out << "<line x1=\"" << chart_number(plot_left + 290) << "\" y1=\"" << chart_number(key_y - 4) << "\" x2=\""
+            << chart_number(plot_left + 320) << "\" y2=\"" << chart_number(key_y - 4)
+            << "\" stroke=\"black\" stroke-width=\"1.5\" stroke-dasharray=\"" << hit_dashes << "\"/>\n"
+            << "<text x=\"" << chart_number(plot_left + 326) << "\" y=\"" << chart_number(key_y)
+            << "\">chance of a first hit (%, right)</text>\n";
+    }
     if (past != rows.end()) {
         out << "<text x=\"" << chart_number(plot_right) << "\" y=\"" << chart_number(key_y)
             << "\" text-anchor=\"end\">past the closed form's measured reach</text>\n";

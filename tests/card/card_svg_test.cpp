@@ -5,6 +5,7 @@
 #include <libxml/parser.h>
 #include <libxml/tree.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -204,6 +205,50 @@ TEST(CardSvg, APointMassChartNamesItsModelAndMarksNoPole) {
     });
     EXPECT_TRUE(named);
     EXPECT_FALSE(pole);
+}
+
+// With a target, the chance of a first hit is a line on its own scale of 0 to 100 % on
+// the right, each point the CSV's figure at its row's range; none without a target.
+TEST(CardSvg, TheChanceOfAHitIsALineOnItsOwnScale) {
+    const std::vector<std::string_view> args = {
+        "--velocity", "2650", "--zero",   "100",   "--coefficient", ".462", "--to",    "1000", "--step",    "100",
+        "--model",    "g1",   "--target", "10x10", "--wind-sd",     "2",    "--group", "1",    "--samples", "1000"};
+    const std::optional<Element> chart = parsed(svg_of(args));
+    ASSERT_TRUE(chart.has_value());
+    const Element* hit = find_id(*chart, "hit");
+    ASSERT_NE(hit, nullptr);
+    const AxisMap x = axis_of(*chart, "x-axis", "x");
+    const AxisMap scale = axis_of(*chart, "hit-axis", "y");
+    EXPECT_DOUBLE_EQ(scale.value_a, 0);
+    EXPECT_DOUBLE_EQ(scale.value_b, 100);
+
+    std::vector<std::string_view> csv_args = args;
+    csv_args.push_back("--format=csv");
+    std::ostringstream csv;
+    std::ostringstream err;
+    ASSERT_EQ(run_card_command(csv_args, csv, err), card_status::done) << err.str();
+    std::vector<std::pair<double, double>> want;  // range, hit %
+    std::istringstream lines(csv.str());
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty() || !std::isdigit(static_cast<unsigned char>(line[0]))) continue;
+        const std::size_t last = line.rfind(',');
+        const std::size_t spread = line.rfind(',', last - 1);
+        const std::size_t pct = line.rfind(',', spread - 1);
+        want.emplace_back(std::stod(line.substr(0, line.find(','))), std::stod(line.substr(pct + 1, spread - pct - 1)));
+    }
+    const auto points = points_of(*hit);
+    ASSERT_EQ(points.size(), want.size());
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        EXPECT_NEAR(x.value_at(points[i].first), want[i].first, x.per_pixel());
+        EXPECT_NEAR(scale.value_at(points[i].second), want[i].second, 0.05 + scale.per_pixel()) << want[i].first;
+    }
+    EXPECT_GT(want.front().second, want.back().second);  // the chance falls with the range
+
+    const std::optional<Element> none =
+        parsed(svg_of({"--velocity", "2650", "--zero", "100", "--coefficient", ".462", "--model", "g1"}));
+    ASSERT_TRUE(none.has_value());
+    EXPECT_EQ(find_id(*none, "hit"), nullptr);
+    EXPECT_EQ(find_id(*none, "hit-axis"), nullptr);
 }
 
 // Standalone: nothing that runs, nothing fetched; black and white only.
