@@ -107,7 +107,8 @@ std::string reach_reason(const LoadData& load, const CardRow& row, Units units) 
     case Reach::closed_form_ends:
     case Reach::slowed:
     case Reach::unsolved:
-        // the last three are the card model's to explain
+    case Reach::zero_past_reach:
+        // the last four are the card model's to explain
         break;
     }
     return "the figures there are too large to hold";

@@ -27,6 +27,7 @@ enum class Reach {
     closed_form_ends,  // the closed form below Mach 0.9, where its figures say nothing
     slowed,            // the point-mass bullet slowed below the usable velocity before it
     unsolved,          // the point-mass bullet slows below it before the zero range
+    zero_past_reach,   // the closed form's zero range beyond its reach: no row of it means anything
 };
 
 // One row of the card. The figures are stored in single precision, each from one

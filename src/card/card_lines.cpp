@@ -143,6 +143,8 @@ CardLine card_table_line(const LoadData& load, const CardRow& row, Units units) 
 }
 
 std::string card_reach_text(const CardFigures& figures, const CardRow& row, Units units) {
+    // No row has figures: no range to name.
+    if (row.reach == Reach::zero_past_reach) return "No figures: " + figures.reason(row, units) + " (M: G1, G7).";
     return "No figures at " + free_text(row.range) + " " + std::string(unit_name(Quantity::range, units)) + ": " +
            figures.reason(row, units) + (row.reach == Reach::closed_form_ends ? " (M: G1, G7)." : ".");
 }

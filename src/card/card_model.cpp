@@ -111,6 +111,14 @@ CardFigures::CardFigures(const LoadData& load, const CardModel& model, float win
         // The closed form takes the air through its coefficient: thinner air, less drag.
         load_.ballistic_coefficient =
             stored_single(static_cast<long double>(load.ballistic_coefficient) / air_.density_ratio);
+        // A zero range past the closed form's reach (past the pole of its time of flight,
+        // or where its bullet is below Mach 0.9) sets the bore's angle from figures that
+        // say nothing: every row of it would be nonsense.
+        if (load_.zero_range > 0) {
+            const CardRow zero = card_row(load_, load_.zero_range, 0);
+            const long double zero_mach = static_cast<long double>(zero.velocity) / air_.speed_of_sound_fps;
+            zero_past_reach_ = zero.reach != Reach::within || !(zero_mach >= closed_form_ends_below);
+        }
         return;
     }
     const Shot shot = point_mass_shot(load, model, wind_mph);
@@ -119,6 +127,12 @@ CardFigures::CardFigures(const LoadData& load, const CardModel& model, float win
 }
 
 CardRow CardFigures::row(float range) {
+    if (zero_past_reach_) {
+        CardRow row;
+        row.range = range;
+        row.reach = Reach::zero_past_reach;
+        return row;
+    }
     if (!model_.kind.point_mass()) {
         // The lag rule takes the crosswind's part of the wind.
         const float crosswind =
@@ -176,6 +190,8 @@ std::string CardFigures::reason(const CardRow& row, Units units) const {
                (units == Units::metric ? " metres" : " yards");
     case Reach::unsolved:
         return slow + " before the zero range";
+    case Reach::zero_past_reach:
+        return std::string(zero_past_reach_reason);
     default:
         break;
     }

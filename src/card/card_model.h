@@ -70,10 +70,14 @@ struct CardModel {
 // Mach 1.2 and above its path is within 0.34 MOA of the point mass's and its velocity
 // within 2.1 %; from 1.2 down to 1.0 within 1.4 MOA, from 1.0 to 0.9 within 2.8 MOA, below
 // 0.9 the path is 5 MOA off and then without bound. Rows below the first are marked,
-// and the table ends below the second (the zero and target rows still shown, marked).
+// and the table ends below the second (the zero and target rows still shown, marked);
+// a zero range below the second gives no rows at all.
 inline constexpr float closed_form_marked_below = 1.2f;  // Mach
 inline constexpr float closed_form_ends_below = 0.9f;    // Mach
 inline constexpr float full_value_wind_angle = 90;       // degrees: a wind from the side
+
+// Why a closed-form card whose zero range is beyond its reach has no rows.
+inline constexpr std::string_view zero_past_reach_reason = "the zero range is past the closed form's reach";
 
 // What the mark of a row past the closed form's reach means.
 inline constexpr std::string_view past_reach_note = "* below Mach 1.2, past the closed form's measured reach";
@@ -123,6 +127,7 @@ private:
     float wind_;                      // mph
     std::optional<FlightPath> path_;  // the point-mass path, once solved
     bool unsolved_ = false;           // the point-mass zero could not be reached
+    bool zero_past_reach_ = false;    // the closed form's zero range is beyond its reach
 };
 
 }  // namespace quorvan

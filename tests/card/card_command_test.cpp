@@ -393,14 +393,12 @@ TEST(CardCommand, TheTableStopsBeforeTheFirstRangeBeyondTheModelsReachWithStatus
     EXPECT_EQ(g1.err,
               "quorvan card: the table stops before 3900 yards, beyond the model's reach: forward speed below 100 "
               "ft/s from 3860.3 yards\n");
-    // Every figure is beyond single precision: an empty table, still well formed.
+    // Every figure is beyond single precision, the zero's too: the zero is past the
+    // closed form's reach, and nothing is written.
     const Outcome tiny = run({"--velocity", "3200", "--zero", "200", "--coefficient", "1e-30", "--format", "json"});
     EXPECT_EQ(tiny.status, card_status::cut_short);
-    EXPECT_EQ(nlohmann::json::parse(tiny.out)["rows"].size(), 0u);
-    EXPECT_EQ(
-        tiny.err,
-        "quorvan card: the table stops before 50 yards, beyond the model's reach: the figures there are too large "
-        "to hold\n");
+    EXPECT_EQ(tiny.out, "");
+    EXPECT_EQ(tiny.err, "quorvan card: the zero range is past the closed form's reach; --model g1 or g7\n");
 }
 
 TEST(CardCommand, HelpListsEveryOption) {

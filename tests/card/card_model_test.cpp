@@ -70,12 +70,48 @@ TEST(CardModel, TheClosedFormIsMarkedBelowMach12AndEndsBelowMach09ButAtTheZeroAn
         }
     }
     EXPECT_EQ(figures.reason(figures.row(800)), "the closed form says nothing below Mach 0.9");
-    // A zero beyond Mach 0.9 keeps its row too.
+    // A zero beyond Mach 0.9 sets the sight from figures that say nothing: no row at all,
+    // the nearest ones neither. The point mass flies it.
     LoadData far_zero = example_load(300);
     far_zero.zero_range = 900;
     CardFigures zeroed(far_zero, model_of(CardModelKind::closed_form), 10);
-    EXPECT_EQ(zeroed.row(900).reach, Reach::within);
-    EXPECT_EQ(zeroed.row(850).reach, Reach::closed_form_ends);
+    for (const float range : {25.0f, 300.0f, 850.0f, 900.0f}) {
+        EXPECT_EQ(zeroed.row(range).reach, Reach::zero_past_reach) << range;
+    }
+    EXPECT_EQ(zeroed.reason(zeroed.row(25)), "the zero range is past the closed form's reach");
+    EXPECT_EQ(CardFigures(far_zero, model_of(CardModelKind::g1), 10).row(900).reach, Reach::within);
+}
+
+// A closed form zeroed past its reach printed nonsense with status 0: 657 inches above the
+// line at 100 yards, or 18 million in thin air. It is refused with status 1 and why, on
+// the command line and on the screen.
+TEST(CardModel, AClosedFormZeroedPastItsReachIsRefused) {
+    const std::vector<std::string_view> far = {"--velocity", "2000", "--zero", "600",    "--coefficient",
+                                               ".1",         "--to", "100",    "--step", "25"};
+    std::vector<std::string_view> thin = far;
+    thin.insert(thin.end(), {"--temperature", "40", "--altitude", "5000"});
+    for (const auto& args :
+         {far, thin, std::vector<std::string_view>{"--velocity", "1400", "--zero", "300", "--coefficient", ".2"}}) {
+        const Outcome r = run(args);
+        EXPECT_EQ(r.status, card_status::cut_short);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "quorvan card: the zero range is past the closed form's reach; --model g1 or g7\n");
+    }
+    std::vector<std::string_view> g1 = far;
+    g1.insert(g1.end(), {"--model", "g1"});
+    EXPECT_EQ(run(g1).status, card_status::done);
+    // Zeroed within its reach, the same load is a card.
+    EXPECT_EQ(run({"--velocity", "2000", "--zero", "100", "--coefficient", ".1", "--to", "100"}).status,
+              card_status::done);
+
+    LoadData load = example_load(300);
+    load.muzzle_velocity = 2000;
+    load.ballistic_coefficient = 0.1f;
+    load.zero_range = 600;
+    testing::CardRun card(load);
+    const Screen& s = card.run();
+    EXPECT_EQ(glyph_rows(s, 8, 8), "    25   no figures: beyond the model's reach\n");
+    EXPECT_EQ(glyph_rows(s, 23, 23), " No figures: the zero range is past the closed form's reach (M: G1, G7).\n");
 }
 
 // The point-mass card: the path crosses the line of sight at the zero range, no row is
