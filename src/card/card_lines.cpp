@@ -2,6 +2,7 @@
 #include "card/card_lines.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "console/console.h"
@@ -14,7 +15,8 @@ namespace {
 
 constexpr std::uint8_t rule_glyph = 196;  // ─, a hyphen on paper
 constexpr int no_figures_column = 10;
-constexpr int heading_value_room = 14;  // a heading value before the next label
+// A heading value before the next label, with a blank between (on paper too).
+constexpr int heading_value_room = 13;
 
 // Where the load's labels and values stand on rows 2 to 4.
 constexpr int label_columns[] = {2, 28, 54};
@@ -69,9 +71,16 @@ std::string coefficient_text(const LoadData& load, const CardModel& model) {
 std::pair<std::string, std::string> wind_item(const CardView& view) {
     const std::string speed = free_text(view.wind) + " " + std::string(unit_name(Quantity::wind, view.units));
     if (view.model.wind_angle == full_value_wind_angle) return {"Crosswind", speed};
-    std::string value = speed + " " + free_text(view.model.wind_angle) + " deg";
-    if (static_cast<int>(value.size()) > heading_value_room) value = speed + " " + free_text(view.model.wind_angle);
-    return {"Wind", value};
+    // The longest that keeps a blank before the next label: "15 mph 120 deg", "15 mph 120",
+    // "161 km/h 338", or the speed alone.
+    const std::string angle = free_text(view.model.wind_angle);
+    const std::string whole =
+        free_text(std::round(view.wind)) + " " + std::string(unit_name(Quantity::wind, view.units));
+    for (const std::string& value : {speed + " " + angle + " deg", speed + " " + angle,
+                                     whole + " " + free_text(std::round(view.model.wind_angle))}) {
+        if (static_cast<int>(value.size()) <= heading_value_room) return {"Wind", value};
+    }
+    return {"Wind", speed.substr(0, heading_value_room)};
 }
 
 std::vector<CardLine> card_heading_lines(const LoadData& form_load, const CardView& view) {

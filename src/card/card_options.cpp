@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "card/card_wind_direction.h"
 #include "console/number_format.h"
 #include "console/printable.h"
 
@@ -38,7 +39,7 @@ constexpr CardOption card_options[] = {
      "the closed form (default), or the point-mass model with G1, G7, G2, G5, G6, G8,\n"
      "                        GI, GS or RA4 drag",
      nullptr},
-    {"--wind-angle", "DEG", "where the wind blows from, 0 to 360 from the line of fire (default 90, full value)",
+    {"--wind-angle", "DEG", "where the wind blows from, 0 to 360 degrees (0 behind, 90 right: the default) or 12h",
      &CardRequest::wind_angle},
     {"--temperature", "F", "of the air, -60 to 140 F (C with metric units; default 59 F)", &CardRequest::temperature},
     {"--pressure", "INHG", "station pressure, 15 to 32 inHg (hPa; default 29.92 inHg)", &CardRequest::pressure},
@@ -207,6 +208,15 @@ std::optional<Refusal> parse_card_args(std::span<const std::string_view> args, C
         }
         std::optional<float>& field = request.*option->number;
         if (field) return Refusal{std::string(name) + " is given twice"};
+        // The wind's direction may be in a shooter's clock hours: 12h from the target.
+        if (option->number == &CardRequest::wind_angle && (value->ends_with('h') || value->ends_with('H'))) {
+            field = wind_direction_of(*value);
+            if (!field) {
+                return Refusal{std::string(name) + " '" + printable(*value) +
+                               "': the wind's direction is 0 to 360 degrees or 0 to 12h"};
+            }
+            continue;
+        }
         field = parse_number(*value);
         if (!field) return Refusal{std::string(name) + " '" + printable(*value) + "' is not a number"};
     }

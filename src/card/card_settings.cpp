@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 
+#include "card/card_wind_direction.h"
 #include "console/fields.h"
 #include "console/number_format.h"
 
@@ -18,13 +19,10 @@ constexpr int prompt_row = 23;
 constexpr int hint_row = 24;
 constexpr int prompt_column = 2;
 constexpr int last_card_column = 79;
-constexpr float degrees_per_hour = 30;  // a clock hour of the wind's direction
-constexpr float most_degrees = 360;
-constexpr float most_hours = 12;
 
 // Asks `prompt` on row 23 with `hint` on row 24 in place of the keys; the line typed, its
-// blanks trimmed.
-std::string asked(Console& console, std::string_view prompt, const std::string& hint) {
+// blanks trimmed; none for Escape, which leaves the setting as it was.
+std::optional<std::string> asked(Console& console, std::string_view prompt, const std::string& hint) {
     console.set_colours(ink, paper);
     for (const int row : {hint_row, prompt_row}) {
         console.locate(row, 1);
@@ -33,10 +31,11 @@ std::string asked(Console& console, std::string_view prompt, const std::string& 
     console.locate(hint_row, prompt_column);
     console.print_text(std::string_view(hint).substr(0, last_card_column - prompt_column + 1), false);
     console.locate(prompt_row, prompt_column);
-    std::string line = console.input_line(EntryName::card_setting, prompt);
-    const auto first = line.find_first_not_of(' ');
-    if (first == std::string::npos) return {};
-    return line.substr(first, line.find_last_not_of(' ') - first + 1);
+    const std::optional<std::string> line = console.input_line(EntryName::card_setting, prompt);
+    if (!line) return std::nullopt;
+    const auto first = line->find_first_not_of(' ');
+    if (first == std::string::npos) return std::string();
+    return line->substr(first, line->find_last_not_of(' ') - first + 1);
 }
 
 bool closed_form_takes(float velocity) {
@@ -44,18 +43,23 @@ bool closed_form_takes(float velocity) {
            velocity <= highest_card_velocity(CardModelKind::closed_form);
 }
 
-// An air figure typed in the card's units, in the program's; none and a message for one
-// that is not a number or is outside its bounds (checked in the program's units).
+// An air figure typed in the card's units, in the program's; Enter alone keeps `now`
+// (none: the standard air's). None and a message for one that is not a number or is
+// outside its bounds (checked in the program's units), none for Escape.
 std::optional<std::optional<double>> air_figure(Console& console, CardView& view, std::string_view prompt,
-                                                Quantity quantity, double lowest, double highest) {
+                                                Quantity quantity, double lowest, double highest,
+                                                std::optional<double> now) {
     const std::string unit = quantity == Quantity::none ? "%" : std::string(unit_name(quantity, view.units));
     const auto shown = [&](double program) {
         return free_text(in_units(static_cast<float>(program), quantity, view.units));
     };
-    const std::string typed =
+    const std::optional<std::string> line =
         asked(console, prompt,
-              "In " + unit + ", " + shown(lowest) + " to " + shown(highest) + "; Enter alone: the standard air's");
-    if (typed.empty()) return std::optional<double>{};
+              "In " + unit + ", " + shown(lowest) + " to " + shown(highest) + "; Enter alone keeps " +
+                  (now ? shown(*now) : std::string("the standard air's")));
+    if (!line) return std::nullopt;
+    const std::string& typed = *line;
+    if (typed.empty()) return now;
     const std::optional<float> value = parse_float(typed);
     const double program = value ? from_units(*value, quantity, view.units) : 0;
     if (!value || !(program >= lowest && program <= highest)) {
@@ -72,8 +76,10 @@ bool ask_coefficient(Console& console, const DragModel& model, CardView& view) {
     const std::string kept = view.model.g7_coefficient > 0 ? free_text(view.model.g7_coefficient) : "";
     const std::string bounds =
         free_text(model.lowest_coefficient) + " and below " + free_text(model.highest_coefficient);
-    const std::string typed = asked(console, model.coefficient_prompt,
-                                    "Above " + bounds + (kept.empty() ? "" : "; Enter alone keeps " + kept));
+    const std::optional<std::string> line = asked(
+        console, model.coefficient_prompt, "Above " + bounds + (kept.empty() ? "" : "; Enter alone keeps " + kept));
+    if (!line) return false;
+    const std::string& typed = *line;
     const std::optional<float> c = typed.empty() && !kept.empty() ? view.model.g7_coefficient : parse_float(typed);
     if (!c || !(*c > model.lowest_coefficient && *c < model.highest_coefficient)) {
         const std::optional<DragFunction>& now = view.model.kind.drag();
@@ -109,22 +115,23 @@ void ask_model(Console& console, const LoadData& load, CardView& view) {
 }
 
 void ask_air(Console& console, CardView& view) {
+    const AirSetting& now = view.model.air;
     AirSetting air;
-    const auto temperature =
-        air_figure(console, view, "Temperature", Quantity::temperature, lowest_temperature_f, highest_temperature_f);
+    const auto temperature = air_figure(console, view, card_temperature_prompt, Quantity::temperature,
+                                        lowest_temperature_f, highest_temperature_f, now.temperature_f);
     if (!temperature) return;
     air.temperature_f = *temperature;
     const auto pressure = air_figure(console, view, card_pressure_prompt, Quantity::pressure, lowest_pressure_inhg,
-                                     highest_pressure_inhg);
+                                     highest_pressure_inhg, now.pressure_inhg);
     if (!pressure) return;
     air.pressure_inhg = *pressure;
     if (!air.pressure_inhg) {
         const auto altitude = air_figure(console, view, card_altitude_prompt, Quantity::altitude, lowest_altitude_ft,
-                                         highest_altitude_ft);
+                                         highest_altitude_ft, now.altitude_ft);
         if (!altitude) return;
         air.altitude_ft = *altitude;
     }
-    const auto humidity = air_figure(console, view, card_humidity_prompt, Quantity::none, 0, 100);
+    const auto humidity = air_figure(console, view, card_humidity_prompt, Quantity::none, 0, 100, now.humidity_pct);
     if (!humidity) return;
     air.humidity_pct = *humidity;
     view.model.air = air;
@@ -132,14 +139,21 @@ void ask_air(Console& console, CardView& view) {
 
 bool ask_wind(Console& console, CardView& view) {
     console.set_colours(ink, paper);
-    console.locate(prompt_row, 1);
-    console.print_spaces(last_card_column);
+    for (const int row : {hint_row, prompt_row}) {
+        console.locate(row, 1);
+        console.print_spaces(last_card_column);
+    }
+    console.locate(hint_row, prompt_column);
+    console.print_text(
+        "Enter alone keeps " + free_text(view.wind) + " " + std::string(unit_name(Quantity::wind, view.units)), false);
     console.locate(prompt_row, prompt_column);
-    const std::string line = console.input_line(
+    const std::optional<std::string> line = console.input_line(
         EntryName::card_wind, view.units == Units::metric ? card_metric_wind_prompt : card_wind_prompt);
-    // A number as the form takes one (Enter alone is 0); anything else leaves the wind as
-    // it was and says so in place, the card unscrolled.
-    const NumberField field = parse_number_field(line);
+    if (!line) return false;  // Escape: the wind as it was, its direction not asked
+    // Enter alone keeps the wind; a number as the form takes one sets it; anything else
+    // leaves the wind as it was and says so in place, the card unscrolled.
+    if (line->find_first_not_of(' ') == std::string::npos) return true;
+    const NumberField field = parse_number_field(*line);
     if (field.refusal != FieldRefusal::none || !std::isfinite(field.value)) {
         view.message = "The wind speed is a number: it is unchanged.";
         return false;
@@ -149,17 +163,16 @@ bool ask_wind(Console& console, CardView& view) {
 }
 
 void ask_wind_direction(Console& console, CardView& view) {
-    const std::string typed =
+    const std::optional<std::string> typed =
         asked(console, card_direction_prompt,
               "0 from behind, 90 (3h) from the right; Enter alone keeps " + free_text(view.model.wind_angle));
-    if (typed.empty()) return;
-    const bool hours = typed.back() == 'h' || typed.back() == 'H';
-    const std::optional<float> value = parse_float(hours ? std::string_view(typed).substr(0, typed.size() - 1) : typed);
-    if (!value || !(*value >= 0 && *value <= (hours ? most_hours : most_degrees))) {
+    if (!typed || typed->empty()) return;
+    const std::optional<float> degrees = wind_direction_of(*typed);
+    if (!degrees) {
         view.message = "The wind's direction is 0 to 360 degrees or 0 to 12h: it is unchanged.";
         return;
     }
-    view.model.wind_angle = hours ? *value * degrees_per_hour : *value;
+    view.model.wind_angle = *degrees;
 }
 
 void ask_velocity(Console& console, const LoadData& load, CardView& view) {
@@ -167,11 +180,12 @@ void ask_velocity(Console& console, const LoadData& load, CardView& view) {
     const std::string unit(unit_name(Quantity::velocity, view.units));
     const float now = in_units(card_load(load, view).muzzle_velocity, Quantity::velocity, view.units);
     const auto shown = [&](float fps) { return free_text(in_units(fps, Quantity::velocity, view.units)); };
-    const std::string typed =
+    const std::optional<std::string> line =
         asked(console, card_velocity_prompt,
               "In " + unit + ", " + shown(lowest_card_velocity(kind)) + " to " + shown(highest_card_velocity(kind)) +
                   " for the " + std::string(model_name(kind)) + "; Enter alone keeps " + free_text(now));
-    if (typed.empty()) return;
+    if (!line || line->empty()) return;
+    const std::string& typed = *line;
     const std::optional<float> value = parse_float(typed);
     const float velocity = value ? from_units(*value, Quantity::velocity, view.units) : 0;
     if (!value || !(velocity >= lowest_card_velocity(kind) && velocity <= highest_card_velocity(kind))) {

@@ -134,9 +134,11 @@ std::optional<float> number_answer(const std::string& line, FieldRefusal& refusa
 
 }  // namespace
 
-std::string Console::input_line(const EntryId& entry, std::string_view prompt) {
+std::optional<std::string> Console::input_line(const EntryId& entry, std::string_view prompt) {
     write_prompt(prompt, false);
-    std::string typed = std::get<std::string>(read_line(entry, false, std::nullopt));
+    bool left = false;
+    std::string typed = std::get<std::string>(read_line(entry, false, std::nullopt, &left));
+    if (left) return std::nullopt;
     keep_line(accepted_, entry, typed);
     return typed;
 }
@@ -176,7 +178,8 @@ void Console::refuse_entry(FieldRefusal refusal) {
 
 // The line editor on the screen. The line is echoed from where the cursor stood when
 // the entry began and runs on across rows; the window scrolls when it runs past row 24.
-Entered<std::string> Console::read_line(const EntryId& entry, bool takes_requests, std::optional<Suspended> resumed) {
+Entered<std::string> Console::read_line(const EntryId& entry, bool takes_requests, std::optional<Suspended> resumed,
+                                        bool* left) {
     LineEditor editor = resumed ? resumed->editor : LineEditor{};
     EntryEcho echo = resumed ? resumed->echo : EntryEcho{position_of(screen_), screen_.wrap_pending, 0};
     show_keys(entry_hints(entry, takes_requests));
@@ -195,6 +198,11 @@ Entered<std::string> Console::read_line(const EntryId& entry, bool takes_request
             type_text(editor, effect->typed);
             show_line(echo, editor);
             continue;
+        }
+        if (left != nullptr && key == keys::escape) {
+            show_keys("");
+            *left = true;
+            return std::string();
         }
         switch (feed(editor, key)) {
         case EditOutcome::editing:

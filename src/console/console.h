@@ -53,8 +53,9 @@ public:
 
     // The prompt and the line editor, and the line as typed: no field taken out of it
     // and no "Redo from start". For a screen of its own that checks the line itself and
-    // says so in place, so that a refused line never scrolls it.
-    std::string input_line(const EntryId& entry, std::string_view prompt);
+    // says so in place, so that a refused line never scrolls it. Escape there leaves the
+    // entry with none, so that the screen keeps what the entry would have changed.
+    std::optional<std::string> input_line(const EntryId& entry, std::string_view prompt);
 
     // The keys entries take before their line editor, consulted in the order offered;
     // a key offered again takes the place of the earlier offer. Row 25 shows the hints
@@ -129,7 +130,9 @@ private:
     void write_prompt(std::string_view prompt, bool question_mark);
     void refuse_entry(FieldRefusal refusal);
     // The line editor on the screen, from `resumed` when the entry goes on.
-    Entered<std::string> read_line(const EntryId& entry, bool takes_requests, std::optional<Suspended> resumed);
+    // With `left` given, Escape ends the entry and sets it.
+    Entered<std::string> read_line(const EntryId& entry, bool takes_requests, std::optional<Suspended> resumed,
+                                   bool* left = nullptr);
     // What an offered key does at the entry, or none.
     std::optional<KeyEffect> key_effect(const EntryId& entry, const Key& key, bool takes_requests) const;
     std::string entry_hints(const EntryId& entry, bool takes_requests) const;

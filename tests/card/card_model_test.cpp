@@ -11,6 +11,7 @@
 #include "card/card_command.h"
 #include "card/card_fixture.h"
 #include "card/card_screen.h"
+#include "card/card_wind_direction.h"
 #include "printer/device_port.h"
 
 namespace quorvan {
@@ -148,6 +149,36 @@ TEST(CardModel, TheWindsDirectionTakesItsCrossPart) {
         EXPECT_NEAR(CardFigures(load, model_of(kind, {}, 30), 10).row(400).drift, full / 2, 0.03 * full);
         EXPECT_NEAR(CardFigures(load, model_of(kind, {}, 270), 10).row(400).drift, -full, 0.01 * full);
     }
+}
+
+// A shooter's 12 o'clock wind blows from the target: a head wind. 12h was taken as 360
+// degrees (a tail wind: the velocity at 1000 yd up from 1384 to 1408 ft/s), 6h as a head
+// wind, 2h as 60 degrees, and --wind-angle 3h was refused.
+TEST(CardModel, ClockHoursAreTheShootersOnTheCardAndTheCommandLine) {
+    struct Case {
+        std::string_view hours;
+        float degrees;
+    };
+    for (const Case c : {Case{"12h", 180}, Case{"3h", 90}, Case{"6h", 0}, Case{"9h", 270}, Case{"2h", 120},
+                         Case{"1.5H", 135}, Case{"0h", 180}}) {
+        EXPECT_EQ(wind_direction_of(c.hours), c.degrees) << c.hours;
+        testing::CardRun card(example_load(300));
+        card.terminal.press(char_key('w')).type("10\r" + std::string(c.hours) + "\r");
+        card.run();
+        EXPECT_EQ(card.view.model.wind_angle, c.degrees) << c.hours;
+        const Outcome r = run({"--velocity", "3200", "--zero", "200", "--coefficient", ".25", "--wind-angle", c.hours,
+                               "--format", "json"});
+        EXPECT_EQ(r.status, card_status::done) << r.err;
+        EXPECT_EQ(nlohmann::json::parse(r.out)["load"]["wind_angle_deg"], c.degrees) << c.hours;
+    }
+    for (std::string_view refused : {"13h", "-1h", "h", "3hh", "x3h"}) EXPECT_FALSE(wind_direction_of(refused));
+    EXPECT_EQ(run({"--velocity", "3200", "--zero", "200", "--coefficient", ".25", "--wind-angle", "13h"}).err,
+              "quorvan card: --wind-angle '13h': the wind's direction is 0 to 360 degrees or 0 to 12h\n");
+    // A head wind slows the point-mass bullet, a tail wind less so.
+    const LoadData load = example_load(300);
+    const float head = CardFigures(load, model_of(CardModelKind::g1, {}, 180), 10).row(1000).velocity;
+    const float tail = CardFigures(load, model_of(CardModelKind::g1, {}, 0), 10).row(1000).velocity;
+    EXPECT_LT(head, tail);
 }
 
 TEST(CardModel, TheAirIsNamedInTheCardsUnits) {
@@ -320,7 +351,7 @@ TEST(CardModelKeys, ARefusedSettingLeavesTheCardAsItWas) {
 TEST(CardModelKeys, TheAirTheDirectionAndTheVelocityAsTyped) {
     CardRun card(example_load(300));
     card.terminal.press(char_key('a')).type("80\r29.5\r50\r");  // a pressure: no altitude asked
-    card.terminal.press(char_key('w')).type("10\r1.5h\r");      // from half past one: 45 degrees
+    card.terminal.press(char_key('w')).type("10\r4.5h\r");      // from half past four: 45 degrees
     card.terminal.press(char_key('m'));                         // G1
     card.terminal.press(char_key('v')).type("1050\r");          // subsonic, the point mass's
     card.terminal.press(char_key('m')).type(".12\r");           // G7
@@ -334,13 +365,40 @@ TEST(CardModelKeys, TheAirTheDirectionAndTheVelocityAsTyped) {
     EXPECT_EQ(card.view.model.air, (AirSetting{80, 29.5, std::nullopt, 50}));
     EXPECT_EQ(card.view.model.wind_angle, 45);
     EXPECT_EQ(card.view.velocity, 1050);
-    // Enter alone at each air figure gives the standard air back.
-    CardRun again(example_load(300));
-    again.terminal.press(char_key('a')).type("80\r\r\r\r");
-    again.terminal.press(char_key('a')).type("\r\r\r\r");
-    const Screen& standard = again.run();
-    EXPECT_EQ(glyph_rows(standard, 1, 1).substr(36), " standard air (59 F, 29.92 inHg, sea level)\n");
-    EXPECT_EQ(again.view.model.air, AirSetting{});
+}
+
+// Enter alone at a prompt of the card kept nothing: W, Enter, Enter set 0 mph, and A with
+// four Enters gave the standard air back. It keeps the value shown; Escape at any prompt
+// leaves the setting as it was and closes the prompt, where it erased the line.
+TEST(CardModelKeys, EnterKeepsTheValueShownAndEscapeLeavesTheSetting) {
+    CardRun card(example_load(300));
+    card.terminal.press(char_key('w')).type("15\r120\r");  // 15 mph from 120 degrees
+    card.terminal.press(char_key('w')).type("\r\r");       // kept
+    card.terminal.press(char_key('a')).type("80\r\r3000\r50\r");
+    card.terminal.press(char_key('a')).type("\r\r\r\r");                  // kept
+    card.terminal.press(char_key('a')).type("40\r").press(keys::escape);  // left as it was
+    card.terminal.press(char_key('w')).type("30").press(keys::escape);    // likewise
+    card.terminal.press(char_key('w')).type("20\r").press(keys::escape);  // the speed taken, the direction kept
+    card.terminal.press(char_key('v')).type("3000").press(keys::escape);
+    card.terminal.press(char_key('m')).press(char_key('m')).type(".3").press(keys::escape);  // stays G1
+    const Screen& s = card.run();
+    EXPECT_EQ(card.view.wind, 20);
+    EXPECT_EQ(card.view.model.wind_angle, 120);
+    EXPECT_EQ(card.view.model.air, (AirSetting{80, std::nullopt, 3000, 50}));
+    EXPECT_EQ(card.view.velocity, 0);
+    EXPECT_EQ(card.view.model.kind, CardModelKind::g1);
+    EXPECT_EQ(glyph_rows(s, 4, 4), " Wind        20 mph 120    Step        25 yd         Model       G1 point mass\n");
+    EXPECT_EQ(glyph_rows(s, 23, 24).substr(0, 2), "\n ");  // no prompt left open, no message
+    // Each prompt says what Enter alone keeps.
+    const auto hinted = [&](const std::string& hint) {
+        int waits = 0;
+        for (const Screen& wait : card.terminal.waits) waits += glyph_rows(wait, 24, 24) == " " + hint + "\n";
+        return waits > 0;
+    };
+    EXPECT_TRUE(hinted("Enter alone keeps 15 mph"));
+    EXPECT_TRUE(hinted("In F, -60 to 140; Enter alone keeps 80"));
+    EXPECT_TRUE(hinted("In ft, -1500 to 20000; Enter alone keeps 3000"));
+    EXPECT_TRUE(hinted("In inHg, 15 to 32; Enter alone keeps the standard air's"));
 }
 
 }  // namespace
