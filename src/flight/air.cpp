@@ -59,13 +59,4 @@ Air air_of(const AirSetting& setting) {
     return air;
 }
 
-bool air_setting_is_valid(const AirSetting& setting) {
-    const auto within = [](const std::optional<double>& value, double low, double high) {
-        return !value || (std::isfinite(*value) && *value >= low && *value <= high);
-    };
-    return within(setting.temperature_f, lowest_temperature_f, highest_temperature_f) &&
-           within(setting.pressure_inhg, lowest_pressure_inhg, highest_pressure_inhg) &&
-           within(setting.altitude_ft, lowest_altitude_ft, highest_altitude_ft) && within(setting.humidity_pct, 0, 100);
-}
-
 }  // namespace quorvan

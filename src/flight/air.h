@@ -58,7 +58,4 @@ double standard_temperature_at(double altitude_ft);
 // The speed of sound in air at a temperature, ft/s.
 double speed_of_sound_at(double temperature_f);
 
-// Whether each set figure of the setting is a number within its bounds.
-bool air_setting_is_valid(const AirSetting& setting);
-
 }  // namespace quorvan

@@ -61,6 +61,17 @@ TEST(Air, AStandardAirOnlyWhenNothingIsSet) {
     EXPECT_NEAR(both.temperature_f, 23.34, 0.01);
 }
 
+// Whether each set figure of the setting is a number within the bounds the card's
+// entries and options check it against.
+bool air_setting_is_valid(const AirSetting& setting) {
+    const auto within = [](const std::optional<double>& value, double low, double high) {
+        return !value || (std::isfinite(*value) && *value >= low && *value <= high);
+    };
+    return within(setting.temperature_f, lowest_temperature_f, highest_temperature_f) &&
+           within(setting.pressure_inhg, lowest_pressure_inhg, highest_pressure_inhg) &&
+           within(setting.altitude_ft, lowest_altitude_ft, highest_altitude_ft) && within(setting.humidity_pct, 0, 100);
+}
+
 TEST(Air, SettingsOutsideTheirBoundsAreRefused) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();
