@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <span>
 
+#include "book/load_page_screen.h"
 #include "console/fields.h"
 #include "console/key_table.h"
 #include "console/number_format.h"
@@ -251,6 +252,19 @@ KeyOutcome remove_load(BookKeys& k, const Key& /*key*/) {
 
 KeyOutcome go_back(BookKeys& /*k*/, const Key& /*key*/) { return KeyOutcome::closes; }
 
+// F5: the chosen load's page; back from it, the list as it was, read again for what
+// the page changed.
+KeyOutcome open_page(BookKeys& k, const Key& /*key*/) {
+    if (k.view.rows.empty()) return KeyOutcome::refused;
+    if (!run_load_page(k.console, k.book, k.view.rows[k.view.selected].id)) {
+        k.view.message = "That load is no longer in the book.";
+    }
+    k.view.total = k.book.count_found("");
+    k.view.found = k.book.count_found(k.view.find);
+    read_page_again(k.book, k.view);
+    return KeyOutcome::done;
+}
+
 KeyOutcome list_keys(BookKeys& k, const Key& /*key*/);
 
 // The screen's keys, in the order row 24 names them.
@@ -305,6 +319,14 @@ std::span<const KeyRow<BookKeys>> book_keys() {
          0,
          go_back},
         {{key_list_key}, nullptr, "F1", "this list of keys", key_list_hint, HintPlace::status, 0, list_keys},
+        {{load_page_key},
+         nullptr,
+         "F5",
+         "the chosen load's page: recipe, strings, groups",
+         "F5 page",
+         HintPlace::status,
+         1,
+         open_page},
     };
     return table;
 }

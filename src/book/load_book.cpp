@@ -100,10 +100,58 @@ bool LoadBook::add_insert(std::int64_t load_id, BookInsert insert) {
 }
 
 bool LoadBook::set_recipe(std::int64_t load_id, const BookRecipe& recipe) {
-    BookStore* book = store(true);
     BenchOutcome outcome;
+    return set_recipe(load_id, recipe, outcome);
+}
+
+bool LoadBook::set_recipe(std::int64_t load_id, const BookRecipe& recipe, BenchOutcome& outcome) {
+    BookStore* book = store(true);
     return book != nullptr && !failed(book->set_recipe(load_id, recipe, outcome)) &&
            outcome.kind == BenchOutcome::Kind::done;
+}
+
+bool LoadBook::add_string(std::int64_t load_id, BookString& string) {
+    BookStore* book = store(true);
+    BenchOutcome outcome;
+    return book != nullptr && !failed(book->add_string(load_id, string, outcome)) &&
+           outcome.kind == BenchOutcome::Kind::done;
+}
+
+bool LoadBook::add_group(std::int64_t load_id, BookGroup& group) {
+    BookStore* book = store(true);
+    BenchOutcome outcome;
+    return book != nullptr && !failed(book->add_group(load_id, group, outcome)) &&
+           outcome.kind == BenchOutcome::Kind::done;
+}
+
+bool LoadBook::remove_string(std::int64_t id) {
+    BookStore* book = store(true);
+    std::int64_t load_id = 0;
+    return book != nullptr && !failed(book->remove_string(id, load_id)) && load_id != 0;
+}
+
+bool LoadBook::remove_group(std::int64_t id) {
+    BookStore* book = store(true);
+    std::int64_t load_id = 0;
+    return book != nullptr && !failed(book->remove_group(id, load_id)) && load_id != 0;
+}
+
+std::optional<std::int64_t> LoadBook::copy(std::int64_t load_id, const BookRecipe& recipe, BenchOutcome& outcome) {
+    BookStore* book = store(true);
+    std::int64_t made = 0;
+    if (book == nullptr || failed(book->copy_load(load_id, recipe, clock_(), made, outcome)) ||
+        outcome.kind != BenchOutcome::Kind::done) {
+        return std::nullopt;
+    }
+    return made;
+}
+
+std::vector<BookLoad> LoadBook::ladder(std::int64_t load_id) {
+    BookStore* book = store(false);
+    std::vector<BookLoad> steps;
+    bool found = false;
+    if (book == nullptr || failed(book->read_ladder(load_id, steps, found))) return {};
+    return steps;
 }
 
 std::vector<BookLoad> LoadBook::loads() {

@@ -60,6 +60,17 @@ public:
     // Sets the recipe of the load `load_id`; false when it was not set (no such load, or
     // another load has its answers and that recipe).
     bool set_recipe(std::int64_t load_id, const BookRecipe& recipe);
+    // The same, `outcome` saying why when it was not set.
+    bool set_recipe(std::int64_t load_id, const BookRecipe& recipe, BenchOutcome& outcome);
+    // A string or group kept under the load (its id set), or removed; false when not.
+    bool add_string(std::int64_t load_id, BookString& string);
+    bool add_group(std::int64_t load_id, BookGroup& group);
+    bool remove_string(std::int64_t id);
+    bool remove_group(std::int64_t id);
+    // A copy of the load with `recipe`: its id, or none (`outcome` says why).
+    std::optional<std::int64_t> copy(std::int64_t load_id, const BookRecipe& recipe, BenchOutcome& outcome);
+    // The ladder of the load: every load of its cartridge, bullet and powder by charge.
+    std::vector<BookLoad> ladder(std::int64_t load_id);
     // Every load, newest first; empty when there are none or the book failed.
     std::vector<BookLoad> loads();
     // A page of the screen's list (none when the book failed or holds no load).

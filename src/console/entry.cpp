@@ -8,11 +8,28 @@ namespace quorvan {
 namespace {
 
 // In the order of EntryName.
-constexpr std::array<std::string_view, 20> labels = {
-    "instructions_question", "cartridge",    "bullet_weight", "bullet_diameter", "muzzle_velocity",
-    "sight_height",          "zero_range",   "target_range",  "type_menu",       "coefficient",
-    "insert_question",       "primer_type",  "primer_maker",  "powder_type",     "powder_weight",
-    "bullet_configuration",  "bullet_maker", "card_wind",     "card_setting",    "another_bullet_question",
+constexpr std::array<std::string_view, 21> labels = {
+    "instructions_question",
+    "cartridge",
+    "bullet_weight",
+    "bullet_diameter",
+    "muzzle_velocity",
+    "sight_height",
+    "zero_range",
+    "target_range",
+    "type_menu",
+    "coefficient",
+    "insert_question",
+    "primer_type",
+    "primer_maker",
+    "powder_type",
+    "powder_weight",
+    "bullet_configuration",
+    "bullet_maker",
+    "card_wind",
+    "card_setting",
+    "load_page",
+    "another_bullet_question",
 };
 static_assert(labels.size() == static_cast<std::size_t>(EntryName::another_bullet_question) + 1);
 

@@ -37,6 +37,7 @@ enum class EntryName : std::uint8_t {
     bullet_maker,
     card_wind,     // the range card's crosswind
     card_setting,  // the range card's other settings: model, air, wind direction, velocity
+    load_page,     // the entries of a load's page in the book: shots, a group, the recipe
     another_bullet_question,
 };
 

@@ -9,6 +9,7 @@ bool is_recalled_entry(EntryName name) {
     case EntryName::insert_question:
     case EntryName::card_wind:
     case EntryName::card_setting:
+    case EntryName::load_page:
     case EntryName::another_bullet_question:
         return false;
     default:

@@ -63,7 +63,7 @@ const std::string head = text(R"(
  ──────────────────────────────────────────────────────────────────────────────
 )");
 const std::string keys_row = " Up Down PgUp PgDn Home End  Type: find  Enter: use  Del: remove  Esc: back\n";
-const std::string status_row = std::string(72, ' ') + "F1 keys\n";
+const std::string status_row = std::string(63, ' ') + "F1 keys  F5 page\n";
 
 TEST(BookScreen, TheLoadsNewestFirstTheFirstChosenAndEscapeChoosesNone) {
     TempFolder folder;
@@ -107,7 +107,8 @@ TEST(BookScreen, F1ListsEveryKeyThenGivesTheScreenBackCellForCell) {
  Del                         removes the chosen load, after a question
  Esc                         back to the form, no load chosen
  F1                          this list of keys
-)") + std::string(14, '\n') + " Any key gives the screen back\n\n");
+ F5                          the chosen load's page: recipe, strings, groups
+)") + std::string(13, '\n') + " Any key gives the screen back\n\n");
     // The key that ends the list does nothing more: the screen is the one before F1.
     EXPECT_EQ(waits[3].cells, waits[1].cells);
     EXPECT_EQ(waits[3].row, waits[1].row);

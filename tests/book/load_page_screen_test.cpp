@@ -1,0 +1,160 @@
+// A load's page, whole screens: its answers, recipe, strings and groups; a string added
+// by typing its velocities; the ladder; Escape back to the list cell for cell.
+#include "book/load_page_screen.h"
+
+#include <gtest/gtest.h>
+
+#include "book/book_fixture.h"
+#include "book/book_screen.h"
+#include "book/ladder_screen.h"
+#include "session/session_fixture.h"
+#include "support/temp_folder.h"
+
+namespace quorvan {
+namespace {
+
+using testing::colour_rows;
+using testing::example_book_load;
+using testing::glyph_rows;
+using testing::open_store;
+using testing::ScriptedConsole;
+using testing::TempFolder;
+using testing::text;
+
+// Load 1, the example load with a recipe, a string of five and one of one shot, and a
+// group; load 2 its copy with another charge and a string.
+void fill(const std::string& path) {
+    auto store = open_store(path);
+    ASSERT_TRUE(store);
+    BookLoad load = example_book_load();
+    load.recipe.powder = "Varget";
+    load.recipe.charge = 24.5;
+    load.recipe.primer = "CCI BR-4";
+    load.recipe.bullet = "Sierra 55 BlitzKing";
+    load.recipe.overall_length = 2.26;
+    load.recipe.notes = "first try\nsecond line";
+    ASSERT_FALSE(store->save_load(load, 1798013700));
+    BenchOutcome outcome;
+    BookString five{0, "2027-01-02", 59, {2650, 2640, 2655, 2662, 2648}};
+    ASSERT_FALSE(store->add_string(load.id, five, outcome));
+    BookString one{0, "2027-01-03", std::nullopt, {2700}};
+    ASSERT_FALSE(store->add_string(load.id, one, outcome));
+    BookGroup group{0, "2027-01-02", 100, 5, 0.75};
+    ASSERT_FALSE(store->add_group(load.id, group, outcome));
+    BookRecipe more = load.recipe;
+    more.charge = 25;
+    std::int64_t copy = 0;
+    ASSERT_FALSE(store->copy_load(load.id, more, 1798013600, copy, outcome));
+    BookString faster{0, "2027-01-02", std::nullopt, {2700, 2710}};
+    ASSERT_FALSE(store->add_string(copy, faster, outcome));
+}
+
+struct PageRun : ScriptedConsole {
+    explicit PageRun(const std::string& path) : book(book_place(path.c_str(), nullptr, nullptr)) {
+        ::setenv("TZ", "UTC0", 1);
+        ::tzset();
+    }
+    LoadBook book;
+};
+
+const std::string page_of_load_1 = text(R"(
+ LOAD PAGE  223 Rem                                                      Load 1
+ 55 gr  .224 in  3200 ft/s  sight 1.5 in  zero 200 yd  target 300 yd
+ Typed coefficient 0.25
+ Powder Varget  Charge 24.5 gr  Primer CCI BR-4
+ Case -  Bullet Sierra 55 BlitzKing  COAL 2.26  CBTO -
+ Rifle -  Notes first try
+ ──────────────────────────────────────────────────────────────────────────────
+    ID Date        Temp Shots    Mean     SD     ES     Low    High SD 90 %
+     1 2027-01-02   59F     5  2651.0    8.2   22.0  2640.0  2662.0 5.3-19.4
+     2 2027-01-03     -     1  2700.0      -      -       -       - -
+)") + std::string(7, '\n') + text(R"(
+      ID Date       Distance Shots  Size in     MOA     MIL
+       1 2027-01-02   100 yd     5    0.750    0.72    0.21
+)") + std::string(4, '\n');
+const std::string page_keys_row = " Up Down  S string  G group  R recipe  C copy  L ladder  Del remove  Esc back\n";
+
+TEST(LoadPage, ShowsTheAnswersTheRecipeTheStringsWithTheirFiguresAndTheGroups) {
+    TempFolder folder;
+    fill(folder.path("book.sqlite"));
+    PageRun r(folder.path("book.sqlite"));
+    r.terminal.press(keys::escape);
+    ASSERT_TRUE(run_load_page(r.console, r.book, 1));
+    const Screen& s = r.terminal.waits.back();
+    EXPECT_EQ(glyph_rows(s), page_of_load_1 + page_keys_row + std::string(72, ' ') + "F1 keys\n");
+    EXPECT_EQ(colour_rows(s, '.', 1, 9), text(R"(
+.rrrrrrrrr...............................................................bbbbbb
+)") + std::string(6, '\n') + text(R"(
+.rrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrrr
+.wwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwwww
+)"));
+    EXPECT_FALSE(run_load_page(r.console, r.book, 99));
+}
+
+// S, velocities one a line and Enter alone, the date and the temperature: the string is
+// kept and shown, chosen, with its figures; a velocity refused is said and not kept.
+TEST(LoadPage, AStringIsAddedByTypingItsVelocities) {
+    TempFolder folder;
+    fill(folder.path("book.sqlite"));
+    PageRun r(folder.path("book.sqlite"));
+    r.terminal.type("s2650\r60\r").press(keys::enter).type("2660\r\r2027-01-05\r41\r").press(keys::escape);
+    ASSERT_TRUE(run_load_page(r.console, r.book, 1));
+    const std::vector<Screen>& waits = r.terminal.waits;
+    const Screen& s = waits.back();
+    EXPECT_EQ(glyph_rows(s, 11, 11), "     4 2027-01-05   41F     2  2655.0    7.1   10.0  2650.0  2660.0 3.6-112.8\n");
+    EXPECT_EQ(colour_rows(s, '.', 11, 11), "." + std::string(78, 'w') + "\n");
+    EXPECT_EQ(glyph_rows(s, 23, 23), " String 4 added: 2 shots, mean 2655.0 ft/s.\n");
+    // The refused velocity, said on row 22 until a key.
+    bool said = false;
+    for (const Screen& w : waits) {
+        said = said || glyph_rows(w, 22, 22) == " 60: a velocity of 60 ft/s is outside 100 to 6000 ft/s, not kept\n";
+    }
+    EXPECT_TRUE(said);
+    std::optional<BookLoad> load = r.book.load(1);
+    ASSERT_TRUE(load);
+    ASSERT_EQ(load->strings.size(), 3u);
+    EXPECT_EQ(load->strings[2], (BookString{4, "2027-01-05", 41, {2650, 2660}}));
+}
+
+// L: the ladder of the load's cartridge, bullet and powder, the load's own step chosen;
+// Escape gives the page back cell for cell.
+TEST(LoadPage, TheLadderAndEscapeBackCellForCell) {
+    TempFolder folder;
+    fill(folder.path("book.sqlite"));
+    PageRun r(folder.path("book.sqlite"));
+    r.terminal.type("l").press(keys::escape).press(keys::escape);
+    ASSERT_TRUE(run_load_page(r.console, r.book, 1));
+    const std::vector<Screen>& waits = r.terminal.waits;
+    ASSERT_EQ(waits.size(), 3u);
+    EXPECT_EQ(glyph_rows(waits[1], 1, 7), text(R"(
+ LADDER
+ 223 Rem, 55 gr, Varget
+      ID Charge gr Shots    Mean     SD     ES  fps/gr Group MOA
+ ──────────────────────────────────────────────────────────────────────────────
+       1      24.5     6  2659.2    8.2   22.0    91.7      0.72
+       2        25     2  2705.0    7.1   10.0       -         -
+
+)"));
+    EXPECT_EQ(colour_rows(waits[1], '.', 5, 6), "." + std::string(78, 'w') + "\n\n");
+    EXPECT_TRUE(waits[2].cells == waits[0].cells);
+}
+
+// F5 at the list opens the chosen load's page; Escape there gives the list back cell
+// for cell, rows 1 to 25. Down chose load 2, the older.
+TEST(LoadPage, F5AtTheListOpensItAndEscapeGivesTheListBack) {
+    TempFolder folder;
+    fill(folder.path("book.sqlite"));
+    PageRun r(folder.path("book.sqlite"));
+    r.terminal.press(keys::down).press(load_page_key).press(keys::escape).press(keys::escape);
+    run_book_screen(r.console, r.book);
+    const std::vector<Screen>& waits = r.terminal.waits;
+    ASSERT_EQ(waits.size(), 4u);  // the list, after Down, the page, the list again
+    EXPECT_EQ(glyph_rows(waits[2], 1, 1),
+              " LOAD PAGE  223 Rem                                                      Load 2\n");
+    EXPECT_TRUE(waits[3].cells == waits[1].cells);
+    EXPECT_EQ(waits[3].row, waits[1].row);
+    EXPECT_EQ(waits[3].col, waits[1].col);
+}
+
+}  // namespace
+}  // namespace quorvan
