@@ -93,13 +93,14 @@ void draw_rows(Console& console, int first_row, int rows, const std::vector<std:
 
 // ---------------------------------------------------------------- the entries
 
-// Asks `prompt` on row 23; the line typed, its blanks trimmed.
+// Asks `prompt` on row 23; the line typed, its blanks trimmed. Escape leaves the entry
+// as Enter alone does: nothing more is asked of that kind.
 std::string asked(Console& console, std::string_view prompt) {
     console.set_colours(ink, paper);
     console.locate(message_row, 1);
     console.print_spaces(last_column);
     console.locate(message_row, left_margin);
-    std::string line = console.input_line(EntryName::load_page, prompt);
+    const std::string line = console.input_line(EntryName::load_page, prompt).value_or("");
     const auto first = line.find_first_not_of(' ');
     if (first == std::string::npos) return {};
     return line.substr(first, line.find_last_not_of(' ') - first + 1);
