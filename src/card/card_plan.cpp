@@ -54,6 +54,35 @@ std::optional<Refusal> plan_air(const CardRequest& request, CardPlan& plan) {
     return std::nullopt;
 }
 
+// The figures of the load a card takes, each with its range: a figure outside it (a
+// sight a mile high, a zero a thousandth of a yard off the muzzle, a bullet of a
+// million grains) is refused with the range named, not answered with figures that say
+// nothing.
+struct InputRange {
+    std::string_view option;
+    const std::optional<float> CardRequest::*field;
+    std::string_view what;  // "the zero range"
+    float lowest;
+    float highest;
+    std::string_view unit;  // " yards"
+};
+constexpr InputRange input_ranges[] = {
+    {"--zero", &CardRequest::zero, "the zero range", lowest_card_zero, highest_card_zero, " yards"},
+    {"--sight", &CardRequest::sight, "the sight height", lowest_card_sight, highest_card_sight, " in"},
+    {"--weight", &CardRequest::weight, "the bullet weight", lowest_card_weight, highest_card_weight, " grains"},
+};
+
+std::optional<Refusal> outside_its_range(const CardRequest& request) {
+    for (const InputRange& input : input_ranges) {
+        const std::optional<float>& value = request.*input.field;
+        if (!value || (*value >= input.lowest && *value <= input.highest)) continue;
+        return Refusal{std::string(input.option) + " " + free_text(*value) + ": " + std::string(input.what) +
+                       " must be " + free_text(input.lowest) + " to " + free_text(input.highest) +
+                       std::string(input.unit)};
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::variant<CardPlan, Refusal> plan_card(const CardRequest& request) {
@@ -80,10 +109,7 @@ std::variant<CardPlan, Refusal> plan_card(const CardRequest& request) {
         return Refusal{"--velocity " + free_text(velocity) + ": " + std::string(velocity_above_maximum_reason) +
                        other_models};
     }
-    if (!(*request.zero > 0)) return Refusal{"--zero " + free_text(*request.zero) + ": the zero range must be above 0"};
-    if (request.weight && !(*request.weight > 0)) {
-        return Refusal{"--weight " + free_text(*request.weight) + ": the bullet weight must be above 0"};
-    }
+    if (auto refusal = outside_its_range(request)) return *refusal;
 
     // A diameter beside a coefficient is the bullet's, for its spin.
     if (request.coefficient && request.type) {
@@ -129,18 +155,22 @@ std::variant<CardPlan, Refusal> plan_card(const CardRequest& request) {
     if (auto refusal = plan_forces(request, plan)) return *refusal;
     if (!(plan.step > 0)) return Refusal{"--step " + free_text(plan.step) + ": the step must be above 0"};
     if (!(plan.to > 0)) return Refusal{"--to " + free_text(plan.to) + ": the last range must be above 0"};
+    const float most_wind = in_units(highest_card_wind, Quantity::wind, plan.units);
+    if (!(plan.wind >= 0 && plan.wind <= std::floor(most_wind))) {
+        return Refusal{"--wind " + free_text(plan.wind) + ": the wind must be 0 to " +
+                       free_text(std::floor(most_wind)) + " " + std::string(unit_name(Quantity::wind, plan.units))};
+    }
 
-    // Every multiple of the step up to the last range, the zero range and the last range.
-    if (multiples_up_to(plan.step, plan.to) > most_card_rows) {
+    // Every multiple of the step up to the last range (at most most_card_rows of them,
+    // counted as they are made), and the zero range and the last range among them.
+    if (multiples_up_to(plan.step, plan.to) > most_card_rows + 1 ||
+        card_ranges(plan.step, plan.to, {}).size() > static_cast<std::size_t>(most_card_rows)) {
         return Refusal{"--to " + free_text(plan.to) + " at --step " + free_text(plan.step) + " makes more than " +
                        std::to_string(most_card_rows) + " rows"};
     }
     std::vector<float> extra{plan.to};
     if (zero <= plan.to) extra.push_back(zero);
     plan.ranges = card_ranges(plan.step, plan.to, extra);
-    if (plan.ranges.size() > static_cast<std::size_t>(most_card_rows)) {
-        return Refusal{"the table would have more than " + std::to_string(most_card_rows) + " rows"};
-    }
     if (auto refusal = plan_solve(request.solve, plan)) return *refusal;
     return plan;
 }

@@ -301,15 +301,16 @@ TEST(CardCommand, EveryRefusalHasItsMessageAndStatus2) {
          "--coefficient 0: the coefficient must be above 0 and below 1"},
         {{"--velocity", "3000", "--zero", "100", "--coefficient", "-.3"},
          "--coefficient -.3: the coefficient must be above 0 and below 1"},
-        {{"--velocity", "3000", "--zero", "0", "--coefficient", ".3"}, "--zero 0: the zero range must be above 0"},
+        {{"--velocity", "3000", "--zero", "0", "--coefficient", ".3"},
+         "--zero 0: the zero range must be 1 to 5000 yards"},
         {{"--velocity", "3000", "--zero", "-100", "--coefficient", ".3"},
-         "--zero -100: the zero range must be above 0"},
+         "--zero -100: the zero range must be 1 to 5000 yards"},
         {{"--velocity", "3000", "--zero", "100", "--coefficient", ".3", "--step", "0"},
          "--step 0: the step must be above 0"},
         {{"--velocity", "3000", "--zero", "100", "--coefficient", ".3", "--to", "-5"},
          "--to -5: the last range must be above 0"},
         {{"--velocity", "3000", "--zero", "100", "--coefficient", ".3", "--weight", "0"},
-         "--weight 0: the bullet weight must be above 0"},
+         "--weight 0: the bullet weight must be 1 to 1000 grains"},
         {{"--velocity", "fast", "--zero", "100", "--coefficient", ".3"}, "--velocity 'fast' is not a number"},
         {{"--velocity", "3000", "--zero", "100yd", "--coefficient", ".3"}, "--zero '100yd' is not a number"},
         {{"--velocity", "3000", "--zero", "100", "--coefficient", ""}, "--coefficient '' is not a number"},
@@ -368,6 +369,49 @@ TEST(CardCommand, EveryRefusalHasItsMessageAndStatus2) {
         {"--velocity", "3000", "--zero", "1", "--coefficient", ".9", "--to", "1000", "--step", "1", "--format", "csv"});
     EXPECT_EQ(thousand.status, card_status::done) << thousand.err;
     EXPECT_EQ(split(thousand.out, '\n').size(), 1 + 1000 + 1u);
+}
+
+// The edges of the inputs and of the table: a sight of 1e30 inches, a wind of 1e9 mph and
+// a zero of a thousandth of a yard were taken and answered with "forward speed below 100
+// ft/s", a bullet of 1e30 grains printed a 32-digit energy; each is refused with its
+// range named. A table of exactly 1000 steps was refused, and its two refusals of too
+// many rows were worded apart.
+TEST(CardCommand, EachInputIsRefusedOutsideItsRangeWithTheRangeNamed) {
+    const std::vector<std::string_view> load = {"--velocity", "3000", "--zero", "100", "--coefficient", ".3"};
+    struct Case {
+        std::vector<std::string_view> more;
+        const char* message;
+    } const cases[] = {
+        {{"--sight", "1e30"}, "--sight 1E+30: the sight height must be -10 to 10 in"},
+        {{"--sight", "-11"}, "--sight -11: the sight height must be -10 to 10 in"},
+        {{"--wind", "1e9"}, "--wind 1E+09: the wind must be 0 to 100 mph"},
+        {{"--wind", "-1"}, "--wind -1: the wind must be 0 to 100 mph"},
+        {{"--wind", "161", "--units", "metric"}, "--wind 161: the wind must be 0 to 160 km/h"},
+        {{"--weight", "1e30"}, "--weight 1E+30: the bullet weight must be 1 to 1000 grains"},
+        {{"--to", "301", "--step", "0.3"}, "--to 301 at --step .3 makes more than 1000 rows"},
+        {{"--to", "1001", "--step", "1"}, "--to 1001 at --step 1 makes more than 1000 rows"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string_view> args = load;
+        args.insert(args.end(), c.more.begin(), c.more.end());
+        const Outcome r = run(args);
+        EXPECT_EQ(r.status, card_status::bad_input) << c.message;
+        EXPECT_EQ(r.err, "quorvan card: " + std::string(c.message) + "\n");
+    }
+    std::vector<std::string_view> zeroed = load;
+    zeroed[3] = "0.001";
+    zeroed.insert(zeroed.end(), {"--model", "g1"});
+    EXPECT_EQ(run(zeroed).err, "quorvan card: --zero .001: the zero range must be 1 to 5000 yards\n");
+    // Exactly 1000 steps of 0.3 yards, and the zero's own row among them.
+    std::vector<std::string_view> steps = load;
+    steps.insert(steps.end(), {"--to", "300", "--step", "0.3", "--format", "csv"});
+    const Outcome thousand = run(steps);
+    EXPECT_EQ(thousand.status, card_status::done) << thousand.err;
+    EXPECT_EQ(split(thousand.out, '\n').size(), 1 + 1000 + 1 + 1u);  // the header, 1000 steps, the zero, the end
+    // The edges themselves are taken.
+    std::vector<std::string_view> edges = load;
+    edges.insert(edges.end(), {"--sight", "10", "--wind", "100", "--weight", "1000"});
+    EXPECT_EQ(run(edges).status, card_status::done);
 }
 
 // V0 3200 and C 0.25: the closed form falls below Mach 0.9 between 700 and 750 yards, its
