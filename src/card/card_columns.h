@@ -1,22 +1,38 @@
 // The columns of a range card's table, described once for the screen, the paper, the
-// text table, CSV and JSON: which figure of a row each shows, its heading and unit, its
-// key in CSV and JSON, the decimals it is shown with, and where it ends on an 80-column
-// line. A new column, or a new unit of one, is a line in card_column_specs.
+// text table, CSV and JSON: which figure of a row each shows and how it is read off the
+// row, its heading and unit, its key in CSV and JSON, the decimals it is shown with, and
+// where it ends on an 80-column line. A new column, or a new unit of one, is a line in
+// card_column_specs (its figure named in CardFigure); the screen and the paper show the
+// columns of one of card_column_views, each of which fits 80 columns: a column more in a
+// view is a name more in its list. CSV and JSON carry every column.
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "card/card_row.h"
 #include "card/card_units.h"
 
 namespace quorvan {
 
 // The figures a card row holds, each shown by one column.
 enum class CardFigure { range, velocity, energy, path, moa, mil, time, drift, wind_moa, wind_mil, mach };
+
+// How a column reads its figure off a row: none for a figure the row does not have.
+using FigureOfRow = std::optional<float> (*)(const CardRow& row);
+
+template <float CardRow::*field>
+constexpr std::optional<float> row_field(const CardRow& row) {
+    return row.*field;
+}
+
+constexpr std::optional<float> row_energy(const CardRow& row) { return row.energy; }
 
 // How one column reads in one system of units.
 struct ColumnUnit {
@@ -28,6 +44,7 @@ struct ColumnUnit {
 // its unit is its quantity's in each system, or the one given for a quantity of none.
 struct CardColumnSpec {
     CardFigure figure;
+    FigureOfRow value;         // the row's figure, in the program's units
     std::string_view heading;  // "Velocity"
     int width;                 // columns from the end of the one before to its own end
     Quantity quantity;         // how it converts between the systems
@@ -36,24 +53,47 @@ struct CardColumnSpec {
     ColumnUnit metric;         // metres, m/s, joules, centimetres
 };
 
+// In the order of CSV's columns and of CardFigure.
 inline constexpr CardColumnSpec card_column_specs[] = {
-    {CardFigure::range, "Range", 6, Quantity::range, "", {"range_yd", 0}, {"range_m", 0}},
-    {CardFigure::velocity, "Velocity", 9, Quantity::velocity, "", {"velocity_fps", 0}, {"velocity_mps", 0}},
-    {CardFigure::energy, "Energy", 7, Quantity::energy, "", {"energy_ftlb", 0}, {"energy_j", 0}},
-    {CardFigure::path, "Path", 8, Quantity::length, "", {"path_in", 1}, {"path_cm", 1}},
-    {CardFigure::moa, "Elev", 6, Quantity::none, "MOA", {"moa", 1}, {"moa", 1}},
-    {CardFigure::mil, "Elev", 6, Quantity::none, "MIL", {"mil", 2}, {"mil", 2}},
-    {CardFigure::time, "Time", 6, Quantity::none, "s", {"time_s", 3}, {"time_s", 3}},
-    {CardFigure::drift, "Drift", 6, Quantity::length, "", {"drift_in", 1}, {"drift_cm", 1}},
-    {CardFigure::wind_moa, "Wind", 6, Quantity::none, "MOA", {"wind_moa", 1}, {"wind_moa", 1}},
-    {CardFigure::wind_mil, "Wind", 6, Quantity::none, "MIL", {"wind_mil", 2}, {"wind_mil", 2}},
-    {CardFigure::mach, "Mach", 5, Quantity::none, "", {"mach", 2}, {"mach", 2}},
+    {CardFigure::range, row_field<&CardRow::range>, "Range", 6, Quantity::range, "", {"range_yd", 0}, {"range_m", 0}},
+    {CardFigure::velocity,
+     row_field<&CardRow::velocity>,
+     "Velocity",
+     9,
+     Quantity::velocity,
+     "",
+     {"velocity_fps", 0},
+     {"velocity_mps", 0}},
+    {CardFigure::energy, row_energy, "Energy", 7, Quantity::energy, "", {"energy_ftlb", 0}, {"energy_j", 0}},
+    {CardFigure::path, row_field<&CardRow::path>, "Path", 8, Quantity::length, "", {"path_in", 1}, {"path_cm", 1}},
+    {CardFigure::moa, row_field<&CardRow::moa>, "Elev", 6, Quantity::none, "MOA", {"moa", 1}, {"moa", 1}},
+    {CardFigure::mil, row_field<&CardRow::mil>, "Elev", 6, Quantity::none, "MIL", {"mil", 2}, {"mil", 2}},
+    {CardFigure::time, row_field<&CardRow::time>, "Time", 6, Quantity::none, "s", {"time_s", 3}, {"time_s", 3}},
+    {CardFigure::drift, row_field<&CardRow::drift>, "Drift", 6, Quantity::length, "", {"drift_in", 1}, {"drift_cm", 1}},
+    {CardFigure::wind_moa,
+     row_field<&CardRow::wind_moa>,
+     "Wind",
+     6,
+     Quantity::none,
+     "MOA",
+     {"wind_moa", 1},
+     {"wind_moa", 1}},
+    {CardFigure::wind_mil,
+     row_field<&CardRow::wind_mil>,
+     "Wind",
+     6,
+     Quantity::none,
+     "MIL",
+     {"wind_mil", 2},
+     {"wind_mil", 2}},
+    {CardFigure::mach, row_field<&CardRow::mach>, "Mach", 5, Quantity::none, "", {"mach", 2}, {"mach", 2}},
 };
 inline constexpr std::size_t card_column_count = std::size(card_column_specs);
 
 // A column as one system of units shows it.
 struct CardColumn {
     CardFigure figure;
+    FigureOfRow value;         // the row's figure, in the program's units
     std::string_view key;      // "velocity_fps"
     std::string_view heading;  // "Velocity"
     std::string_view unit;     // "ft/s"
@@ -65,15 +105,27 @@ struct CardColumn {
 
 using CardColumns = std::array<CardColumn, card_column_count>;
 
+constexpr bool specs_in_order() {
+    for (std::size_t i = 0; i < card_column_count; ++i) {
+        if (static_cast<std::size_t>(card_column_specs[i].figure) != i) return false;
+    }
+    return true;
+}
+static_assert(specs_in_order(), "one column for each figure, in its order");
+
+// The column of `spec` in `units`, ending at `edge`.
+constexpr CardColumn column_in(const CardColumnSpec& spec, Units units, int edge) {
+    const ColumnUnit& unit = units == Units::metric ? spec.metric : spec.imperial;
+    const std::string_view name = spec.quantity == Quantity::none ? spec.unit : unit_name(spec.quantity, units);
+    return {spec.figure, spec.value, unit.key, spec.heading, name, edge, unit.decimals, spec.quantity, units};
+}
+
 constexpr CardColumns columns_of(Units units) {
     CardColumns columns{};
     int edge = 0;
     for (std::size_t i = 0; i < card_column_count; ++i) {
-        const CardColumnSpec& spec = card_column_specs[i];
-        const ColumnUnit& unit = units == Units::metric ? spec.metric : spec.imperial;
-        edge += spec.width;
-        const std::string_view name = spec.quantity == Quantity::none ? spec.unit : unit_name(spec.quantity, units);
-        columns[i] = {spec.figure, unit.key, spec.heading, name, edge, unit.decimals, spec.quantity, units};
+        edge += card_column_specs[i].width;
+        columns[i] = column_in(card_column_specs[i], units, edge);
     }
     return columns;
 }
@@ -92,9 +144,58 @@ inline constexpr std::string_view past_reach_mark = "*";
 inline constexpr std::string_view past_reach_flag = "past_reach";
 
 // "zero", "target" or "both" after the figures, two blanks on.
-inline constexpr int card_mark_column = card_columns.back().right_edge + 3;
+inline constexpr int card_mark_gap = 3;  // from the last figure's end to the mark's start
+inline constexpr int card_mark_column = card_columns.back().right_edge + card_mark_gap;
 inline constexpr int card_mark_room = 6;  // "target" ends in column 79 at the latest
-static_assert(card_mark_column + card_mark_room - 1 <= 79, "the marks of a row end before column 80");
+inline constexpr int last_table_column = 79;
+static_assert(card_mark_column + card_mark_room - 1 <= last_table_column, "the marks of a row end before column 80");
+
+// A set of the table's columns the card shows, chosen by a key: its name, and its
+// figures in the order shown, the range first.
+struct CardColumnView {
+    std::string_view name;                // as the card names it on row 25: "the come-ups"
+    std::span<const CardFigure> figures;  // the range first
+};
+
+namespace column_views {
+using enum CardFigure;
+inline constexpr CardFigure every_figure[] = {range, velocity, energy,   path,     moa, mil,
+                                              time,  drift,    wind_moa, wind_mil, mach};
+inline constexpr CardFigure come_ups[] = {range, path, moa, mil, drift, wind_moa, wind_mil};
+inline constexpr CardFigure wind_parts[] = {range, time, drift, wind_moa, wind_mil};
+inline constexpr CardFigure figures[] = {range, velocity, mach, energy, time, path};
+}  // namespace column_views
+
+// The views in the order the key goes through them; the first is the one a card opens
+// with, every column in the order of CSV's.
+inline constexpr CardColumnView card_column_views[] = {
+    {"come-ups and figures", column_views::every_figure},
+    {"the come-ups", column_views::come_ups},
+    {"the wind and its parts", column_views::wind_parts},
+    {"the figures", column_views::figures},
+};
+inline constexpr std::size_t card_column_view_count = std::size(card_column_views);
+
+// The columns a view shows on a line of the card, in `units`, each ending its width after
+// the one before.
+std::vector<CardColumn> view_columns(const CardColumnView& view, Units units);
+
+// Whether a view's columns and a row's mark after them end before column 80, the range
+// first.
+constexpr bool view_fits(const CardColumnView& view) {
+    int edge = 0;
+    for (const CardFigure figure : view.figures) edge += card_column_specs[static_cast<std::size_t>(figure)].width;
+    return !view.figures.empty() && view.figures.front() == CardFigure::range &&
+           edge + card_mark_gap + card_mark_room - 1 <= last_table_column;
+}
+
+constexpr bool every_view_fits() {
+    for (const CardColumnView& view : card_column_views) {
+        if (!view_fits(view)) return false;
+    }
+    return true;
+}
+static_assert(every_view_fits(), "each view of the card's columns fits 80 columns, the range first");
 
 // A line of texts, each ending at its right edge (1-based), blanks between them.
 std::string right_aligned(const std::vector<std::pair<int, std::string>>& items);

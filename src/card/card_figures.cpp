@@ -87,12 +87,6 @@ float model_range(const LoadData& load, float range, Units units) {
     return from_units(range, Quantity::range, units);
 }
 
-CardRow card_row_in(const LoadData& load, float range, float wind, Units units) {
-    CardRow row = card_row(load, model_range(load, range, units), from_units(wind, Quantity::wind, units));
-    row.range = range;
-    return row;
-}
-
 std::string reach_reason(const LoadData& load, const CardRow& row, Units units) {
     switch (row.reach) {
     case Reach::within:
@@ -210,36 +204,8 @@ std::string free_text(float value) {
     return (item[0] == '-' ? "-" : "") + item.substr(1, item.size() - 2);
 }
 
-std::optional<float> figure_of(const CardRow& row, CardFigure figure) {
-    switch (figure) {
-    case CardFigure::range:
-        return row.range;
-    case CardFigure::velocity:
-        return row.velocity;
-    case CardFigure::mach:
-        return row.mach;
-    case CardFigure::energy:
-        return row.energy;
-    case CardFigure::path:
-        return row.path;
-    case CardFigure::moa:
-        return row.moa;
-    case CardFigure::mil:
-        return row.mil;
-    case CardFigure::time:
-        return row.time;
-    case CardFigure::drift:
-        return row.drift;
-    case CardFigure::wind_moa:
-        return row.wind_moa;
-    case CardFigure::wind_mil:
-        break;
-    }
-    return row.wind_mil;
-}
-
 ShownFigure shown_figure(const CardRow& row, const CardColumn& column) {
-    const std::optional<float> value = figure_of(row, column.figure);
+    const std::optional<float> value = column.value(row);
     if (!value) return {};
     if (column.figure == CardFigure::range) return shown_text(free_text(*value));  // short: no heap
     const float figure = in_units(*value, column.quantity, column.units);
@@ -260,10 +226,15 @@ std::string figure_text(const CardRow& row, const CardColumn& column) {
     return std::string(shown_figure(row, column).text());
 }
 
-std::vector<std::string> row_figures(const CardRow& row, const CardColumns& columns) {
-    std::vector<std::string> figures;
-    for (const CardColumn& column : columns) figures.push_back(figure_text(row, column));
-    return figures;
+std::vector<CardColumn> view_columns(const CardColumnView& view, Units units) {
+    std::vector<CardColumn> columns;
+    int edge = 0;
+    for (const CardFigure figure : view.figures) {
+        const CardColumnSpec& spec = card_column_specs[static_cast<std::size_t>(figure)];
+        edge += spec.width;
+        columns.push_back(column_in(spec, units, edge));
+    }
+    return columns;
 }
 
 int aligned_start(int edge, std::size_t length, int used) {

@@ -18,36 +18,6 @@ namespace quorvan {
 inline constexpr float default_wind_speed = 10;  // mph, a full-value crosswind
 inline constexpr int most_card_rows = 1000;      // a card never holds more ranges
 
-// Whether the model reaches a range.
-enum class Reach {
-    within,            // every figure finite, the time of flight above zero
-    not_ahead,         // a range of 0 yards or less: there is nothing to compute
-    past_the_pole,     // at or beyond the pole of the time of flight: times no longer mean anything
-    not_finite,        // a figure beyond single precision
-    closed_form_ends,  // the closed form below Mach 0.9, where its figures say nothing
-    slowed,            // the point-mass bullet slowed below the usable velocity before it
-    unsolved,          // the point-mass bullet slows below it before the zero range
-    zero_past_reach,   // the closed form's zero range beyond its reach: no row of it means anything
-};
-
-// One row of the card. The figures are stored in single precision, each from one
-// expression evaluated at extended precision, as the model's own.
-struct CardRow {
-    float range = 0;              // yards
-    Reach reach = Reach::within;  // the figures below mean something only within reach
-    float velocity = 0;           // ft/s, the model's
-    std::optional<float> energy;  // ft-lb, weight x velocity^2 / 450240; none without a weight
-    float path = 0;               // in, + above the line of sight, the model's own at the range
-    float moa = 0;                // come-up to hit at the range, minutes of angle, + to dial up
-    float mil = 0;                // the same in milliradians
-    float time = 0;               // s, the model's time of flight
-    float drift = 0;              // in, for a full-value crosswind, by the lag-time rule
-    float wind_moa = 0;           // the sight's come-up for the drift, minutes of angle, + into the wind
-    float wind_mil = 0;           // the same in milliradians
-    float mach = 0;               // the velocity over the speed of sound of the card's air
-    bool past_reach = false;      // the closed form below Mach 1.2, past its measured reach
-};
-
 // The row at `range` for the load (muzzle velocity, coefficient, sight, zero range, and
 // the bullet weight for the energy: 0 for an unknown weight) in a wind of `wind_mph`.
 CardRow card_row(const LoadData& load, float range, float wind_mph);
@@ -56,12 +26,6 @@ CardRow card_row(const LoadData& load, float range, float wind_mph);
 // energy, the come-ups for the path and for the drift), and marks a row whose figures
 // are not all finite.
 void complete_card_row(const LoadData& load, CardRow& row);
-
-// The row at `range` of a card in `units`: the range and the wind in that system (metres
-// and km/h on a metric card), the model asked at the same range in yards (the zero and
-// target ranges exactly), the figures in the program's units; the row's range is the
-// card's.
-CardRow card_row_in(const LoadData& load, float range, float wind, Units units);
 
 // A range of a card in `units` as the model takes it, in yards: the load's zero and
 // target ranges as the load has them.
@@ -91,9 +55,6 @@ std::string rounded(float value, int decimals);
 // (".365", "175.5", "1E+30").
 std::string free_text(float value);
 
-// The figure of a row that a column shows; none for an unknown energy.
-std::optional<float> figure_of(const CardRow& row, CardFigure figure);
-
 // A row's figure as a column shows it, in the column's units: the range in free format,
 // the others rounded to the column's decimals; an unknown energy is empty. Only for a
 // row within reach.
@@ -110,8 +71,5 @@ struct ShownFigure {
 
 // What figure_text gives, made without the heap.
 ShownFigure shown_figure(const CardRow& row, const CardColumn& column);
-
-// The shown figures of a row in the order of `columns`.
-std::vector<std::string> row_figures(const CardRow& row, const CardColumns& columns = card_columns);
 
 }  // namespace quorvan

@@ -110,7 +110,7 @@ std::vector<CardLine> card_heading_lines(const LoadData& form_load, const CardVi
         {wind_item(view), {"Step", free_text(view.step) + range_unit}, {"Model", model_name(view.model.kind)}}));
     CardLine headings;
     CardLine unit_names;
-    for (const CardColumn& column : card_columns_in(units)) {
+    for (const CardColumn& column : view_columns(column_view(view), units)) {
         headings.push_back(right_at(column.right_edge, card_label, std::string(column.heading)));
         unit_names.push_back(right_at(column.right_edge, card_label, std::string(column.unit)));
     }
@@ -120,8 +120,14 @@ std::vector<CardLine> card_heading_lines(const LoadData& form_load, const CardVi
     return lines;
 }
 
-CardLine card_table_line(const LoadData& load, const CardRow& row, Units units) {
-    const CardColumns& columns = card_columns_in(units);
+CardLine card_table_line(const LoadData& load, const CardRow& row, const std::vector<CardColumn>& columns) {
+    const Units units = columns.front().units;
+    // The mark of a row past the closed form's reach follows its Mach figure, or the last
+    // figure of a view without one.
+    std::size_t marked = columns.size() - 1;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        if (columns[i].figure == CardFigure::mach) marked = i;
+    }
     CardLine line;
     int used = 0;  // columns taken so far
     const auto add = [&](int edge, Colour colour, std::string text) {
@@ -138,7 +144,7 @@ CardLine card_table_line(const LoadData& load, const CardRow& row, Units units) 
         for (std::size_t i = 1; i < columns.size(); ++i) {
             const std::string shown = figure_text(row, columns[i]);
             add(columns[i].right_edge, card_figure, shown.empty() ? "-" : shown);
-            if (columns[i].figure == CardFigure::mach && row.past_reach) {
+            if (i == marked && row.past_reach) {
                 // Right after the figure, in the blank before the marks.
                 line.push_back({used + 1, card_warning, std::string(past_reach_mark)});
                 ++used;
@@ -146,7 +152,7 @@ CardLine card_table_line(const LoadData& load, const CardRow& row, Units units) 
         }
     }
     if (const std::string mark = mark_of(load, row.range, units); !mark.empty()) {
-        line.push_back({std::max(card_mark_column, used + 2), card_label, mark});
+        line.push_back({std::max(columns.back().right_edge + card_mark_gap, used + 2), card_label, mark});
     }
     return line;
 }
@@ -174,6 +180,7 @@ std::string plain_text(const CardLine& line) {
 CardTable::CardTable(const LoadData& load, const CardView& view)
     : load_(load),
       units_(view.units),
+      columns_(view_columns(column_view(view), view.units)),
       figures_(card_figures(load, view)),
       ranges_(card_view_ranges(load, view, figures_)),
       head_(card_heading_lines(load, view)),
@@ -186,7 +193,7 @@ std::vector<CardLine> CardTable::lines(const CardView& view) {
     for (std::size_t i = static_cast<std::size_t>(std::max(view.first, 0));
          i < ranges_.size() && i < static_cast<std::size_t>(view.first + card_table_rows); ++i) {
         if (!rows_[i]) rows_[i] = figures_.row_in(ranges_[i], units_);
-        if (!lines_[i]) lines_[i] = card_table_line(load_, *rows_[i], units_);
+        if (!lines_[i]) lines_[i] = card_table_line(load_, *rows_[i], columns_);
         rows.push_back(*rows_[i]);
         lines.push_back(*lines_[i]);
     }

@@ -47,9 +47,9 @@ std::pair<std::string, std::string> wind_item(const CardView& view);
 // Rows 1 to 7: the title with the air, the load, the headings, their units and the rule.
 std::vector<CardLine> card_heading_lines(const LoadData& load, const CardView& view);
 
-// A row of the table as the screen and the paper show it: the range, the figures or
-// why there are none, and the row's mark.
-CardLine card_table_line(const LoadData& load, const CardRow& row, Units units);
+// A row of the table as the screen and the paper show it in `columns` (the range first):
+// the range, the figures or why there are none, and the row's mark.
+CardLine card_table_line(const LoadData& load, const CardRow& row, const std::vector<CardColumn>& columns);
 
 // Why a row beyond the model's reach has no figures: "No figures at 1700 yd: ...".
 std::string card_reach_text(const CardFigures& figures, const CardRow& row, Units units);
@@ -73,6 +73,7 @@ public:
 private:
     LoadData load_;
     Units units_;
+    std::vector<CardColumn> columns_;  // of the view
     CardFigures figures_;
     std::vector<float> ranges_;
     std::vector<CardLine> head_;                  // rows 1 to 7

@@ -117,6 +117,7 @@ std::vector<std::string> card_paper_lines(const LoadData& load, const CardView& 
     const float last = std::max(in_units(load.target_range, Quantity::range, view.units),
                                 on_screen == 0 ? 0.0f : ranges[on_screen - 1]);
 
+    const std::vector<CardColumn> columns = view_columns(column_view(view), view.units);
     std::vector<std::string> body;
     std::string reason;   // why a row has no figures, or what the marks of the rows mean
     bool marked = false;  // a row is past the closed form's measured reach
@@ -124,7 +125,7 @@ std::vector<std::string> card_paper_lines(const LoadData& load, const CardView& 
     for (float range : ranges) {
         if (range > last) break;
         const CardRow row = figures.row_in(range, view.units);
-        body.push_back(plain_text(card_table_line(load, row, view.units)));
+        body.push_back(plain_text(card_table_line(load, row, columns)));
         if (row.reach != Reach::within && reason.empty()) {
             reason = "No figures at " + free_text(row.range) + " " +
                      std::string(unit_name(Quantity::range, view.units)) + ": " + figures.reason(row, view.units) + ".";

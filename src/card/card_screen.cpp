@@ -1,29 +1,22 @@
-// The range card on the screen: its drawing and its keys.
+// The range card on the screen: its drawing and its table of keys.
 #include "card/card_screen.h"
 
 #include <optional>
+#include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "card/card_printing.h"
 #include "card/card_settings.h"
+#include "console/key_table.h"
 #include "console/keys.h"
 
 namespace quorvan {
 
 namespace {
 
-const std::string_view keys_text = "Up Dn PgUp PgDn +-  W wind  M model  A air  V velocity  U units  P print  Esc";
-
-constexpr Key page_up = scan_key(scan::page_up);
-constexpr Key page_down = scan_key(scan::page_down);
-
-// Rows 1 to 24: the card's lines and the keys.
-std::vector<CardLine> screen_lines(CardTable& table, const CardView& view) {
-    std::vector<CardLine> lines = table.lines(view);
-    lines.push_back({{card_left_margin, card_ink, std::string(keys_text)}});
-    return lines;
-}
+constexpr std::string_view key_list_title = "RANGE CARD KEYS";
 
 // Rows 1 to 24 on the screen, in their colours, over a cleared screen.
 void draw_lines(Console& console, const std::vector<CardLine>& lines) {
@@ -43,82 +36,189 @@ void draw_lines(Console& console, const std::vector<CardLine>& lines) {
     console.locate(card_keys_row, last_card_column);
 }
 
+// Row 25: the view of the table's columns, where it is not the one the card opens with.
+void show_column_view(Console& console, const CardView& view) {
+    if (view.columns == 0) return;
+    console.set_status("Columns: " + std::string(column_view(view).name) + "  (C: the next; F1: every key)");
+}
+
+// The card as its keys work on it while it is open.
+class OpenCard {
+public:
+    OpenCard(Console& console, Printer& printer, const LoadData& load, CardView& view)
+        : console_(console), printer_(printer), load_(load), view_(view) {}
+
+    Console& console() { return console_; }
+    Printer& printer() { return printer_; }
+    const LoadData& load() const { return load_; }
+    CardView& view() { return view_; }
+
+    // The table of the card as it stands, worked out again after a change.
+    CardTable& table() {
+        if (!table_) table_.emplace(load_, view_);
+        return *table_;
+    }
+    // More than the scroll changed: the ranges, the figures or the heading may have.
+    void forget_table() { table_.reset(); }
+
+    // Draws the card where it is not drawn as it stands.
+    void settle();
+    void mark_stale() { stale_ = true; }
+
+    // The table moved by `rows`; false where it is at its end.
+    bool moved(int rows) {
+        const int first = clamped_first(view_.first + rows, table().size());
+        if (first == view_.first) return false;
+        view_.first = first;
+        return true;
+    }
+
+private:
+    Console& console_;
+    Printer& printer_;
+    const LoadData& load_;
+    CardView& view_;
+    std::optional<CardTable> table_;  // kept while only the scroll changes
+    bool stale_ = true;               // the screen is not the card as it stands
+};
+
+using CardKey = KeyRow<OpenCard>;
+
+std::vector<Key> letter(char lower) { return {char_key(lower), char_key(static_cast<char>(lower - 'a' + 'A'))}; }
+
+KeyOutcome leave(OpenCard&, const Key&) { return KeyOutcome::closes; }
+KeyOutcome scrolled(bool moved) { return moved ? KeyOutcome::done : KeyOutcome::refused; }
+KeyOutcome row_up(OpenCard& card, const Key&) { return scrolled(card.moved(-1)); }
+KeyOutcome row_down(OpenCard& card, const Key&) { return scrolled(card.moved(1)); }
+KeyOutcome page_up(OpenCard& card, const Key&) { return scrolled(card.moved(-card_table_rows)); }
+KeyOutcome page_down(OpenCard& card, const Key&) { return scrolled(card.moved(card_table_rows)); }
+// The card after a change of more than the scroll.
+KeyOutcome changed(OpenCard& card) {
+    card.forget_table();
+    return KeyOutcome::done;
+}
+KeyOutcome longer_step(OpenCard& card, const Key&) {
+    return change_step(card.load(), card.view(), 1) ? changed(card) : KeyOutcome::refused;
+}
+KeyOutcome shorter_step(OpenCard& card, const Key&) {
+    return change_step(card.load(), card.view(), -1) ? changed(card) : KeyOutcome::refused;
+}
+KeyOutcome wind(OpenCard& card, const Key&) {
+    card.settle();
+    if (ask_wind(card.console(), card.view())) ask_wind_direction(card.console(), card.view());
+    return changed(card);
+}
+KeyOutcome model(OpenCard& card, const Key&) {
+    card.settle();
+    ask_model(card.console(), card.load(), card.view());
+    return changed(card);
+}
+KeyOutcome air(OpenCard& card, const Key&) {
+    card.settle();
+    ask_air(card.console(), card.view());
+    return changed(card);
+}
+KeyOutcome velocity(OpenCard& card, const Key&) {
+    card.settle();
+    ask_velocity(card.console(), card.load(), card.view());
+    return changed(card);
+}
+KeyOutcome units(OpenCard& card, const Key&) {
+    change_units(card.load(), card.view());
+    return changed(card);
+}
+KeyOutcome columns(OpenCard& card, const Key&) {
+    next_column_view(card.view());
+    return changed(card);
+}
+KeyOutcome print(OpenCard& card, const Key&) {
+    card.settle();
+    card.view().message = "Printing the card";
+    draw_range_card(card.console(), card.load(), card.view());
+    card.console().present();
+    print_card(card.console(), card.printer(), card.load(), card.view());
+    return changed(card);
+}
+KeyOutcome list_keys(OpenCard& card, const Key&);
+
+// Every key of the card, in the order of its line of keys on row 24 (the scroll's and
+// the step's keys named together on the first). C and F1 are named in F1's list, and on
+// row 25 beside the name of a view other than the first.
+std::span<const CardKey> card_keys() {
+    constexpr HintPlace line = HintPlace::screen;
+    static const CardKey keys[] = {
+        {{keys::up}, nullptr, "Up", "the table a row up", "Up Dn PgUp PgDn +-", line, 0, row_up},
+        {{keys::down}, nullptr, "Dn", "the table a row down", "", line, 0, row_down},
+        {{scan_key(scan::page_up)}, nullptr, "PgUp", "the table a page up", "", line, 0, page_up},
+        {{scan_key(scan::page_down)}, nullptr, "PgDn", "the table a page down", "", line, 0, page_down},
+        {{char_key('+')}, nullptr, "+", "a longer step between the rows", "", line, 0, longer_step},
+        {{char_key('-')}, nullptr, "-", "a shorter step between the rows", "", line, 0, shorter_step},
+        {letter('w'), nullptr, "W", "the wind's speed, then where it blows from", "W wind", line, 0, wind},
+        {letter('m'), nullptr, "M", "the model: the closed form, then each drag model", "M model", line, 0, model},
+        {letter('a'), nullptr, "A", "the air: its temperature, pressure, humidity", "A air", line, 0, air},
+        {letter('v'), nullptr, "V", "the muzzle velocity", "V velocity", line, 0, velocity},
+        {letter('u'), nullptr, "U", "imperial or metric units", "U units", line, 0, units},
+        {letter('p'), nullptr, "P", "the card on the printer", "P print", line, 0, print},
+        {letter('c'), nullptr, "C", "the next view of the table's columns", "C columns", HintPlace::none, 0, columns},
+        {{key_list_key}, nullptr, "F1", "this list of the card's keys", key_list_hint, HintPlace::none, 0, list_keys},
+        {{keys::escape, keys::enter}, nullptr, "Esc", "back to the results (Enter too)", "Esc", line, 0, leave},
+    };
+    return keys;
+}
+
+std::vector<KeyHint> card_hints() { return key_hints(card_keys()); }
+
+KeyOutcome list_keys(OpenCard& card, const Key&) {
+    card.settle();
+    const std::vector<KeyHint> hints = card_hints();
+    show_key_list(card.console(), key_list_title, hints);
+    return KeyOutcome::done;
+}
+
+// Rows 1 to 24: the card's lines and the keys.
+std::vector<CardLine> screen_lines(CardTable& table, const CardView& view) {
+    std::vector<CardLine> lines = table.lines(view);
+    const std::vector<KeyHint> hints = card_hints();
+    lines.push_back({{card_left_margin, card_ink, hint_line(hints, HintPlace::screen)}});
+    return lines;
+}
+
+void OpenCard::settle() {
+    if (!stale_) return;
+    draw_lines(console_, screen_lines(table(), view_));
+    show_column_view(console_, view_);
+    stale_ = false;
+}
+
 }  // namespace
 
 void draw_range_card(Console& console, const LoadData& load, const CardView& view) {
     CardTable table(load, view);
     draw_lines(console, screen_lines(table, view));
+    show_column_view(console, view);
 }
 
 void run_range_card(Console& console, Printer& printer, const LoadData& load, CardView& view) {
     // The card is drawn when no key waits: a burst of keys (a paste, a held key) is taken
     // whole and drawn once, and a key that changes nothing draws nothing. The ranges are
     // worked out again only when more than the scroll changed.
-    bool stale = true;
-    std::optional<CardTable> table;  // kept while only the scroll changes
-    const auto settle = [&] {
-        if (!stale) return;
-        if (!table) table.emplace(load, view);
-        draw_lines(console, screen_lines(*table, view));
-        stale = false;
-    };
-    const auto moved = [&](int rows) {
-        if (!table) table.emplace(load, view);
-        const int first = clamped_first(view.first + rows, table->size());
-        if (first == view.first) return false;
-        view.first = first;
-        return true;
-    };
-    settle();  // the card at once, whatever keys wait
+    OpenCard card(console, printer, load, view);
+    card.settle();  // the card at once, whatever keys wait
     for (;;) {
-        if (!console.key_waiting()) settle();
+        if (!console.key_waiting()) card.settle();
         const Key key = console.wait_key();
-        if (!view.message.empty()) stale = true;  // a message stands until the next key
+        if (!view.message.empty()) card.mark_stale();  // a message stands until the next key
         view.message.clear();
-        bool took = true;  // the key had an effect; a key that had none rings the bell
-        bool same_ranges = false;
-        if (key == keys::escape || key == keys::enter) return;
-        if (key == keys::down) {
-            took = same_ranges = moved(1);
-        } else if (key == keys::up) {
-            took = same_ranges = moved(-1);
-        } else if (key == page_down) {
-            took = same_ranges = moved(card_table_rows);
-        } else if (key == page_up) {
-            took = same_ranges = moved(-card_table_rows);
-        } else if (key == char_key('+')) {
-            took = change_step(load, view, 1);
-        } else if (key == char_key('-')) {
-            took = change_step(load, view, -1);
-        } else if (key == char_key('u') || key == char_key('U')) {
-            change_units(load, view);
-        } else if (key == char_key('w') || key == char_key('W')) {
-            settle();
-            if (ask_wind(console, view)) ask_wind_direction(console, view);
-        } else if (key == char_key('m') || key == char_key('M')) {
-            settle();
-            ask_model(console, load, view);
-        } else if (key == char_key('a') || key == char_key('A')) {
-            settle();
-            ask_air(console, view);
-        } else if (key == char_key('v') || key == char_key('V')) {
-            settle();
-            ask_velocity(console, load, view);
-        } else if (key == char_key('p') || key == char_key('P')) {
-            settle();
-            view.message = "Printing the card";
-            draw_range_card(console, load, view);
-            console.present();
-            print_card(console, printer, load, view);
-        } else {
-            took = false;
-        }
-        if (!took) {
+        switch (act_on_key(card_keys(), card, key)) {
+        case KeyOutcome::closes:
+            return;
+        case KeyOutcome::refused:
             console.bell();
             continue;
+        case KeyOutcome::done:
+            break;
         }
-        stale = true;
-        if (!same_ranges) table.reset();
+        card.mark_stale();
     }
 }
 

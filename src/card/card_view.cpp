@@ -74,6 +74,12 @@ CardView opening_view(const LoadData& load) {
     return view;
 }
 
+const CardColumnView& column_view(const CardView& view) {
+    return card_column_views[view.columns < card_column_view_count ? view.columns : 0];
+}
+
+void next_column_view(CardView& view) { view.columns = (view.columns + 1) % card_column_view_count; }
+
 bool change_step(const LoadData& load, CardView& view, int by) {
     const std::optional<float> step = next_step(view.step, by);
     if (!step) return false;

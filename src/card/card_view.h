@@ -28,6 +28,7 @@ struct CardView {
     CardModel model;                  // the closed form unless M changes it, the air and the wind's direction
     float velocity = 0;               // ft/s changed on the card with V; 0: the load's
     std::string paper_date;           // printed in the heading on paper; today's when empty
+    std::size_t columns = 0;          // the view of the table's columns shown, in card_column_views
 };
 
 // The load as the card works it out: a velocity changed on the card in place of the form's.
@@ -48,6 +49,12 @@ int clamped_first(int first, std::size_t ranges);
 // The view the card opens with: the smallest step that puts the target range among the
 // rows of the first page, or 100 yards scrolled to show it.
 CardView opening_view(const LoadData& load);
+
+// The view of the table's columns the card shows.
+const CardColumnView& column_view(const CardView& view);
+
+// C: the next view of the table's columns, after the last the first.
+void next_column_view(CardView& view);
 
 // + (by 1) and - (by -1): the next step through card_steps, the table starting at the
 // first range not shorter than the one on top; false at the end of the steps.

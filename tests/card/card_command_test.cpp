@@ -12,11 +12,14 @@
 
 #include "card/card_figures.h"
 #include "card/card_fixture.h"
+#include "card/card_rows.h"
 
 namespace quorvan {
 namespace {
 
+using testing::card_row_in;
 using testing::Outcome;
+using testing::row_figures;
 using testing::run;
 
 std::vector<std::string> split(const std::string& text, char separator) {

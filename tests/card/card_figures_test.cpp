@@ -12,12 +12,14 @@
 
 #include "ballistics/reference_model.h"
 #include "ballistics/trajectory.h"
+#include "card/card_rows.h"
 #include "console/number_format.h"
 
 namespace quorvan {
 namespace {
 
 using L = long double;
+using testing::row_figures;
 
 // A float stored from an extended-precision value (the loads here stay in range).
 float single(L value) { return static_cast<float>(value); }

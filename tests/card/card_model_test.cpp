@@ -348,6 +348,23 @@ TEST(CardModelKeys, ARefusedSettingLeavesTheCardAsItWas) {
     EXPECT_EQ(card.view.velocity, 0);
 }
 
+// The air's bounds are the program's, in inHg and F: a metric card takes 1013 hPa (29.91
+// inHg) and 15 C, where the same figures typed as inHg and F are refused.
+TEST(CardModelKeys, AMetricCardChecksTheAirInTheProgramsUnits) {
+    CardRun metric(example_load(300));
+    metric.terminal.press(char_key('u')).press(char_key('a')).type("15\r1013\r\r");
+    const Screen& s = metric.run();
+    EXPECT_EQ(glyph_rows(s, 1, 1).substr(51), "15 C, 1013 hPa, humidity 0 %\n");
+    ASSERT_TRUE(metric.view.model.air.pressure_inhg);
+    EXPECT_NEAR(*metric.view.model.air.pressure_inhg, 29.914, 0.001);
+    EXPECT_NEAR(*metric.view.model.air.temperature_f, 59, 1e-4);
+    CardRun imperial(example_load(300));
+    imperial.terminal.press(char_key('a')).type("15\r1013\r");
+    const Screen& refused = imperial.run();
+    EXPECT_EQ(glyph_rows(refused, 23, 23), " Station pressure 1013 is refused: the air is unchanged.\n");
+    EXPECT_EQ(imperial.view.model.air, AirSetting{});
+}
+
 TEST(CardModelKeys, TheAirTheDirectionAndTheVelocityAsTyped) {
     CardRun card(example_load(300));
     card.terminal.press(char_key('a')).type("80\r29.5\r50\r");  // a pressure: no altitude asked

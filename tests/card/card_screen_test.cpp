@@ -156,7 +156,7 @@ TEST(CardScreen, StepAndScrollKeys) {
         {"minus twice, the third refused", {char_key('-'), char_key('-'), char_key('-')}, "100", "450", "25 yd", 1},
         {"plus at 100 refused", {char_key('+')}, "100", "1500", "100 yd", 1},
         {"minus, plus", {char_key('-'), char_key('+')}, "100", "1500", "100 yd", 0},
-        {"other keys refused", {char_key('x'), keys::f1, keys::home}, "100", "1500", "100 yd", 3},
+        {"other keys refused", {char_key('x'), scan_key(scan::f10), keys::home}, "100", "1500", "100 yd", 3},
     };
     // A G1 card of a bullet that slows below 100 ft/s along the line of fire between
     // 1600 and 1700 yards: 16 rows of 100 yards with figures, and the 17th that says so.

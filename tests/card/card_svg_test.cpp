@@ -19,11 +19,13 @@
 
 #include "card/card_command.h"
 #include "card/card_figures.h"
+#include "card/card_rows.h"
 #include "support/temp_folder.h"
 
 namespace quorvan {
 namespace {
 
+using testing::card_row_in;
 using testing::read_file;
 using testing::TempFolder;
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "card/card_figures.h"
+#include "card/card_rows.h"
 #include "support/example_load.h"
 
 namespace quorvan {
@@ -43,7 +44,9 @@ TEST(CardUnits, EachQuantityConvertsByItsDefinedFactor) {
 }
 
 // The example load is zeroed at 200 yards (182.88 m), its target at 300 yards (274.32 m).
+using testing::card_row_in;
 using testing::example_load;
+using testing::row_figures;
 
 TEST(CardUnits, MetricRowsAreTheModelsFiguresAtTheMetricRanges) {
     const LoadData load = example_load();
