@@ -15,6 +15,17 @@ constexpr int temperature_decimals = 1;
 constexpr int pressure_decimals = 2;
 constexpr int altitude_decimals = 0;
 
+// A text of printable ASCII (as `printable` leaves it) inside a JSON string: its quotes
+// and backslashes escaped.
+std::string json_text(std::string_view text) {
+    std::string escaped;
+    for (const char c : text) {
+        if (c == '"' || c == '\\') escaped += '\\';
+        escaped += c;
+    }
+    return escaped;
+}
+
 constexpr std::string_view units_word(Units units) { return units == Units::metric ? "metric" : "imperial"; }
 
 // The air's figures beside its words: the temperature, the station pressure, the
@@ -110,8 +121,12 @@ void write_card_json(std::ostream& out, const CardPlan& plan, const std::vector<
         return "\"" + key_in(name, quantity, units) + "\": " + float_text(in_units(imperial, quantity, units));
     };
     out << "{\n  \"load\": {\"units\": \"" << units_word(units) << "\", "
-        << item("velocity", load.muzzle_velocity, Quantity::velocity)
-        << ", \"coefficient\": " << float_text(load.ballistic_coefficient);
+        << item("velocity", load.muzzle_velocity, Quantity::velocity) << ", \"coefficient\": "
+        << (plan.model.kind.curve() ? std::string(no_value) : float_text(load.ballistic_coefficient));
+    if (plan.model.kind.curve()) {
+        out << ", \"curve\": \"" << json_text(plan.model.curve.name)
+            << "\", \"diameter_in\": " << float_text(plan.model.forces.diameter);
+    }
     if (load.bullet_diameter != 0) {
         out << ", \"diameter_in\": " << float_text(load.bullet_diameter)
             << ", \"type\": " << float_text(load.bullet_type_choice);

@@ -13,6 +13,8 @@ namespace {
 
 constexpr double degrees_per_radian = 180 / std::numbers::pi;
 constexpr std::string_view closed_form_word = "closed";
+constexpr std::string_view own_curve_word = "curve";
+constexpr std::string_view own_curve_name = "own curve";
 
 // A figure of the air as the card shows it: to the tenth, or the hundredth for a
 // pressure, without trailing zeros ("59", "29.92", "41.2").
@@ -38,6 +40,7 @@ float highest_card_velocity(CardModelKind kind) {
 }
 
 std::string_view model_word(CardModelKind kind) {
+    if (kind.curve()) return own_curve_word;
     return kind.point_mass() ? drag_model(*kind.drag()).word : closed_form_word;
 }
 
@@ -66,7 +69,13 @@ std::string model_words() {
 
 std::string model_name(CardModelKind kind) {
     if (!kind.point_mass()) return "closed form";
+    if (kind.curve()) return std::string(own_curve_name) + " point mass";
     return std::string(drag_model(*kind.drag()).name) + " point mass";
+}
+
+std::string model_name(const CardModel& model) {
+    if (!model.kind.curve() || model.curve.name.empty()) return model_name(model.kind);
+    return std::string(own_curve_name) + " (" + model.curve.name + ") point mass";
 }
 
 std::string air_name(const AirSetting& setting, Units units) {
@@ -102,6 +111,7 @@ Shot point_mass_shot(const LoadData& load, const CardModel& model, float wind_mp
               air_of(model.air),
               {wind_mph, model.wind_angle}};
     add_forces(model.forces, load, shot);
+    if (model.kind.curve()) shot.curve = model.curve.points;
     return shot;
 }
 

@@ -1,11 +1,13 @@
 // The model a range card's figures come from: the closed form, which is the results'
-// own, or the point-mass model with the G1 or the G7 drag function; the air and the
-// wind's direction it is worked out in; and the card's rows from it, one range at a time.
+// own, or the point-mass model with one of the drag functions or a bullet's own curve;
+// the air and the wind's direction it is worked out in; and the card's rows from it, one
+// range at a time.
 #pragma once
 
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "card/card_figures.h"
 #include "card/card_forces.h"
@@ -17,32 +19,49 @@
 
 namespace quorvan {
 
-// The card's model: the closed form, or the point-mass model with one of the drag
-// models (flight/drag_function.h), which are its rows; a new drag model is a new kind.
+// The card's model: the closed form, the point-mass model with one of the drag models
+// (flight/drag_function.h), which are its rows, or the point-mass model with a bullet's
+// own curve, which has no coefficient; a new drag model is a new kind.
 class CardModelKind {
 public:
     static const CardModelKind closed_form;
     static const CardModelKind g1;
     static const CardModelKind g7;
+    static const CardModelKind own_curve;
 
     constexpr CardModelKind() = default;  // the closed form
     constexpr explicit CardModelKind(DragFunction drag) : drag_(drag) {}
 
-    // The drag model of a point-mass card; none for the closed form.
+    // The drag model of a point-mass card; none for the closed form and a curve.
     constexpr const std::optional<DragFunction>& drag() const { return drag_; }
-    constexpr bool point_mass() const { return drag_.has_value(); }
+    constexpr bool point_mass() const { return drag_.has_value() || curve_; }
+    constexpr bool curve() const { return curve_; }
 
     friend constexpr bool operator==(const CardModelKind&, const CardModelKind&) = default;
 
 private:
+    constexpr explicit CardModelKind(bool curve) : curve_(curve) {}
+
     std::optional<DragFunction> drag_;
+    bool curve_ = false;
 };
 
 inline constexpr CardModelKind CardModelKind::closed_form{};
 inline constexpr CardModelKind CardModelKind::g1{DragFunction::g1};
 inline constexpr CardModelKind CardModelKind::g7{DragFunction::g7};
+inline constexpr CardModelKind CardModelKind::own_curve{true};
 
-// The kind as --model and the writers name it: "closed", "g1", "g7".
+// A bullet's own drag curve as the card flies it, and the name it goes by: the radar
+// file's name of the bullet, or the file's.
+struct CardCurve {
+    std::string name;
+    std::vector<DragPoint> points;
+
+    friend bool operator==(const CardCurve&, const CardCurve&) = default;
+};
+
+// The kind as --model and the writers name it: "closed", "g1", "g7"; "curve" for a
+// bullet's own curve, which --drag-file gives, never --model.
 std::string_view model_word(CardModelKind kind);
 
 // The kind of the word --model takes; none for a word that names no model.
@@ -63,6 +82,7 @@ struct CardModel {
     AirSetting air;            // what is not set is the standard air's
     float wind_angle = 90;     // degrees from the line of fire the wind blows from: 90 full value
     CardForces forces{};       // the long-range forces of a point-mass card
+    CardCurve curve{};         // the bullet's own curve, for the curve's kind
 };
 
 // The closed form's reach, measured against the point-mass G1 model over coefficients
@@ -87,8 +107,11 @@ inline constexpr std::string_view past_reach_note = "* below Mach 1.2, past the 
 float lowest_card_velocity(CardModelKind kind);
 float highest_card_velocity(CardModelKind kind);
 
-// "closed form", "G1 point mass", "G7 point mass".
+// "closed form", "G1 point mass", "G7 point mass", "own curve point mass".
 std::string model_name(CardModelKind kind);
+
+// The same with a curve's name: "own curve (.308 168 gr match boat-tail) point mass".
+std::string model_name(const CardModel& model);
 
 // The air as the card names it: "standard air (59 F, 29.92 inHg, sea level)", or its
 // figures ("80 F, 29.5 inHg, humidity 50 %"; an altitude with the pressure it gives), in

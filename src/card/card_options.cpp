@@ -56,6 +56,10 @@ constexpr CardOption card_options[] = {
     {"--angle", "DEG", "of the shot, -60 to 60, + uphill; ranges along the line of sight", &CardRequest::angle},
     {"--bands", "V1:C1,...", "up to 5 coefficients, each above its velocity (ft/s, m/s)", nullptr},
     {"--wind-zones", "R1:MPH@DEG,...", "up to 3 winds, each up to its range (yd and mph, m and km/h)", nullptr},
+    {"--drag-file", "FILE",
+     "the bullet's own drag curve (mach cd, or a radar file) in place of --model and\n"
+     "                        --coefficient; needs --weight and --diameter, Mach 0.5 to the muzzle's",
+     nullptr},
 };
 
 // A word an option takes, and what it stands for.
@@ -84,7 +88,7 @@ constexpr std::string_view usage_line =
     "                    [--wind-angle DEG] [--temperature F] [--pressure INHG | --altitude FT] [--humidity PCT]\n"
     "                    [--twist IN [--twist-direction right|left] --length IN --diameter IN]\n"
     "                    [--latitude DEG [--azimuth DEG]] [--angle DEG] [--bands V1:C1,...]\n"
-    "                    [--wind-zones R1:MPH@DEG,...]\n"
+    "                    [--wind-zones R1:MPH@DEG,...] [--drag-file FILE]\n"
     "                    [--velocity-temperature F] [--powder-temperature F] [--sensitivity FPS_PER_F]\n"
     "                    [--observed RANGE:VALUE[moa|mil|in] ... | --velocity-at RANGE:FPS] [--solve "
     "velocity|coefficient]\n"
@@ -124,6 +128,7 @@ std::optional<Refusal> take_word(std::string_view name, std::string_view value, 
         {"--twist-direction", &CardRequest::twist_direction},
         {"--bands", &CardRequest::bands},
         {"--wind-zones", &CardRequest::wind_zones},
+        {"--drag-file", &CardRequest::drag_file},
     };
     for (const auto& [text_name, field] : texts) {
         if (name != text_name) continue;

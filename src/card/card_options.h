@@ -45,6 +45,7 @@ struct CardRequest {
     std::optional<float> angle;                  // degrees of the shot, + uphill
     std::optional<std::string> bands;            // V1:C1,V2:C2,...
     std::optional<std::string> wind_zones;       // R1:MPH@DEG,...
+    std::optional<std::string> drag_file;        // the bullet's own curve, in place of --model and --coefficient
     CardSolveRequest solve;                      // the powder, truing and the hit chance
 };
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "card/card_drag_file.h"
 #include "card/card_force_plan.h"
 #include "catalogue/type_selection.h"
 
@@ -91,6 +92,7 @@ std::variant<CardPlan, Refusal> plan_card(const CardRequest& request) {
     if (!request.zero) return Refusal{"--zero is needed"};
     const float velocity = *request.velocity;
     plan.model.kind = request.model.value_or(CardModelKind::closed_form);
+    if (auto refusal = plan_drag_file(request, plan)) return *refusal;
     const bool point_mass = plan.model.kind.point_mass();
     const std::string flight_velocities = free_text(lowest_card_velocity(CardModelKind::g1)) + " to " +
                                           free_text(highest_card_velocity(CardModelKind::g1)) + " ft/s";
@@ -115,7 +117,9 @@ std::variant<CardPlan, Refusal> plan_card(const CardRequest& request) {
     if (request.coefficient && request.type) {
         return Refusal{"give --coefficient, or --diameter with --weight and --type, not both"};
     }
-    if (request.coefficient) {
+    if (request.drag_file) {
+        // The curve is the bullet's drag, flown with its weight and diameter.
+    } else if (request.coefficient) {
         const float c = *request.coefficient;
         if (c >= 1)
             return Refusal{"--coefficient " + free_text(c) + ": " + std::string(coefficient_not_below_one_message)};
@@ -172,6 +176,7 @@ std::variant<CardPlan, Refusal> plan_card(const CardRequest& request) {
     if (zero <= plan.to) extra.push_back(zero);
     plan.ranges = card_ranges(plan.step, plan.to, extra);
     if (auto refusal = plan_solve(request.solve, plan)) return *refusal;
+    if (auto refusal = check_curve_reach(request, plan)) return *refusal;
     return plan;
 }
 

@@ -145,6 +145,9 @@ std::optional<Refusal> plan_truing(const CardSolveRequest& request, CardPlan& pl
     if (request.velocity_at && *request.solve != TruedFigure::coefficient) {
         return Refusal{"two velocities give the coefficient: --velocity-at needs --solve coefficient"};
     }
+    if (plan.model.kind.curve() && *request.solve == TruedFigure::coefficient) {
+        return Refusal{"a bullet's own curve has no coefficient to solve: --drag-file takes --solve velocity"};
+    }
     const Units units = plan.units;
     const auto check_range = [&](std::string_view option, float range) -> std::optional<Refusal> {
         if (range > 0 && range <= plan.to) return std::nullopt;
@@ -218,6 +221,9 @@ std::optional<Refusal> plan_hit(const CardSolveRequest& request, CardPlan& plan)
     if (auto r = spread("--velocity-sd", request.velocity_sd, Quantity::velocity, most_velocity_sd,
                         "the velocity's standard deviation", u.velocity))
         return r;
+    if (request.coefficient_sd && plan.model.kind.curve()) {
+        return Refusal{"--coefficient-sd: a bullet's own curve has no coefficient to spread"};
+    }
     if (auto r = spread("--coefficient-sd", request.coefficient_sd, Quantity::none, most_coefficient_sd,
                         "the coefficient's uncertainty in %", u.coefficient))
         return r;

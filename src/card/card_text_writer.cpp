@@ -18,8 +18,13 @@ std::string load_figure(float imperial, Quantity quantity, Units units) {
 std::string card_load_line(const CardPlan& plan) {
     const LoadData& load = plan.load;
     const Units units = plan.units;
-    std::string line = "Muzzle velocity " + load_figure(load.muzzle_velocity, Quantity::velocity, units) +
-                       ", coefficient " + free_text(load.ballistic_coefficient);
+    std::string line = "Muzzle velocity " + load_figure(load.muzzle_velocity, Quantity::velocity, units);
+    if (plan.model.kind.curve()) {
+        // The curve has no coefficient: it flies the bullet's own diameter and weight.
+        line += ", own drag curve, " + free_text(plan.model.forces.diameter) + " inch";
+    } else {
+        line += ", coefficient " + free_text(load.ballistic_coefficient);
+    }
     if (load.bullet_diameter != 0) {
         line += " (" + free_text(load.bullet_diameter) + " inch, type " + free_text(load.bullet_type_choice) + ")";
     }
@@ -30,7 +35,7 @@ std::string card_load_line(const CardPlan& plan) {
 }
 
 std::string card_model_line(const CardPlan& plan) {
-    std::string line = std::string(model_name(plan.model.kind)) + ", " + air_name(plan.model.air, plan.units);
+    std::string line = model_name(plan.model) + ", " + air_name(plan.model.air, plan.units);
     if (plan.model.wind_angle != full_value_wind_angle) {
         line += ", wind from " + free_text(plan.model.wind_angle) + " degrees";
     }
