@@ -17,6 +17,7 @@
 #include "console/console.h"
 #include "console/printable.h"
 #include "printer/printer_setting.h"
+#include "session/book_card.h"
 #include "session/book_compare.h"
 #include "session/session.h"
 #include "terminal/host_terminal.h"
@@ -107,7 +108,10 @@ int show_version(Arguments /*arguments*/) {
 
 // `quorvan card ...`: the range card on standard output.
 int run_card(Arguments arguments) {
-    const int status = quorvan::run_card_command(arguments, std::cout, std::cerr);
+    const int status =
+        quorvan::asks_for_book_card(arguments)
+            ? quorvan::run_book_card(arguments, quorvan::book_place_from_environment(), std::cout, std::cerr)
+            : quorvan::run_card_command(arguments, std::cout, std::cerr);
     std::cout.flush();
     return std::cout ? status : EXIT_FAILURE;
 }

@@ -67,6 +67,8 @@ answers and another charge are two loads. The JSON of --format json and import
 gives each load its "recipe" (as show has it), "strings" ({"id", "date",
 "powder_temperature_f", "velocities_fps"}) and "groups" ({"id", "date",
 "distance_yd", "shots", "size_in"}); a file without them imports as before.
+quorvan card --book ID [card options] is the range card of load ID: its answers and
+coefficient, and its newest string's mean as the velocity; an option typed overrides.
 )help";
 
 namespace {

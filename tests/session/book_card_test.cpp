@@ -1,0 +1,87 @@
+// `quorvan card --book ID`: the card of a load of the book, its newest string's mean as
+// the velocity and the heading that says so; a typed option overrides; the refusals.
+#include "session/book_card.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "book/book_store.h"
+#include "support/temp_folder.h"
+
+namespace quorvan {
+namespace {
+
+using testing::TempFolder;
+
+struct Ran {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Ran run(const std::string& book, const std::vector<std::string_view>& list) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = run_book_card(list, book_place(book.c_str(), nullptr, nullptr), out, err);
+    return {status, out.str(), err.str()};
+}
+
+// Load 1 with an older and a newer string; load 2 without.
+std::string fill(const TempFolder& folder) {
+    const std::string path = folder.path("book.sqlite");
+    auto store = open_book_store(path, true).store;
+    BookLoad load;
+    load.answers = {"223 Rem", "55", ".224", "3200", "1.5", "200", "300", "8", ".25"};
+    load.coefficient = 0.25f;
+    EXPECT_FALSE(store->save_load(load, 1798013700));
+    BenchOutcome outcome;
+    BookString newer{0, "2027-01-02", std::nullopt, {2650, 2640, 2655, 2662, 2648}};
+    BookString older{0, "2026-12-30", std::nullopt, {2900}};
+    EXPECT_FALSE(store->add_string(load.id, newer, outcome));
+    EXPECT_FALSE(store->add_string(load.id, older, outcome));
+    BookLoad plain = load;
+    plain.answers.cartridge = "223 plain";
+    EXPECT_FALSE(store->save_load(plain, 1798013800));
+    return path;
+}
+
+TEST(BookCard, TheNewestStringsMeanIsTheVelocityAndTheHeadingSaysSo) {
+    TempFolder folder;
+    const std::string book = fill(folder);
+    const Ran card = run(book, {"--book", "1"});
+    ASSERT_EQ(card.status, 0) << card.err;
+    EXPECT_TRUE(
+        card.out.starts_with("Load 1 of the book: 223 Rem; 2651 ft/s, mean of 5 shots 2027-01-02\n"
+                             "Range card\n"
+                             "Muzzle velocity 2651 ft/s, coefficient .25, sight 1.5 in, zero 200 yd,"))
+        << card.out;
+    // A typed velocity overrides; a load without strings flies its answer.
+    EXPECT_NE(run(book, {"--book=1", "--velocity", "2700"}).out.find("Muzzle velocity 2700 ft/s"), std::string::npos);
+    const Ran plain = run(book, {"--book", "2"});
+    EXPECT_TRUE(plain.out.starts_with("Load 2 of the book: 223 plain\nRange card\nMuzzle velocity 3200 ft/s"))
+        << plain.out;
+    // CSV as the card writes it, no heading before it.
+    EXPECT_TRUE(run(book, {"--book", "1", "--format", "csv"}).out.starts_with("range_yd,"));
+}
+
+TEST(BookCard, ABadIdOrNoSuchLoadIsRefused) {
+    TempFolder folder;
+    const std::string book = fill(folder);
+    const std::pair<std::vector<std::string_view>, std::string> cases[] = {
+        {{"--book", "9"}, "quorvan card: --book: no load 9 in " + book + "\n"},
+        {{"--book", "x"}, "quorvan card: --book 'x' is not a load's ID (see quorvan book)\n"},
+        {{"--book"}, "quorvan card: --book needs a load's ID\n"},
+        {{"--book", "1", "--book", "2"}, "quorvan card: --book is given twice\n"},
+    };
+    for (const auto& [args, reason] : cases) {
+        const Ran ran = run(book, args);
+        EXPECT_EQ(ran.status, 2);
+        EXPECT_EQ(ran.out, "");
+        EXPECT_EQ(ran.err, reason);
+    }
+    EXPECT_EQ(run(book, {"--book", "1", "--colour", "red"}).status, 2);
+}
+
+}  // namespace
+}  // namespace quorvan
