@@ -54,7 +54,8 @@ repeated), one row with the insert's columns empty for a load without:
   id,saved,count,cartridge,weight,diameter,velocity,sight,zero,target,menu,
   coefficient_answer,bullet_type,coefficient,zero_velocity,target_velocity,
   max_path_height,target_path,printed,primer_type,primer_maker,powder_type,
-  powder_weight,bullet_configuration,bullet_maker
+  powder_weight,bullet_configuration,bullet_maker,powder,charge_gr,primer,case,
+  bullet,coal_in,cbto_in,rifle,notes (the recipe; a file without them imports too)
 JSON: an array of loads, each {"id", "saved", "count", "answers": {"cartridge",
   "weight", "diameter", "velocity", "sight", "zero", "target", "menu",
   "coefficient"}, "bullet_type", "coefficient", "figures": {"zero_velocity",

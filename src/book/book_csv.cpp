@@ -92,6 +92,14 @@ std::vector<std::string> load_fields(const BookLoad& load) {
             float_text(load.figures.target_path)};
 }
 
+std::string number_cell(const std::optional<double>& value) { return value ? bench_number_text(*value) : ""; }
+
+std::vector<std::string> recipe_fields(const BookRecipe& r) {
+    return {as_text_cell(r.powder),         number_cell(r.charge),  as_text_cell(r.primer),
+            as_text_cell(r.cartridge_case), as_text_cell(r.bullet), number_cell(r.overall_length),
+            number_cell(r.base_to_ogive),   as_text_cell(r.rifle),  as_text_cell(r.notes)};
+}
+
 std::vector<std::string> insert_fields(const BookInsert& insert) {
     return {utc_time_text(insert.printed_at),   as_text_cell(insert.primer_type),
             as_text_cell(insert.primer_maker),  as_text_cell(insert.powder_type),
@@ -198,7 +206,10 @@ struct FieldReader {
     std::optional<std::string> wrong;
 
     const std::string& field(std::size_t index) const { return row.fields[index]; }
-    std::string name(std::size_t index) const { return std::string(book_csv_columns[index]); }
+    std::string name(std::size_t index) const {
+        return std::string(index < column_count ? book_csv_columns[index]
+                                                : book_csv_recipe_columns[index - column_count]);
+    }
     void fail(std::size_t index, const std::string& what) {
         if (!wrong) wrong = name(index) + " '" + field(index) + "' " + what;
     }
@@ -240,6 +251,27 @@ BookLoad read_load(FieldReader& r) {
     return load;
 }
 
+BookRecipe read_recipe(FieldReader& r) {
+    std::size_t at = column_count;
+    const auto number = [&](std::size_t index) -> std::optional<double> {
+        if (r.field(index).empty()) return std::nullopt;
+        const std::optional<double> value = parse_bench_number(r.field(index));
+        if (!value) r.fail(index, "is not a number");
+        return value;
+    };
+    BookRecipe recipe;
+    recipe.powder = r.text(at++);
+    recipe.charge = number(at++);
+    recipe.primer = r.text(at++);
+    recipe.cartridge_case = r.text(at++);
+    recipe.bullet = r.text(at++);
+    recipe.overall_length = number(at++);
+    recipe.base_to_ogive = number(at++);
+    recipe.rifle = r.text(at++);
+    recipe.notes = r.text(at++);
+    return recipe;
+}
+
 std::optional<BookInsert> read_insert(FieldReader& r) {
     bool any = false;
     for (std::size_t i = first_insert_column; i < column_count; ++i) any = any || !r.field(i).empty();
@@ -249,20 +281,28 @@ std::optional<BookInsert> read_insert(FieldReader& r) {
 
 }  // namespace
 
-void write_book_csv_header(std::ostream& out) {
-    write_row(out, std::vector<std::string>(std::begin(book_csv_columns), std::end(book_csv_columns)));
+// The header as this program writes it: the load's and the insert's columns, then the recipe's.
+std::vector<std::string> full_header() {
+    std::vector<std::string> header(std::begin(book_csv_columns), std::end(book_csv_columns));
+    header.insert(header.end(), std::begin(book_csv_recipe_columns), std::end(book_csv_recipe_columns));
+    return header;
 }
+
+void write_book_csv_header(std::ostream& out) { write_row(out, full_header()); }
 
 void write_book_csv_load(std::ostream& out, const BookLoad& load) {
     const std::vector<std::string> fields = load_fields(load);
+    const std::vector<std::string> recipe = recipe_fields(load.recipe);
     if (load.inserts.empty()) {
         std::vector<std::string> row = fields;
         row.resize(column_count);
+        row.insert(row.end(), recipe.begin(), recipe.end());
         write_row(out, row);
     }
     for (const BookInsert& insert : load.inserts) {
         std::vector<std::string> row = fields;
         for (std::string& field : insert_fields(insert)) row.push_back(std::move(field));
+        row.insert(row.end(), recipe.begin(), recipe.end());
         write_row(out, row);
     }
 }
@@ -276,20 +316,24 @@ BookFileReading read_book_csv(std::string_view text) {
     auto parsed = csv_rows(text);
     if (auto* refusal = std::get_if<BookFileRefusal>(&parsed)) return *refusal;
     const std::vector<CsvRow>& rows = std::get<std::vector<CsvRow>>(parsed);
-    const std::vector<std::string> header(std::begin(book_csv_columns), std::end(book_csv_columns));
-    if (rows.empty() || rows[0].fields != header) {
+    // The header of this program, or of one before the recipe.
+    const std::vector<std::string> header_before(std::begin(book_csv_columns), std::end(book_csv_columns));
+    const bool with_recipe = !rows.empty() && rows[0].fields == full_header();
+    if (rows.empty() || (!with_recipe && rows[0].fields != header_before)) {
         return BookFileRefusal{"line 1: not the header of a load book's CSV (see quorvan book --help)"};
     }
+    const std::size_t fields_a_row = with_recipe ? full_header().size() : column_count;
     std::vector<BookLoad> loads;
     for (std::size_t i = 1; i < rows.size(); ++i) {
         const CsvRow& row = rows[i];
         const std::string where = "line " + std::to_string(row.line) + ": ";
-        if (row.fields.size() != column_count) {
+        if (row.fields.size() != fields_a_row) {
             return BookFileRefusal{where + std::to_string(row.fields.size()) + " fields, not " +
-                                   std::to_string(column_count)};
+                                   std::to_string(fields_a_row)};
         }
         FieldReader reader{row, std::nullopt};
         BookLoad load = read_load(reader);
+        if (with_recipe) load.recipe = read_recipe(reader);
         const std::optional<BookInsert> insert = read_insert(reader);
         if (reader.wrong) return BookFileRefusal{where + *reader.wrong};
         // The rows of one load follow each other, its columns the same in each.

@@ -44,6 +44,12 @@ inline constexpr std::string_view book_csv_columns[] = {
     "bullet_maker",
 };
 
+// The recipe's columns after them (a file of an older program has none; the bench's
+// strings and groups are in the JSON file only).
+inline constexpr std::string_view book_csv_recipe_columns[] = {
+    "powder", "charge_gr", "primer", "case", "bullet", "coal_in", "cbto_in", "rifle", "notes",
+};
+
 // Writes the loads in the order given.
 void write_book_csv(std::ostream& out, const std::vector<BookLoad>& loads);
 void write_book_json(std::ostream& out, const std::vector<BookLoad>& loads);

@@ -228,6 +228,14 @@ TEST(BenchCommand, TheExportCarriesTheBenchAndItsRoundTripIsTheSame) {
     EXPECT_EQ(run(other, {"--format", "json"}).out, exported.out);
     EXPECT_EQ(run(other, {"import", folder.path("book.json")}).out,
               "Imported into " + other + ": 0 new loads, 0 merged, 2 unchanged\n");
+    // The CSV keeps the recipes: the ladder's two loads of the same answers stay two.
+    const Ran csv = run(book, {"--format", "csv"});
+    write_file(folder.path("book.csv"), csv.out);
+    const std::string third = folder.path("third.sqlite");
+    ASSERT_EQ(run(third, {"import", folder.path("book.csv")}).status, 0);
+    EXPECT_EQ(run(third, {"--format", "csv"}).out, csv.out);
+    EXPECT_NE(csv.out.find(",Varget,24.5,,\"Lapua, fired 3 times\",,,,,\"line one\nline two\"\n"), std::string::npos)
+        << csv.out;
     // A string the screen could not have kept is refused with the file.
     std::string bad = exported.out;
     bad.replace(bad.find("2600.25"), 7, "60");

@@ -146,14 +146,16 @@ TEST(BookCommand, ExportImportIntoAnEmptyBookAndExportAgainGivesTheSameFile) {
     EXPECT_EQ(run(book, {"--format=csv"}).out,
               "id,saved,count,cartridge,weight,diameter,velocity,sight,zero,target,menu,coefficient_answer,"
               "bullet_type,coefficient,zero_velocity,target_velocity,max_path_height,target_path,printed,primer_type,"
-              "primer_maker,powder_type,powder_weight,bullet_configuration,bullet_maker\n"
-              "1,2026-12-23T08:15:50Z,1,223 Rem,55,.224,3200,1.5,200,300,8,.25,,0.25,2467.25,2136.5,1.6,-7.2,,,,,,,\n"
+              "primer_maker,powder_type,powder_weight,bullet_configuration,bullet_maker,powder,charge_gr,primer,case,"
+              "bullet,coal_in,cbto_in,rifle,notes\n"
+              "1,2026-12-23T08:15:50Z,1,223 Rem,55,.224,3200,1.5,200,300,8,.25,,0.25,2467.25,2136.5,1.6,-7.2,,,,,,,"
+              ",,,,,,,,,\n"
               "2,2026-12-23T08:18:20Z,2,30-06 Sprg,150,.308,2800,1.5,200,300,2,,SP,0.314,2501.5,2360.25,2.1,-3.44,"
-              "2026-12-23T08:19:10Z,No. 210,Federal,H335,26.7,FMJ,Sierra\n"
+              "2026-12-23T08:19:10Z,No. 210,Federal,H335,26.7,FMJ,Sierra,,,,,,,,,\n"
               "2,2026-12-23T08:18:20Z,2,30-06 Sprg,150,.308,2800,1.5,200,300,2,,SP,0.314,2501.5,2360.25,2.1,-3.44,"
-              "2026-12-23T08:20:00Z,,,,,,\n"
+              "2026-12-23T08:20:00Z,,,,,,,,,,,,,,,\n"
               "3,2026-12-23T08:17:30Z,1,\"\"\"7x57, Café\"\"\",55,.224,1403,1.5,200,300,8,.25,,0.25,2467.25,2136.5,1.6,"
-              "-7.2,,,,,,,\n");
+              "-7.2,,,,,,,,,,,,,,,,\n");
 }
 
 TEST(BookCommand, ImportingAgainSaysWhatWasNewMergedAndUnchanged) {
@@ -170,7 +172,7 @@ TEST(BookCommand, ImportingAgainSaysWhatWasNewMergedAndUnchanged) {
     const std::string first = "\n1,2026-12-23T08:15:50Z,1,";
     ASSERT_NE(csv.find(first), std::string::npos) << csv;
     csv.replace(csv.find(first), first.size(), "\n1,2026-12-23T08:15:50Z,5,");
-    csv += "9,2026-12-23T08:15:50Z,1,Good,55,.224,3300,1.5,200,300,8,.25,,0.25,1,2,3,4,,,,,,,\n";
+    csv += "9,2026-12-23T08:15:50Z,1,Good,55,.224,3300,1.5,200,300,8,.25,,0.25,1,2,3,4,,,,,,,,,,,,,,,,\n";
     write_file(folder.path("more.csv"), csv);
     EXPECT_EQ(run(book, {"import", folder.path("more.csv")}).out,
               "Imported into " + book + ": 1 new load, 1 merged, 2 unchanged\n");
@@ -199,11 +201,11 @@ TEST(BookCommand, ATextThatWouldBeAFormulaIsWrittenAsTextAndReadBackAsTyped) {
     ASSERT_TRUE(testing::run_sql(book, "UPDATE loads SET bullet_type = char(9) || '=1' WHERE id = 2"));
     const std::string csv = run(book, {"--format", "csv"}).out;
     const std::string rows = csv.substr(csv.find('\n') + 1);
-    EXPECT_EQ(
-        rows,
-        "1,2026-12-23T08:15:50Z,1,'=cmd|' /C calc'!A0,55,.224,3200,-1.5,200,300,8,.25,,0.25,2467.25,2136.5,1.6,"
-        "-7.25,2026-12-23T08:19:10Z,'+x,'@SUM(A1),'-A1,26.7,''=y,'plain\n"
-        "2,2026-12-23T08:16:00Z,1,'-2+3,55,.224,1402,1.5,200,300,8,.25,'\t=1,0.25,2467.25,2136.5,1.6,-7.2,,,,,,,\n");
+    EXPECT_EQ(rows,
+              "1,2026-12-23T08:15:50Z,1,'=cmd|' /C calc'!A0,55,.224,3200,-1.5,200,300,8,.25,,0.25,2467.25,2136.5,1.6,"
+              "-7.25,2026-12-23T08:19:10Z,'+x,'@SUM(A1),'-A1,26.7,''=y,'plain,,,,,,,,,\n"
+              "2,2026-12-23T08:16:00Z,1,'-2+3,55,.224,1402,1.5,200,300,8,.25,'\t=1,0.25,2467.25,2136.5,1.6,-7.2,,,,,,,"
+              ",,,,,,,,,\n");
     // Read back as typed: the copy's files are the book's.
     ASSERT_TRUE(testing::run_sql(book, "UPDATE loads SET bullet_type = '' WHERE id = 2"));
     const std::string typed_csv = run(book, {"--format", "csv"}).out;
@@ -235,7 +237,8 @@ TEST(BookCommand, EveryRefusalHasItsStatusAndLeavesTheBookAsItWas) {
     const std::string book = folder.path("book.sqlite");
     fill(book);
     const std::string csv = run(book, {"--format", "csv"}).out;
-    const std::string header = csv.substr(0, csv.find('\n') + 1);
+    // The header of a file of the program before the recipe, which is read as well.
+    const std::string header = csv.substr(0, csv.find(",powder,")) + "\n";
     const std::string good_row = "9,2026-12-23T08:15:50Z,1,Good,55,.224,3300,1.5,200,300,8,.25,,0.25,1,2,3,4,,,,,,,\n";
     write_file(folder.path("bad-number.csv"),
                header + good_row + "10,2026-12-23T08:15:50Z,1,X,55,.224,abc,1.5,200,300,8,.25,,0.25,1,2,3,4,,,,,,,\n");

@@ -40,15 +40,23 @@ TEST(BookProgram, ImportListRemoveAndTheirStatuses) {
         "powder_type,powder_weight,bullet_configuration,bullet_maker\n"
         "4,2026-12-23T08:15:50Z,1,223 Rem,55,.224,3200,1.5,200,300,8,.25,,0.25,2467,2136,1.6,-7.2,,,,,,,\n";
     write_file(folder.path("loads.csv"), csv);
+    // A file of the program before the recipe is exported with the recipe's columns, empty.
+    const std::string exported =
+        "id,saved,count,cartridge,weight,diameter,velocity,sight,zero,target,menu,coefficient_answer,bullet_type,"
+        "coefficient,zero_velocity,target_velocity,max_path_height,target_path,printed,primer_type,primer_maker,"
+        "powder_type,powder_weight,bullet_configuration,bullet_maker,powder,charge_gr,primer,case,bullet,coal_in,"
+        "cbto_in,rifle,notes\n"
+        "4,2026-12-23T08:15:50Z,1,223 Rem,55,.224,3200,1.5,200,300,8,.25,,0.25,2467,2136,1.6,-7.2,,,,,,,"
+        ",,,,,,,,,\n";
     // Under XDG_DATA_HOME, its folder made on the first write.
     const std::string data = "XDG_DATA_HOME=" + folder.path("data");
     const Outcome imported = run_program(folder, data, "book import " + folder.path("loads.csv"));
     EXPECT_EQ(imported.status, 0) << imported.err;
     EXPECT_EQ(imported.out,
               "Imported into " + folder.path("data/quorvan/book.sqlite") + ": 1 new load, 0 merged, 0 unchanged\n");
-    EXPECT_EQ(run_program(folder, data, "book --format csv").out, csv);
+    EXPECT_EQ(run_program(folder, data, "book --format csv").out, exported);
     EXPECT_EQ(run_program(folder, "QUORVAN_BOOK=" + folder.path("data/quorvan/book.sqlite"), "book --format csv").out,
-              csv);
+              exported);
 
     const Outcome wrong = run_program(folder, data, "book remove 5");
     EXPECT_EQ(wrong.status, 2);
