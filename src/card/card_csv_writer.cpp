@@ -40,7 +40,11 @@ void write_card_csv(std::ostream& out, const CardPlan& plan, const std::vector<C
         out << separator << column.key;
         separator = ",";
     }
-    out << ",flag";
+    const bool limits = plan.limits.energy || plan.limits.velocity;
+    // The clicks when a click value is asked for, so that the columns of a plain CSV stay
+    // as every reader of it knows them.
+    const bool clicks = plan.click_asked;
+    out << ",flag" << (clicks ? ",elev_clicks,wind_clicks" : "") << (limits ? ",past_limit" : "");
     if (hits) {
         for (const std::string& key : hit_keys(plan.units)) out << "," << key;
     }
@@ -55,6 +59,13 @@ void write_card_csv(std::ostream& out, const CardPlan& plan, const std::vector<C
             separator = ",";
         }
         (table.text += ",") += row.past_reach ? past_reach_flag : "";
+        if (clicks) {
+            table.text += ",";
+            append_clicks(table.text, row, plan, true);
+            table.text += ",";
+            append_clicks(table.text, row, plan, false);
+        }
+        if (limits) (table.text += ",") += past_limit_word(row, plan);
         for (int which = 0; hits && which < 3; ++which) {
             table.text += ",";
             append_hit_figure(table.text, plan, index, which);

@@ -111,6 +111,41 @@ void write_solve_json(std::ostream& out, const CardPlan& plan) {
     }
 }
 
+// The scope's click, the point-blank range and a hunter's limits, in the card's units.
+void write_hunting_json(std::ostream& out, const CardPlan& plan) {
+    const Units units = plan.units;
+    const auto range = [&](std::string_view name, const std::optional<double>& yards) {
+        return "\"" + key_in(name, Quantity::range, units) + "\": " +
+               (yards ? rounded(in_units(static_cast<float>(*yards), Quantity::range, units), 1)
+                      : std::string(no_value));
+    };
+    out << "  \"click\": \"" << plan.click->word << "\",\n";
+    const bool any = plan.vital || plan.limits.energy || plan.limits.velocity;
+    if (any) out << "  \"hunting\": {";
+    const char* separator = "";
+    if (plan.vital) {
+        // None where no zero within reach brings the path up to the zone.
+        const std::optional<PointBlank>& blank = plan.point_blank;
+        const auto of = [&](double PointBlank::*figure) {
+            return blank ? std::optional<double>((*blank).*figure) : std::nullopt;
+        };
+        out << "\"vital_in\": " << float_text(*plan.vital) << ", " << range("mpbr", of(&PointBlank::range)) << ", "
+            << range("mpbr_zero", of(&PointBlank::zero)) << ", " << range("mpbr_near", of(&PointBlank::near_zero))
+            << ", " << range("mpbr_far", of(&PointBlank::far_zero));
+        separator = ", ";
+    }
+    if (plan.limits.energy) {
+        out << separator << "\"min_energy_ftlb\": " << float_text(*plan.limits.energy) << ", "
+            << range("energy_limit", plan.limit_ranges.energy);
+        separator = ", ";
+    }
+    if (plan.limits.velocity) {
+        out << separator << "\"min_velocity_fps\": " << float_text(*plan.limits.velocity) << ", "
+            << range("velocity_limit", plan.limit_ranges.velocity);
+    }
+    if (any) out << "},\n";
+}
+
 }  // namespace
 
 void write_card_json(std::ostream& out, const CardPlan& plan, const std::vector<CardRow>& rows) {
@@ -141,6 +176,8 @@ void write_card_json(std::ostream& out, const CardPlan& plan, const std::vector<
         << air_items(plan.model.air, units) << ", \"wind_angle_deg\": " << float_text(plan.model.wind_angle) << ", "
         << stability_items(plan) << "},\n";
     write_solve_json(out, plan);
+    write_hunting_json(out, plan);
+    const bool limits = plan.limits.energy || plan.limits.velocity;
     out << "  \"rows\": [";
     const bool hits = !plan.solve.hits.empty();
     const std::array<std::string, 3> hit_names = hit_keys(units);
@@ -168,6 +205,17 @@ void write_card_json(std::ostream& out, const CardPlan& plan, const std::vector<
                 ((text += "\"") += past_reach_flag) += "\"";
             } else {
                 text += no_value;
+            }
+            for (const bool elevation : {true, false}) {
+                text += elevation ? ", \"elev_clicks\": " : ", \"wind_clicks\": ";
+                const std::size_t start = text.size();
+                append_clicks(text, row, plan, elevation);
+                if (text.size() == start) text += no_value;
+            }
+            if (limits) {
+                const std::string_view past = past_limit_word(row, plan);
+                text += ", \"past_limit\": ";
+                text += past.empty() ? std::string(no_value) : "\"" + std::string(past) + "\"";
             }
             for (int which = 0; hits && which < 3; ++which) {
                 ((text += ", \"") += hit_names[which]) += "\": ";

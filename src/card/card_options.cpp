@@ -46,6 +46,12 @@ constexpr CardOption card_options[] = {
     {"--altitude", "FT", "in place of --pressure: the standard atmosphere's, -1500 to 20000 ft (m)",
      &CardRequest::altitude},
     {"--humidity", "PCT", "relative humidity, 0 to 100 % (default 0)", &CardRequest::humidity},
+    {"--click", "0.25moa|0.1mil", "the scope's click: 0.25, 0.125, 0.5 moa, 0.1, 0.05 mil (default 0.25moa)", nullptr},
+    {"--vital", "IN", "a vital zone, 1 to 24 in: the maximum point-blank range and its zeros", &CardRequest::vital},
+    {"--min-energy", "FTLB", "a hunter's least energy, 1 to 10000 ft-lb: the rows past it marked",
+     &CardRequest::min_energy},
+    {"--min-velocity", "FPS", "the bullet's least expansion velocity, 100 to 5000 ft/s: the rows past it marked",
+     &CardRequest::min_velocity},
     {"--twist", "IN", "the rifle's twist, inches (mm) per turn, - for a left hand: spin drift and stability",
      &CardRequest::twist},
     {"--twist-direction", "right|left", "the hand of the twist (default right)", nullptr},
@@ -94,7 +100,8 @@ constexpr std::string_view usage_line =
     "velocity|coefficient]\n"
     "                    [--target WxH | --target-circle D] [--velocity-sd FPS] [--coefficient-sd PCT]\n"
     "                    [--wind-sd MPH] [--wind-angle-sd DEG] [--range-sd YD] [--group MOA] [--group-shots N]\n"
-    "                    [--samples N] [--seed N]\n";
+    "                    [--samples N] [--seed N]\n"
+    "                    [--click 0.25moa|0.1mil] [--vital IN] [--min-energy FTLB] [--min-velocity FPS]\n";
 
 constexpr std::size_t help_left_width = 24;  // the option and its placeholder, then the help
 
@@ -129,6 +136,7 @@ std::optional<Refusal> take_word(std::string_view name, std::string_view value, 
         {"--bands", &CardRequest::bands},
         {"--wind-zones", &CardRequest::wind_zones},
         {"--drag-file", &CardRequest::drag_file},
+        {"--click", &CardRequest::click},
     };
     for (const auto& [text_name, field] : texts) {
         if (name != text_name) continue;

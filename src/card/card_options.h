@@ -47,6 +47,10 @@ struct CardRequest {
     std::optional<std::string> wind_zones;       // R1:MPH@DEG,...
     std::optional<std::string> drag_file;        // the bullet's own curve, in place of --model and --coefficient
     CardSolveRequest solve;                      // the powder, truing and the hit chance
+    std::optional<std::string> click;            // the scope's click value: "0.25moa", "0.1mil"
+    std::optional<float> vital;                  // in, the vital zone of the point-blank range
+    std::optional<float> min_energy;             // ft-lb, a hunter's least energy
+    std::optional<float> min_velocity;           // ft/s, the bullet's least expansion velocity
 };
 
 // Why the command line was refused; written to standard error with status 2.

@@ -8,6 +8,7 @@
 #include "card/card_drag_file.h"
 #include "card/card_force_plan.h"
 #include "catalogue/type_selection.h"
+#include "console/printable.h"
 
 namespace quorvan {
 
@@ -80,6 +81,45 @@ std::optional<Refusal> outside_its_range(const CardRequest& request) {
         return Refusal{std::string(input.option) + " " + free_text(*value) + ": " + std::string(input.what) +
                        " must be " + free_text(input.lowest) + " to " + free_text(input.highest) +
                        std::string(input.unit)};
+    }
+    return std::nullopt;
+}
+
+// The scope's click, the vital zone and a hunter's limits, each checked; the point-blank
+// range and where the bullet falls below the limits worked out.
+std::optional<Refusal> plan_hunting(const CardRequest& request, CardPlan& plan) {
+    if (request.click) {
+        plan.click_asked = true;
+        plan.click = click_of_word(*request.click);
+        if (!plan.click) {
+            return Refusal{"--click '" + printable(*request.click) + "': the clicks are " + click_words()};
+        }
+    }
+    struct Limit {
+        std::string_view option;
+        const std::optional<float>& value;
+        float lowest;
+        float highest;
+        std::string_view unit;
+    };
+    for (const Limit& limit :
+         {Limit{"--vital", request.vital, lowest_vital_zone, highest_vital_zone, " in"},
+          Limit{"--min-energy", request.min_energy, lowest_limit_energy, highest_limit_energy, " ft-lb"},
+          Limit{"--min-velocity", request.min_velocity, lowest_limit_velocity, highest_limit_velocity, " ft/s"}}) {
+        if (!limit.value || (*limit.value >= limit.lowest && *limit.value <= limit.highest)) continue;
+        return Refusal{std::string(limit.option) + " " + free_text(*limit.value) + ": it must be " +
+                       free_text(limit.lowest) + " to " + free_text(limit.highest) + std::string(limit.unit)};
+    }
+    if (request.min_energy && plan.load.bullet_weight == 0) {
+        return Refusal{"--min-energy needs the bullet's --weight"};
+    }
+    const float wind_mph = from_units(plan.wind, Quantity::wind, plan.units);
+    plan.vital = request.vital;
+    if (request.vital) plan.point_blank = card_point_blank(plan.load, plan.model, wind_mph, *request.vital);
+    plan.limits = {request.min_energy, request.min_velocity};
+    if (request.min_energy || request.min_velocity) {
+        CardFigures figures(plan.load, plan.model, wind_mph);
+        plan.limit_ranges = limit_ranges(figures, plan.load, plan.limits);
     }
     return std::nullopt;
 }
@@ -177,6 +217,7 @@ std::variant<CardPlan, Refusal> plan_card(const CardRequest& request) {
     plan.ranges = card_ranges(plan.step, plan.to, extra);
     if (auto refusal = plan_solve(request.solve, plan)) return *refusal;
     if (auto refusal = check_curve_reach(request, plan)) return *refusal;
+    if (auto refusal = plan_hunting(request, plan)) return *refusal;
     return plan;
 }
 

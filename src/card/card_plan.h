@@ -6,9 +6,12 @@
 #include <variant>
 #include <vector>
 
+#include "card/card_clicks.h"
 #include "card/card_figures.h"
+#include "card/card_limits.h"
 #include "card/card_model.h"
 #include "card/card_options.h"
+#include "card/card_point_blank.h"
 #include "load/load_data.h"
 
 namespace quorvan {
@@ -35,9 +38,15 @@ struct CardPlan {
     float to = 0;                     // the last range, yards (metres)
     float step = default_step;        // yards (metres)
     CardFormat format = CardFormat::text;
-    CardModel model;            // the closed form unless --model says otherwise, and the air
-    std::vector<float> ranges;  // every multiple of the step up to `to`, the zero range and `to`
-    CardSolve solve;            // the powder's temperature, the truing and the hit chance
+    CardModel model;                           // the closed form unless --model says otherwise, and the air
+    std::vector<float> ranges;                 // every multiple of the step up to `to`, the zero range and `to`
+    CardSolve solve;                           // the powder's temperature, the truing and the hit chance
+    const ClickValue* click = &default_click;  // the scope's click value
+    bool click_asked = false;                  // --click given: CSV has the clicks' columns
+    std::optional<float> vital;                // in, the zone of the point-blank range asked for
+    std::optional<PointBlank> point_blank;     // its maximum point-blank range, where there is one
+    HuntingLimits limits;                      // --min-energy, --min-velocity
+    LimitRanges limit_ranges;                  // where the bullet falls below them, yards
 };
 
 // The wind a card assumes when none is given: 10 mph, or its km/h to a tenth.

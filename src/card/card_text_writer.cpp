@@ -5,8 +5,9 @@ namespace quorvan {
 
 namespace {
 
-constexpr std::string_view no_figure = "-";   // an unknown energy
-constexpr int hit_edges[] = {7, 15, 25, 35};  // the right edges of the hit table's columns
+constexpr std::string_view no_figure = "-";            // an unknown energy
+constexpr std::string_view past_limit_mark = "below";  // a row past a hunter's limit
+constexpr int hit_edges[] = {7, 15, 25, 35};           // the right edges of the hit table's columns
 
 // A figure of the load in the card's units with its unit: "2600 ft/s", "792.48 m/s".
 std::string load_figure(float imperial, Quantity quantity, Units units) {
@@ -34,6 +35,46 @@ std::string card_load_line(const CardPlan& plan) {
     return line + ", wind " + free_text(plan.wind) + " " + std::string(unit_name(Quantity::wind, units));
 }
 
+std::vector<std::string> card_hunting_lines(const CardPlan& plan) {
+    const Units units = plan.units;
+    const std::string range_unit = " " + std::string(unit_name(Quantity::range, units));
+    const auto at = [&](double yards) {
+        return rounded(in_units(static_cast<float>(yards), Quantity::range, units), 1) + range_unit;
+    };
+    std::vector<std::string> lines;
+    if (plan.vital && !plan.point_blank) {
+        lines.push_back("No point-blank range in a " + free_text(*plan.vital) + " in zone: no zero within reach");
+    }
+    if (const std::optional<PointBlank>& blank = plan.point_blank) {
+        lines.push_back("Point-blank range " + at(blank->range) + " in a " +
+                        free_text(static_cast<float>(blank->vital)) + " in zone: zero " + at(blank->zero) +
+                        ", near zero " + at(blank->near_zero));
+    }
+    std::string limits;
+    const auto limit = [&](std::string_view what, const std::optional<float>& value, std::string_view unit,
+                           const std::optional<double>& range) {
+        if (!value) return;
+        limits += (limits.empty() ? "" : "; ") + std::string(what) + " " + free_text(*value) + std::string(unit) +
+                  (range ? " to " + at(*range) : " beyond the table");
+    };
+    limit("Energy", plan.limits.energy, " ft-lb", plan.limit_ranges.energy);
+    limit("Velocity", plan.limits.velocity, " ft/s", plan.limit_ranges.velocity);
+    if (!limits.empty()) lines.push_back(limits + " (rows past it marked " + std::string(past_limit_mark) + ")");
+    return lines;
+}
+
+std::string_view past_limit_word(const CardRow& row, const CardPlan& plan) {
+    const PastLimits past = past_limits(row, plan.limits);
+    if (past.energy && past.velocity) return "both";
+    if (past.energy) return "energy";
+    return past.velocity ? "velocity" : "";
+}
+
+void append_clicks(std::string& out, const CardRow& row, const CardPlan& plan, bool elevation) {
+    const std::optional<long> clicks = elevation ? elevation_clicks(row, *plan.click) : wind_clicks(row, *plan.click);
+    if (clicks) out += std::to_string(*clicks);
+}
+
 std::string card_model_line(const CardPlan& plan) {
     std::string line = model_name(plan.model) + ", " + air_name(plan.model.air, plan.units);
     if (plan.model.wind_angle != full_value_wind_angle) {
@@ -46,6 +87,7 @@ void write_card_text(std::ostream& out, const CardPlan& plan, const std::vector<
     const CardColumns& columns = card_columns_in(plan.units);
     out << "Range card\n" << card_load_line(plan) << "\n" << card_model_line(plan) << "\n";
     for (const std::string& heading : solve_heading(plan)) out << heading << "\n";
+    for (const std::string& heading : card_hunting_lines(plan)) out << heading << "\n";
     out << "\n";
     std::vector<std::pair<int, std::string>> headings;
     std::vector<std::pair<int, std::string>> units;
@@ -73,7 +115,11 @@ void write_card_text(std::ostream& out, const CardPlan& plan, const std::vector<
             }
             line.put(column.right_edge, figure.size == 0 ? no_figure : figure.text());
         }
-        if (row.range == zero) line.put_from(card_mark_column, "zero");
+        if (row.range == zero) {
+            line.put_from(card_mark_column, "zero");
+        } else if (!past_limit_word(row, plan).empty()) {
+            line.put_from(card_mark_column, past_limit_mark);
+        }
         (table.text += line.text()) += '\n';
         table.line_done();
     }

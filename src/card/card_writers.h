@@ -59,6 +59,18 @@ void write_card_json(std::ostream& out, const CardPlan& plan, const std::vector<
 // the zero and target ranges and the model's reach marked, black on white.
 void write_card_svg(std::ostream& out, const CardPlan& plan, const std::vector<CardRow>& rows);
 
+// The point-blank range and a hunter's limits as heading lines, when asked for:
+// "Point-blank range 281.3 yd in a 6 in zone: zero 238.6 yd, near zero 21.9 yd".
+std::vector<std::string> card_hunting_lines(const CardPlan& plan);
+
+// Which of a hunter's limits a row is past, as CSV and JSON name it: "energy",
+// "velocity", "both", or empty.
+std::string_view past_limit_word(const CardRow& row, const CardPlan& plan);
+
+// A row's come-ups in the plan's clicks, as CSV and JSON give them: nothing for a
+// figure too large to count.
+void append_clicks(std::string& out, const CardRow& row, const CardPlan& plan, bool elevation);
+
 // The load on one line, in the card's units: "Muzzle velocity 2600 ft/s, coefficient ...".
 std::string card_load_line(const CardPlan& plan);
 

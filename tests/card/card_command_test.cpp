@@ -2,6 +2,7 @@
 // figures, the catalogue's choice, the table cut short at the model's reach, and every
 // refusal with its status.
 #include "card/card_command.h"
+#include "card/card_point_blank.h"
 
 #include <gtest/gtest.h>
 
@@ -415,6 +416,57 @@ TEST(CardCommand, EachInputIsRefusedOutsideItsRangeWithTheRangeNamed) {
     std::vector<std::string_view> edges = load;
     edges.insert(edges.end(), {"--sight", "10", "--wind", "100", "--weight", "1000"});
     EXPECT_EQ(run(edges).status, card_status::done);
+}
+
+// The scope's clicks in every row of JSON (and CSV with --click), the point-blank range
+// and a hunter's limits on the heading and in JSON, each option refused outside its range.
+TEST(CardCommand, ClicksPointBlankRangeAndAHuntersLimits) {
+    const std::vector<std::string_view> load = {"--velocity", "3200",   "--zero",       "200", "--coefficient", ".25",
+                                                "--weight",   "55",     "--step",       "100", "--to",          "300",
+                                                "--model",    "g1",     "--vital",      "6",   "--min-energy",  "800",
+                                                "--click",    "0.1mil", "--wind-angle", "270"};
+    const Outcome json = run(with(load, {"--format", "json"}));
+    ASSERT_EQ(json.status, card_status::done) << json.err;
+    const nlohmann::json card = nlohmann::json::parse(json.out);
+    EXPECT_EQ(card["click"], "0.1mil");
+    for (const auto& row : card["rows"]) {
+        // Signed as the come-ups they count: a wind from the left is dialled left.
+        EXPECT_NEAR(row["elev_clicks"].get<double>(), row["mil"].get<double>() / 0.1, 0.55);
+        EXPECT_LE(row["wind_clicks"].get<long>(), 0);
+    }
+    EXPECT_EQ(card["rows"][2]["elev_clicks"], 7);
+    // The point-blank range as the step solves it, to the tenth of a yard.
+    const LoadData example = testing::example_load(200);
+    const auto blank = card_point_blank(example, {CardModelKind::g1, 0, {}, 270}, 10, 6);
+    ASSERT_TRUE(blank);
+    const auto& hunting = card["hunting"];
+    EXPECT_NEAR(hunting["mpbr_yd"].get<double>(), blank->range, 0.051);
+    EXPECT_NEAR(hunting["mpbr_zero_yd"].get<double>(), blank->zero, 0.051);
+    EXPECT_NEAR(hunting["mpbr_near_yd"].get<double>(), blank->near_zero, 0.051);
+    EXPECT_EQ(hunting["mpbr_far_yd"], hunting["mpbr_zero_yd"]);
+    EXPECT_EQ(hunting["min_energy_ftlb"], 800);
+    EXPECT_LT(hunting["energy_limit_yd"].get<double>(), 200);
+    EXPECT_TRUE(card["rows"][0]["past_limit"].is_null());
+    EXPECT_EQ(card["rows"][1]["past_limit"], "energy");
+
+    const Outcome csv = run(with(load, {"--format", "csv"}));
+    EXPECT_NE(csv.out.find(",mach,flag,elev_clicks,wind_clicks,past_limit\n"), std::string::npos) << csv.out;
+    EXPECT_NE(csv.out.find(",,7,-11,energy\n"), std::string::npos) << csv.out;
+    const Outcome text = run(load);
+    EXPECT_NE(text.out.find("\nPoint-blank range "), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("\nEnergy 800 ft-lb to "), std::string::npos) << text.out;
+
+    for (const auto& [args, message] : std::vector<std::pair<std::vector<std::string_view>, std::string>>{
+             {{"--click", "0.3moa"}, "--click '0.3moa': the clicks are 0.25moa, 0.125moa, 0.5moa, 0.1mil or 0.05mil"},
+             {{"--vital", "30"}, "--vital 30: it must be 1 to 24 in"},
+             {{"--min-velocity", "50"}, "--min-velocity 50: it must be 100 to 5000 ft/s"},
+         }) {
+        const Outcome r = run(with({"--velocity", "3200", "--zero", "200", "--coefficient", ".25"}, args));
+        EXPECT_EQ(r.status, card_status::bad_input);
+        EXPECT_EQ(r.err, "quorvan card: " + message + "\n");
+    }
+    EXPECT_EQ(run({"--velocity", "3200", "--zero", "200", "--coefficient", ".25", "--min-energy", "500"}).err,
+              "quorvan card: --min-energy needs the bullet's --weight\n");
 }
 
 // V0 3200 and C 0.25: the closed form falls below Mach 0.9 between 700 and 750 yards, its
