@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <span>
+#include <utility>
 
 #include "book/load_page_screen.h"
 #include "console/fields.h"
@@ -33,6 +34,8 @@ constexpr int rule_row = 4;
 constexpr int message_row = 23;
 constexpr int keys_row = 24;
 constexpr int empty_row = 12;
+constexpr int mark_column = 1;  // a marked load's mark, left of its line
+constexpr std::string_view mark_text = "*";
 
 // Where each piece of a load's line stands: text from its column, numbers up to their
 // right edge.
@@ -207,6 +210,8 @@ struct BookKeys {
     LoadBook& book;
     BookView& view;
     std::optional<BookLoad> chosen;
+    const LoadComparer& compare;
+    std::string shown_message;  // row 23 before the key, which a screen given back shows again
 };
 
 KeyOutcome outcome(bool done) { return done ? KeyOutcome::done : KeyOutcome::refused; }
@@ -265,6 +270,46 @@ KeyOutcome open_page(BookKeys& k, const Key& /*key*/) {
     return KeyOutcome::done;
 }
 
+constexpr std::size_t compared_loads = 2;
+
+// Ins: the chosen load marked for a comparison, or unmarked; a third mark takes the
+// place of the older of the two.
+KeyOutcome mark_load(BookKeys& k, const Key& /*key*/) {
+    if (k.view.rows.empty() || !k.compare) return KeyOutcome::refused;
+    std::vector<std::int64_t>& marked = k.view.marked;
+    const std::int64_t id = k.view.rows[k.view.selected].id;
+    if (const auto at = std::find(marked.begin(), marked.end(), id); at != marked.end()) {
+        marked.erase(at);
+        k.view.message = "The load is no longer marked.";
+        return KeyOutcome::done;
+    }
+    if (marked.size() == compared_loads) marked.erase(marked.begin());
+    marked.push_back(id);
+    k.view.message = marked.size() == compared_loads ? "Two loads are marked: F6 compares their chance of a hit."
+                                                     : "The load is marked: mark another with Ins.";
+    return KeyOutcome::done;
+}
+
+// F6: the two marked loads compared on the session's screen, then this one as it was.
+KeyOutcome compare_marked(BookKeys& k, const Key& /*key*/) {
+    if (!k.compare) return KeyOutcome::refused;
+    if (k.view.marked.size() != compared_loads) {
+        k.view.message = "Mark two loads with Ins to compare them.";
+        return KeyOutcome::done;
+    }
+    const std::optional<BookLoad> first = k.book.load(k.view.marked[0]);
+    const std::optional<BookLoad> second = k.book.load(k.view.marked[1]);
+    if (!first || !second) {
+        k.view.message = "A marked load is no longer in the book.";
+        return KeyOutcome::done;
+    }
+    const Console::Snapshot before = k.console.snapshot();
+    k.compare(k.console, *first, *second);
+    k.console.restore(before);
+    k.view.message = k.shown_message;
+    return KeyOutcome::done;
+}
+
 KeyOutcome list_keys(BookKeys& k, const Key& /*key*/);
 
 // The screen's keys, in the order row 24 names them.
@@ -310,6 +355,22 @@ std::span<const KeyRow<BookKeys>> book_keys() {
          HintPlace::screen,
          0,
          remove_load},
+        {{mark_key},
+         nullptr,
+         "Ins",
+         "marks the chosen load to compare, or unmarks it",
+         "",
+         HintPlace::none,
+         0,
+         mark_load},
+        {{compare_key},
+         nullptr,
+         "F6",
+         "the two marked loads' chance of a hit by range",
+         "",
+         HintPlace::none,
+         0,
+         compare_marked},
         {{keys::escape},
          nullptr,
          "Esc",
@@ -387,6 +448,9 @@ void draw_book_screen(Console& console, const BookView& view) {
     }
     for (std::size_t i = 0; i < view.rows.size() && i < page_rows; ++i) {
         const int row = book_list_row + static_cast<int>(i);
+        if (std::find(view.marked.begin(), view.marked.end(), view.rows[i].id) != view.marked.end()) {
+            draw_text(console, row, mark_column, label, mark_text);
+        }
         std::string line = book_line(view.rows[i]);
         if (i != view.selected) {
             draw_text(console, row, left_margin, ink, line);
@@ -403,11 +467,11 @@ void draw_book_screen(Console& console, const BookView& view) {
     console.locate(find_row, std::min(left_margin + 6 + static_cast<int>(view.find.size()), last_column));
 }
 
-std::optional<BookLoad> run_book_screen(Console& console, LoadBook& book) {
+std::optional<BookLoad> run_book_screen(Console& console, LoadBook& book, const LoadComparer& compare) {
     BookView view;
     find_again(book, view);
     view.total = view.found;
-    BookKeys context{console, book, view, std::nullopt};
+    BookKeys context{console, book, view, std::nullopt, compare, {}};
     const std::vector<KeyHint> hints = key_hints(book_keys());
     const std::string status_keys = status_hints(hints);
     std::string status;  // why the book failed, shown on row 25 from then on
@@ -423,7 +487,7 @@ std::optional<BookLoad> run_book_screen(Console& console, LoadBook& book) {
         console.set_status(status);
         console.show_keys(status_keys);
         const Key key = console.wait_key();
-        view.message.clear();
+        context.shown_message = std::exchange(view.message, {});
         switch (act_on_key(book_keys(), context, key)) {
         case KeyOutcome::closes:
             return std::move(context.chosen);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,14 +29,22 @@ inline constexpr int book_list_rows = 18;  // rows 5 to 22
 // What the screen's keys change: one page of the list, read from the book as the keys
 // move, however many loads it holds.
 struct BookView {
-    std::int64_t total = 0;         // the loads in the book
-    std::int64_t found = 0;         // those the text finds; all of them for an empty text
-    std::vector<BookListing> rows;  // the page on the screen, newest first
-    std::size_t selected = 0;       // in `rows`
-    std::string find;               // the text typed to find loads by
-    bool stale = false;             // the text changed since the page was read
-    std::string message;            // row 23, until the next key
+    std::int64_t total = 0;            // the loads in the book
+    std::int64_t found = 0;            // those the text finds; all of them for an empty text
+    std::vector<BookListing> rows;     // the page on the screen, newest first
+    std::size_t selected = 0;          // in `rows`
+    std::string find;                  // the text typed to find loads by
+    bool stale = false;                // the text changed since the page was read
+    std::string message;               // row 23, until the next key
+    std::vector<std::int64_t> marked;  // the loads marked for a comparison, at most two
 };
+
+// What compares two loads of the book on a screen of its own (the session's, which flies
+// their cards); the book's screen is given back as it was.
+using LoadComparer = std::function<void(Console&, const BookLoad&, const BookLoad&)>;
+
+inline constexpr Key mark_key = keys::insert;
+inline constexpr Key compare_key = scan_key(scan::f1 + 5);  // F6
 
 // One load's line: date, cartridge, weight, bullet type or coefficient, velocity, zero
 // and target range.
@@ -45,7 +54,8 @@ std::string book_line(const BookListing& load);
 void draw_book_screen(Console& console, const BookView& view);
 
 // The screen, from the book's loads to Enter (the load chosen) or Escape (none). Row 25
-// says why when the book fails meanwhile.
-std::optional<BookLoad> run_book_screen(Console& console, LoadBook& book);
+// says why when the book fails meanwhile. Ins marks a load, F6 runs `compare` on the two
+// marked (a screen without it refuses F6).
+std::optional<BookLoad> run_book_screen(Console& console, LoadBook& book, const LoadComparer& compare = {});
 
 }  // namespace quorvan

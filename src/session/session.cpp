@@ -8,6 +8,7 @@
 #include "catalogue/type_selection.h"
 #include "recovery/fault_recovery.h"
 #include "session/book_keeping.h"
+#include "session/compare_screen.h"
 #include "session/entry_recall.h"
 #include "session/instructions.h"
 #include "session/load_form.h"
@@ -130,7 +131,7 @@ void run_requested_screen(Console& console, Printer& printer, SessionState& stat
     case ScreenRequest::load_book:
         // Enter there types the load's answers into the entries, from the cartridge on.
         if (state.book == nullptr) return;
-        if (std::optional<BookLoad> chosen = run_book_screen(console, *state.book)) {
+        if (std::optional<BookLoad> chosen = run_book_screen(console, *state.book, run_compare_screen)) {
             console.answer_ahead(entry_lines_of(*chosen));
             // The load goes on with its recipe, and F3 at the insert's details brings
             // back those of its last insert.

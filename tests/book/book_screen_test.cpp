@@ -105,10 +105,12 @@ TEST(BookScreen, F1ListsEveryKeyThenGivesTheScreenBackCellForCell) {
  Backspace                   takes the last character to find back
  Enter                       brings the chosen load back into the form
  Del                         removes the chosen load, after a question
+ Ins                         marks the chosen load to compare, or unmarks it
+ F6                          the two marked loads' chance of a hit by range
  Esc                         back to the form, no load chosen
  F1                          this list of keys
  F5                          the chosen load's page: recipe, strings, groups
-)") + std::string(13, '\n') + " Any key gives the screen back\n\n");
+)") + std::string(11, '\n') + " Any key gives the screen back\n\n");
     // The key that ends the list does nothing more: the screen is the one before F1.
     EXPECT_EQ(waits[3].cells, waits[1].cells);
     EXPECT_EQ(waits[3].row, waits[1].row);
