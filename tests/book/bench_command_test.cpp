@@ -4,10 +4,12 @@
 
 #include <filesystem>
 #include <sstream>
+#include <thread>
 
 #include "book/book_command.h"
 #include "book/book_fixture.h"
 #include "book/chronograph_file.h"
+#include "book/load_book.h"
 #include "support/temp_folder.h"
 
 namespace quorvan {
@@ -244,6 +246,46 @@ TEST(BenchCommand, TheExportCarriesTheBenchAndItsRoundTripIsTheSame) {
     EXPECT_EQ(refused.status, book_status::bad_input);
     EXPECT_NE(refused.err.find("a string: a velocity of 60 ft/s is outside 100 to 6000 ft/s"), std::string::npos)
         << refused.err;
+}
+
+// The bench's writes hold as the book's others do: two programs adding strings at once
+// keep every one, and a damaged book is refused and left byte for byte.
+TEST(BenchCommand, TwoWritersKeepEveryStringAndADamagedBookIsLeftAsItWas) {
+    TempFolder folder;
+    const std::string book = book_with_a_load(folder);
+    constexpr int strings_each = 40;
+    const auto writer = [&](double velocity) {
+        LoadBook own(book_place(book.c_str(), nullptr, nullptr));
+        for (int i = 0; i < strings_each; ++i) {
+            BookString string{0, "2027-01-02", std::nullopt, {velocity, velocity + i}};
+            EXPECT_TRUE(own.add_string(1, string));
+        }
+    };
+    std::thread first(writer, 2600.0);
+    std::thread second(writer, 2700.0);
+    first.join();
+    second.join();
+    EXPECT_EQ(query(book, "SELECT count(*) FROM shot_strings"), std::to_string(2 * strings_each));
+    EXPECT_EQ(query(book, "SELECT count(*) FROM shots"), std::to_string(4 * strings_each));
+    EXPECT_EQ(query(book, "PRAGMA wal_checkpoint(TRUNCATE)").empty(), false);
+    // A page in the middle of the book written over.
+    std::string bytes = read_file(book);
+    constexpr std::size_t page = 4096;
+    ASSERT_GT(bytes.size(), 3 * page);
+    for (std::size_t i = 2 * page; i < 3 * page; ++i) bytes[i] = static_cast<char>(i * 7);
+    write_file(book, bytes);
+    for (const auto& args : {std::vector<std::string_view>{"shots", "1", "2650"},
+                             std::vector<std::string_view>{"recipe", "1", "--charge", "25"},
+                             std::vector<std::string_view>{"copy", "1", "--charge", "26"},
+                             std::vector<std::string_view>{"group", "1", "--distance", "100", "--size", "1"}}) {
+        std::ostringstream out;
+        std::ostringstream err;
+        EXPECT_EQ(run_book_command(args, book_place(book.c_str(), nullptr, nullptr), out, err), book_status::unusable)
+            << args[0];
+        EXPECT_EQ(out.str(), "");
+        EXPECT_NE(err.str().find(book), std::string::npos) << err.str();
+    }
+    EXPECT_EQ(read_file(book), bytes);
 }
 
 }  // namespace
