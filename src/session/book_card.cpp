@@ -13,6 +13,8 @@
 #include "card/card_command.h"
 #include "console/number_format.h"
 #include "console/printable.h"
+#include "flight/group_spread.h"
+#include "session/load_comparison.h"
 
 namespace quorvan {
 
@@ -23,6 +25,7 @@ constexpr int unusable_status = 1;
 constexpr int bad_input_status = 2;
 // The mean is given to the card to a tenth of a foot per second.
 constexpr double velocity_tenths = 10;
+constexpr double metres_per_foot = 0.3048;
 
 bool names(std::string_view arg, std::string_view option) {
     return arg == option || (arg.starts_with(option) && arg.size() > option.size() && arg[option.size()] == '=');
@@ -116,6 +119,29 @@ int run_book_card(std::span<const std::string_view> args, const BookPlace& place
     give("--weight", a.weight);
     give("--diameter", a.diameter);
     give("--coefficient", float_text(load.coefficient));
+    // With a target, the hit chance's spread from the load's strings and groups where
+    // none is typed: the velocity SD pooled, the groups' one sigma as that of 5-shot groups.
+    if (typed(rest, "--target") || typed(rest, "--target-circle")) {
+        const BenchSpread spread = bench_spread(load);
+        const auto count = [](int n, std::string_view one) {
+            return std::to_string(n) + " " + std::string(one) + (n == 1 ? "" : "s");
+        };
+        if (spread.velocity_sd && !typed(rest, "--velocity-sd")) {
+            bool metric = false;  // the SD in the card's units
+            for (std::size_t i = 0; i < rest.size(); ++i) {
+                metric = metric || rest[i] == "--units=metric" ||
+                         (rest[i] == "--units" && i + 1 < rest.size() && rest[i + 1] == "metric");
+            }
+            give("--velocity-sd", bench_number_text(*spread.velocity_sd * (metric ? metres_per_foot : 1)));
+            heading += (heading.empty() ? "" : "; ") + std::string("velocity SD of ") +
+                       count(spread.strings, "string") + " pooled";
+        }
+        if (spread.precision && !typed(rest, "--group") && !typed(rest, "--group-shots")) {
+            give("--group", bench_number_text(*spread.precision * extreme_spread_of(default_group_shots)->mean));
+            give("--group-shots", std::to_string(default_group_shots));
+            heading += (heading.empty() ? "" : "; ") + std::string("precision of ") + count(spread.groups, "group");
+        }
+    }
     std::vector<std::string_view> all(options.begin(), options.end());
     all.insert(all.end(), rest.begin(), rest.end());
     // The heading goes before the text's table only: CSV, JSON and SVG stay as the card

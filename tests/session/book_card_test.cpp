@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sstream>
+#include <vector>
 
 #include "book/book_store.h"
+#include "book/shot_string.h"
 #include "support/temp_folder.h"
 
 namespace quorvan {
@@ -63,6 +66,36 @@ TEST(BookCard, TheNewestStringsMeanIsTheVelocityAndTheHeadingSaysSo) {
         << plain.out;
     // CSV as the card writes it, no heading before it.
     EXPECT_TRUE(run(book, {"--book", "1", "--format", "csv"}).out.starts_with("range_yd,"));
+}
+
+// With a target, the load's strings give the velocity SD (pooled) and its groups the
+// precision, each as if typed; a typed one holds. Without a target, nothing changes.
+TEST(BookCard, WithATargetTheStringsAndGroupsGiveTheSpread) {
+    TempFolder folder;
+    const std::string book = fill(folder);
+    {
+        auto store = open_book_store(book, false).store;
+        BenchOutcome outcome;
+        BookGroup group{0, "2027-01-02", 100, 5, 1.047};  // 1 MOA of 5 shots
+        ASSERT_FALSE(store->add_group(1, group, outcome));
+    }
+    const double sd =
+        *pooled_deviation(std::vector{shot_string_figures(std::vector<double>{2650, 2640, 2655, 2662, 2648})});
+    const Ran card = run(book, {"--book", "1", "--model", "g1", "--target", "10x10", "--samples", "500"});
+    ASSERT_EQ(card.status, 0) << card.err;
+    EXPECT_TRUE(
+        card.out.starts_with("Load 1 of the book: 223 Rem; 2651 ft/s, mean of 5 shots 2027-01-02; velocity "
+                             "SD of 1 string pooled; precision of 1 group\n"))
+        << card.out;
+    char line[96];
+    std::snprintf(line, sizeof line,
+                  "  one sigma: velocity SD %.1f ft/s, group 1 MOA of 5 shots (0.326 MOA one sigma)\n", sd);
+    EXPECT_NE(card.out.find(line), std::string::npos) << card.out;
+    const Ran typed = run(book, {"--book", "1", "--model", "g1", "--target", "10x10", "--samples", "500",
+                                 "--velocity-sd", "20", "--group", "2"});
+    EXPECT_NE(typed.out.find("  one sigma: velocity SD 20 ft/s, group 2 MOA of 5 shots"), std::string::npos)
+        << typed.out;
+    EXPECT_EQ(run(book, {"--book", "1"}).out.find("velocity SD"), std::string::npos);
 }
 
 TEST(BookCard, ABadIdOrNoSuchLoadIsRefused) {
