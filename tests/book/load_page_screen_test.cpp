@@ -156,5 +156,31 @@ TEST(LoadPage, F5AtTheListOpensItAndEscapeGivesTheListBack) {
     EXPECT_EQ(waits[3].col, waits[1].col);
 }
 
+// G adds a group; Del asks and removes the chosen string on y, keeps it on another key;
+// C copies the load with another charge, and refuses the charge of a load it has.
+TEST(LoadPage, AGroupACopyAndARemovalAfterTheQuestion) {
+    TempFolder folder;
+    fill(folder.path("book.sqlite"));
+    PageRun r(folder.path("book.sqlite"));
+    r.terminal.type("g200\r1.5\r3\r2027-01-06\r");
+    r.terminal.press(keys::home).press(keys::del).type("n").press(keys::del).type("y");
+    r.terminal.type("c26\rc25\r").press(keys::escape);
+    ASSERT_TRUE(run_load_page(r.console, r.book, 1));
+    const std::vector<Screen>& waits = r.terminal.waits;
+    bool asked = false;
+    for (const Screen& w : waits) asked = asked || glyph_rows(w, 23, 23) == " Remove string 1 (y/N)?\n";
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(glyph_rows(waits.back(), 23, 23), " Load 2 has this charge already.\n");
+    std::optional<BookLoad> load = r.book.load(1);
+    ASSERT_TRUE(load);
+    ASSERT_EQ(load->strings.size(), 1u);
+    EXPECT_EQ(load->strings[0].id, 2);
+    ASSERT_EQ(load->groups.size(), 2u);
+    EXPECT_EQ(load->groups[1], (BookGroup{2, "2027-01-06", 200, 3, 1.5}));
+    const std::vector<BookLoad> ladder = r.book.ladder(1);
+    ASSERT_EQ(ladder.size(), 3u);
+    EXPECT_EQ(ladder[2].recipe.charge, 26);
+}
+
 }  // namespace
 }  // namespace quorvan
