@@ -53,16 +53,18 @@ std::optional<std::optional<double>> air_figure(Console& console, CardView& view
     const auto shown = [&](double program) {
         return free_text(in_units(static_cast<float>(program), quantity, view.units));
     };
+    const Bounds bounds = bounds_in(lowest, highest, quantity, view.units);
     const std::optional<std::string> line =
         asked(console, prompt,
-              "In " + unit + ", " + shown(lowest) + " to " + shown(highest) + "; Enter alone keeps " +
-                  (now ? shown(*now) : std::string("the standard air's")));
+              "In " + unit + ", " + free_text(bounds.lowest) + " to " + free_text(bounds.highest) +
+                  "; Enter alone keeps " + (now ? shown(*now) : std::string("the standard air's")));
     if (!line) return std::nullopt;
     const std::string& typed = *line;
     if (typed.empty()) return now;
     const std::optional<float> value = parse_float(typed);
+    // Within the bounds as the card states them, and so within the program's.
     const double program = value ? from_units(*value, quantity, view.units) : 0;
-    if (!value || !(program >= lowest && program <= highest)) {
+    if (!value || !bounds.hold(*value) || !(program >= lowest && program <= highest)) {
         const std::string_view what = prompt.substr(0, prompt.find("  >"));
         view.message = std::string(what) + " " + typed + " is refused: the air is unchanged.";
         return std::nullopt;
@@ -179,18 +181,21 @@ void ask_velocity(Console& console, const LoadData& load, CardView& view) {
     const CardModelKind kind = view.model.kind;
     const std::string unit(unit_name(Quantity::velocity, view.units));
     const float now = in_units(card_load(load, view).muzzle_velocity, Quantity::velocity, view.units);
-    const auto shown = [&](float fps) { return free_text(in_units(fps, Quantity::velocity, view.units)); };
+    const Bounds bounds =
+        bounds_in(lowest_card_velocity(kind), highest_card_velocity(kind), Quantity::velocity, view.units);
+    const std::string range = free_text(bounds.lowest) + " to " + free_text(bounds.highest);
     const std::optional<std::string> line =
         asked(console, card_velocity_prompt,
-              "In " + unit + ", " + shown(lowest_card_velocity(kind)) + " to " + shown(highest_card_velocity(kind)) +
-                  " for the " + std::string(model_name(kind)) + "; Enter alone keeps " + free_text(now));
+              "In " + unit + ", " + range + " for the " + std::string(model_name(kind)) + "; Enter alone keeps " +
+                  free_text(now));
     if (!line || line->empty()) return;
     const std::string& typed = *line;
     const std::optional<float> value = parse_float(typed);
     const float velocity = value ? from_units(*value, Quantity::velocity, view.units) : 0;
-    if (!value || !(velocity >= lowest_card_velocity(kind) && velocity <= highest_card_velocity(kind))) {
-        view.message = "The " + std::string(model_name(kind)) + " takes " + free_text(lowest_card_velocity(kind)) +
-                       " to " + free_text(highest_card_velocity(kind)) + " ft/s: the velocity is unchanged.";
+    if (!value || !bounds.hold(*value) ||
+        !(velocity >= lowest_card_velocity(kind) && velocity <= highest_card_velocity(kind))) {
+        view.message =
+            "The " + std::string(model_name(kind)) + " takes " + range + " " + unit + ": the velocity is unchanged.";
         return;
     }
     view.velocity = velocity == load.muzzle_velocity ? 0 : velocity;

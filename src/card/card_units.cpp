@@ -1,6 +1,8 @@
 // The conversions between the card's two systems of units.
 #include "card/card_units.h"
 
+#include <cmath>
+
 #include "ballistics/trajectory.h"
 
 namespace quorvan {
@@ -14,6 +16,13 @@ float in_units(float imperial, Quantity quantity, Units units) {
     if (units == Units::imperial) return imperial;
     const QuantityUnits& entry = units_of(quantity);
     return stored_single(static_cast<long double>(imperial) * entry.scale + entry.offset);
+}
+
+Bounds bounds_in(double lowest, double highest, Quantity quantity, Units units) {
+    const float low = in_units(static_cast<float>(lowest), quantity, units);
+    const float high = in_units(static_cast<float>(highest), quantity, units);
+    if (units == Units::imperial || quantity == Quantity::none) return {low, high};
+    return {std::ceil(low), std::floor(high)};
 }
 
 float from_units(float value, Quantity quantity, Units units) {

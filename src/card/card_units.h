@@ -67,4 +67,14 @@ float in_units(float imperial, Quantity quantity, Units units);
 // A figure in the system's unit, in the program's own.
 float from_units(float value, Quantity quantity, Units units);
 
+// The bounds of a figure as a system states them, each a round number in its unit: the
+// program's own in imperial units; in metric units the whole numbers within them
+// (-60 to 140 F is -51 to 60 C, 1400 to 4000 ft/s is 427 to 1219 m/s).
+struct Bounds {
+    float lowest;
+    float highest;
+    bool hold(float value) const { return value >= lowest && value <= highest; }
+};
+Bounds bounds_in(double lowest, double highest, Quantity quantity, Units units);
+
 }  // namespace quorvan

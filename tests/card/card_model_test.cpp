@@ -384,6 +384,31 @@ TEST(CardModelKeys, TheAirTheDirectionAndTheVelocityAsTyped) {
     EXPECT_EQ(card.view.velocity, 1050);
 }
 
+// A metric card's prompts named their limits as the conversions left them ("-51.11111 to
+// 60", "426.72 to 1219.2"): each is a round number in its unit, and checked as stated.
+TEST(CardModelKeys, AMetricCardStatesRoundLimits) {
+    CardRun card(example_load(300));
+    card.terminal.press(char_key('u'));
+    card.terminal.press(char_key('a')).type("-10\r1013\r50\r");
+    card.terminal.press(char_key('v')).type("1220\r");  // past 1219 m/s
+    card.run();
+    const auto hinted = [&](const std::string& hint) {
+        int waits = 0;
+        for (const Screen& wait : card.terminal.waits) waits += glyph_rows(wait, 24, 24) == " " + hint + "\n";
+        return waits > 0;
+    };
+    EXPECT_TRUE(hinted("In C, -51 to 60; Enter alone keeps the standard air's"));
+    EXPECT_TRUE(hinted("In hPa, 508 to 1083; Enter alone keeps the standard air's"));
+    EXPECT_TRUE(hinted("In m/s, 427 to 1219 for the closed form; Enter alone keeps 975.36"));
+    EXPECT_NEAR(*card.view.model.air.pressure_inhg, 1013 / 33.86388640341, 1e-4);
+    EXPECT_EQ(card.view.velocity, 0);
+    int refused = 0;
+    for (const Screen& wait : card.terminal.waits) {
+        refused += glyph_rows(wait, 23, 23) == " The closed form takes 427 to 1219 m/s: the velocity is unchanged.\n";
+    }
+    EXPECT_EQ(refused, 1);
+}
+
 // Enter alone at a prompt of the card kept nothing: W, Enter, Enter set 0 mph, and A with
 // four Enters gave the standard air back. It keeps the value shown; Escape at any prompt
 // leaves the setting as it was and closes the prompt, where it erased the line.
