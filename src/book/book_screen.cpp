@@ -474,17 +474,19 @@ std::optional<BookLoad> run_book_screen(Console& console, LoadBook& book, const 
     BookKeys context{console, book, view, std::nullopt, compare, {}};
     const std::vector<KeyHint> hints = key_hints(book_keys());
     const std::string status_keys = status_hints(hints);
-    std::string status;  // why the book failed, shown on row 25 from then on
+    std::optional<BookFault> status;  // why the book failed, shown on row 25 from then on
     for (;;) {
         if (view.stale && !console.key_waiting()) {
             find_again(book, view);
             view.stale = false;
         }
         draw_book_screen(console, view);
-        if (std::optional<BookFault> fault = book.take_fault()) {
-            status = book_fault_text(*fault, status_message_room(status_keys));
+        if (std::optional<BookFault> fault = book.take_fault()) status = std::move(fault);
+        if (status) {
+            console.set_status(book_fault_lead_of(*status), book_fault_note(*status));
+        } else {
+            console.set_status("");
         }
-        console.set_status(status);
         console.show_keys(status_keys);
         const Key key = console.wait_key();
         context.shown_message = std::exchange(view.message, {});

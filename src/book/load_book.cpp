@@ -7,8 +7,14 @@
 
 namespace quorvan {
 
+std::string_view book_fault_lead_of(const BookFault& fault) {
+    return fault.warning ? book_warning_lead : book_fault_lead;
+}
+
+StatusNote book_fault_note(const BookFault& fault) { return {"", fault.path, ": " + fault.reason}; }
+
 std::string book_fault_text(const BookFault& fault, std::size_t width) {
-    return note_text(fault.warning ? book_warning_lead : book_fault_lead, {"", fault.path, ": " + fault.reason}, width);
+    return note_text(book_fault_lead_of(fault), book_fault_note(fault), width);
 }
 
 BookTime system_clock_now() { return static_cast<BookTime>(std::time(nullptr)); }

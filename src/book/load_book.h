@@ -16,16 +16,21 @@
 #include "book/book_place.h"
 #include "book/book_store.h"
 #include "console/signal_watch.h"
+#include "console/status_note.h"
 
 namespace quorvan {
 
-// The words row 25 gives a fault: "Load book not saved: /home/u/.local/share/quorvan/
-// book.sqlite: the file is damaged", a long path losing its middle to fit `width`.
-std::string book_fault_text(const BookFault& fault, std::size_t width);
 inline constexpr std::string_view book_fault_lead = "Load book not saved: ";
 // A warning about a book in use: "Load book: /home/u/book.sqlite: readable by other
 // users (mode 0644); chmod 600 keeps it yours".
 inline constexpr std::string_view book_warning_lead = "Load book: ";
+// The words row 25 gives a fault: "Load book not saved: /home/u/.local/share/quorvan/
+// book.sqlite: the file is damaged", the lead (a warning's or a fault's) and the note,
+// which row 25 lays out, its path losing its middle; and the same as one line of at most
+// `width` characters.
+std::string_view book_fault_lead_of(const BookFault& fault);
+StatusNote book_fault_note(const BookFault& fault);
+std::string book_fault_text(const BookFault& fault, std::size_t width);
 
 // The clock of the times kept (seconds since 1970 UTC).
 using BookClock = BookTime (*)();

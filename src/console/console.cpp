@@ -326,7 +326,12 @@ void Console::show_keys(std::string_view keys) {
     draw_status_line();
 }
 
-void Console::show_fault(std::string_view reason, std::string_view way_out) {
+void Console::set_status(std::string_view lead, const StatusNote& note) {
+    status_line_.set_message(lead, note);
+    draw_status_line();
+}
+
+void Console::show_fault(const StatusNote& reason, std::string_view way_out) {
     status_line_.show_fault(reason, way_out);
     draw_status_line();
 }

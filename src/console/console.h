@@ -88,10 +88,13 @@ public:
     // scrolling never touch it; clearing the screen blanks it. An empty message and no
     // keys leave row 25 blank, in the colours the last cleared screen gave it.
     void set_status(std::string_view message);
+    // `lead` and a note about a file, a device or a queue, its reason kept whole: the
+    // subject is shortened first, then the keys give way (status_layout).
+    void set_status(std::string_view lead, const StatusNote& note);
     // The keys on the right of row 25, for a screen of its own (an entry shows its own).
     void show_keys(std::string_view keys);
     // A printer fault's reason and way out, over the message and keys until it ends.
-    void show_fault(std::string_view reason, std::string_view way_out);
+    void show_fault(const StatusNote& reason, std::string_view way_out);
     void end_fault();
     const StatusLine& status_line() const { return status_line_; }
 

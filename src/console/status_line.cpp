@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "console/printable.h"
+
 namespace quorvan {
 
 std::size_t status_message_room(std::string_view keys) {
@@ -11,40 +13,71 @@ std::size_t status_message_room(std::string_view keys) {
     return status_room > used + gap ? status_room - used - gap : 0;
 }
 
-void StatusLine::show_fault(std::string_view reason, std::string_view way_out) {
+namespace {
+
+// Whether a note fits `width` with its subject shortened no further than the shortest
+// that still says something.
+bool note_fits(const StatusMessage& message, std::size_t width) {
+    const StatusNote& note = *message.note;
+    const std::size_t words =
+        printable(message.lead).size() + printable(note.before).size() + printable(note.after).size();
+    return words + std::min(printable(note.subject).size(), shortest_subject) <= width;
+}
+
+}  // namespace
+
+StatusLayout status_layout(const StatusMessage& message, std::string_view keys) {
+    StatusLayout layout{"", std::string(keys.substr(0, status_room))};
+    const bool plain = !message.note;
+    if (plain && message.lead.empty()) return layout;
+    const std::size_t room = layout.keys.empty() ? status_room : status_message_room(layout.keys);
+    if (plain) {
+        layout.message = message.lead.substr(0, room);
+    } else if (layout.keys.empty() || note_fits(message, room)) {
+        layout.message = note_text(message.lead, *message.note, room);
+    } else {
+        layout.message = note_text(message.lead, *message.note, status_room);
+        layout.keys.clear();
+    }
+    return layout;
+}
+
+void StatusLine::show_fault(const StatusNote& reason, std::string_view way_out) {
     fault_ = true;
-    fault_reason_ = reason;
+    fault_reason_ = {"", reason};
     fault_way_out_ = way_out;
 }
 
 void StatusLine::end_fault() {
     fault_ = false;
-    fault_reason_.clear();
+    fault_reason_ = {};
     fault_way_out_.clear();
 }
 
 void StatusLine::clear(const Cell& paper) {
-    message_.clear();
+    message_ = {};
     keys_.clear();
     paper_ = paper;
 }
 
+std::string StatusLine::message() const {
+    const StatusMessage& message = shown();
+    if (!message.note) return message.lead;
+    return note_text(message.lead, *message.note, std::string::npos);
+}
+
 // The message from column 2, the keys ending in column 79.
 void StatusLine::draw(Screen& screen) const {
-    const std::string_view text = message();
-    const std::string_view shown_keys = keys();
+    const StatusLayout layout = status_layout(shown(), keys());
     for (int c = 1; c <= screen_cols; ++c) screen.at(status_row, c) = paper_;
-    if (text.empty() && shown_keys.empty()) return;
+    if (layout.message.empty() && layout.keys.empty()) return;
     for (int c = 1; c <= screen_cols; ++c) screen.at(status_row, c) = Cell{' ', status_foreground, status_background};
-    const std::size_t keys_shown = std::min(shown_keys.size(), status_room);
-    const std::size_t room = text.empty() ? status_room : status_message_room(shown_keys);
-    const std::size_t message_shown = std::min(text.size(), room);
-    for (std::size_t i = 0; i < message_shown; ++i) {
-        screen.at(status_row, 2 + static_cast<int>(i)).code = static_cast<std::uint8_t>(text[i]);
+    for (std::size_t i = 0; i < layout.message.size(); ++i) {
+        screen.at(status_row, 2 + static_cast<int>(i)).code = static_cast<std::uint8_t>(layout.message[i]);
     }
-    const int keys_start = screen_cols - static_cast<int>(keys_shown);
-    for (std::size_t i = 0; i < keys_shown; ++i) {
-        screen.at(status_row, keys_start + static_cast<int>(i)).code = static_cast<std::uint8_t>(shown_keys[i]);
+    const int keys_start = screen_cols - static_cast<int>(layout.keys.size());
+    for (std::size_t i = 0; i < layout.keys.size(); ++i) {
+        screen.at(status_row, keys_start + static_cast<int>(i)).code = static_cast<std::uint8_t>(layout.keys[i]);
     }
 }
 

@@ -103,7 +103,7 @@ bool run_ammo_box_insert(Console& console, Printer& printer, const LoadData& loa
     announce_printing(console);
     const Printed printed = print_with_recovery(
         console, printer, [&] { return print_insert(printer, load, result, details); }, insert_way_out);
-    console.set_status(note_text(printed.done ? "Insert " : "Insert not printed: ", printed.note, status_room));
+    console.set_status(printed.done ? "Insert " : "Insert not printed: ", printed.note);
     return printed.done;
 }
 

@@ -29,7 +29,7 @@ void install_fault_recovery() {
 
 RecoveryChoice recover_from_printer_fault(Console& console, PrinterError /*fault*/, const PortNote& reason,
                                           std::string_view way_out, NoticePlace place) {
-    console.show_fault(note_text("", reason, status_message_room(way_out)), way_out);
+    console.show_fault(reason, way_out);
     console.locate(place.row, place.column);
     console.print_text(notice, true);
     console.present();

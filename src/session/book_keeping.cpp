@@ -81,7 +81,8 @@ void keep_insert_lines(EntryLines& lines, const BookInsert& insert) {
 }
 
 void show_book_fault(Console& console, LoadBook& book) {
-    if (std::optional<BookFault> fault = book.take_fault()) console.set_status(book_fault_text(*fault, status_room));
+    if (std::optional<BookFault> fault = book.take_fault())
+        console.set_status(book_fault_lead_of(*fault), book_fault_note(*fault));
 }
 
 }  // namespace quorvan

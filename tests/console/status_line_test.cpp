@@ -101,18 +101,26 @@ TEST(StatusLineItself, ShowsAFaultOverTheMessageAndKeysAndOneLayoutForAll) {
     const std::string long_text(100, 'm');
     struct Case {
         const char* name;
-        std::string message, keys;    // set first
-        std::string reason, way_out;  // a fault over them, when the reason is not empty
-        std::string row;              // row 25 then
+        std::string message, keys;  // set first
+        StatusNote reason;          // a fault over them, when it has a subject
+        std::string way_out;
+        std::string row;  // row 25 then
     } const cases[] = {
-        {"nothing", "", "", "", "", ""},
-        {"a message", "Insert sent to /dev/null", "", "", "", placed({{2, "Insert sent to /dev/null"}})},
-        {"keys", "", "F2 range card", "", "", placed({{67, "F2 range card"}})},
-        {"a long message alone", long_text, "", "", "", " " + std::string(78, 'm')},
-        {"a long message beside keys", long_text, "F3 last load's value", "", "",
+        {"nothing", "", "", {}, "", ""},
+        {"a message", "Insert sent to /dev/null", "", {}, "", placed({{2, "Insert sent to /dev/null"}})},
+        {"keys", "", "F2 range card", {}, "", placed({{67, "F2 range card"}})},
+        {"a long message alone", long_text, "", {}, "", " " + std::string(78, 'm')},
+        {"a long message beside keys",
+         long_text,
+         "F3 last load's value",
+         {},
+         "",
          " " + std::string(56, 'm') + "  F3 last load's value"},
-        {"keys longer than the line", "", std::string(90, 'k'), "", "", " " + std::string(78, 'k')},
-        {"a fault over both", "Insert sent to /dev/null", "F2 range card", "/dev/full: No space left on device",
+        {"keys longer than the line", "", std::string(90, 'k'), {}, "", " " + std::string(78, 'k')},
+        {"a fault over both",
+         "Insert sent to /dev/null",
+         "F2 range card",
+         {"", "/dev/full", ": No space left on device"},
          "Esc gives the insert up",
          placed({{2, "/dev/full: No space left on device"}, {57, "Esc gives the insert up"}})},
     };
@@ -121,7 +129,7 @@ TEST(StatusLineItself, ShowsAFaultOverTheMessageAndKeysAndOneLayoutForAll) {
         StatusLine line;
         line.set_message(c.message);
         line.set_keys(c.keys);
-        if (!c.reason.empty()) line.show_fault(c.reason, c.way_out);
+        if (!c.reason.subject.empty()) line.show_fault(c.reason, c.way_out);
         Screen screen;
         line.draw(screen);
         EXPECT_EQ(glyph_rows(screen, 25, 25), c.row + "\n");
@@ -134,8 +142,8 @@ TEST(StatusLineItself, WhatItHeldShowsAgainAfterAFaultAndAClearTakesTheMessageAn
     StatusLine line;
     line.set_message("Insert appended to /tmp/a");
     line.set_keys("F2 range card");
-    line.show_fault("why", "Esc gives the card up");
-    EXPECT_EQ(line.message(), "why");
+    line.show_fault({"", "/dev/full", ": why"}, "Esc gives the card up");
+    EXPECT_EQ(line.message(), "/dev/full: why");
     EXPECT_EQ(line.keys(), "Esc gives the card up");
     line.end_fault();
     EXPECT_EQ(line.message(), "Insert appended to /tmp/a");
@@ -147,6 +155,45 @@ TEST(StatusLineItself, WhatItHeldShowsAgainAfterAFaultAndAClearTakesTheMessageAn
     Screen screen;
     line.draw(screen);
     EXPECT_EQ(screen.at(25, 1), (Cell{' ', Colour::black, Colour::light_grey})) << "blank in the clear's colours";
+}
+
+// A note about a file keeps its reason whole: its path loses its middle first, down to
+// the shortest that still says something; past that the keys give way.
+TEST(StatusLineItself, ANotesReasonIsKeptWholeThePathShortenedFirstThenTheKeysDropped) {
+    const std::string deep = "/home/u/.local/share/quorvan/a_much_longer_name_for_the_book.sqlite";
+    const std::string lead = "Load book not saved: ";
+    struct Case {
+        const char* name;
+        std::string lead;
+        StatusNote note;
+        std::string keys;
+        std::string row;  // row 25
+    } const cases[] = {
+        {"beside the keys, the path shortened",
+         lead,
+         {"", deep, ": in use by another program"},
+         "F2 range card",
+         placed({{2, "Load book not saved: /home/...sqlite: in use by another program"}, {67, "F2 range card"}})},
+        {"the keys given way",
+         lead,
+         {"", deep, ": made by a newer version of the program"},
+         "F3 last load's value",
+         " Load book not saved: /home/u....sqlite: made by a newer version of the program"},
+        {"a fault's reason beside its way out",
+         "",
+         {"", "/tmp/" + std::string(60, 'd') + "/inserts.txt", ": Permission denied"},
+         "Esc gives the insert up",
+         placed({{2, "/tmp/dddddddddd...dddd/inserts.txt: Permission denied"}, {57, "Esc gives the insert up"}})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StatusLine line;
+        line.set_message(c.lead, c.note);
+        line.set_keys(c.keys);
+        Screen screen;
+        line.draw(screen);
+        EXPECT_EQ(glyph_rows(screen, 25, 25), c.row + "\n");
+    }
 }
 
 TEST(StatusLineItself, MessageRoomIsWhatTheKeysAndTheirGapLeave) {

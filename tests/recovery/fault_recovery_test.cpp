@@ -56,6 +56,21 @@ TEST(FaultRecovery, Row25ShowsTheReasonUntilTheKeyThenWhatItHeld) {
     EXPECT_EQ(glyph_rows(console.screen(), 25, 25), held);
 }
 
+// A long path loses its middle, never its end or the reason beside the way out.
+TEST(FaultRecovery, Row25KeepsTheEndOfALongPathAndItsReasonBesideTheWayOut) {
+    ScriptTerminal terminal;
+    Console console(terminal);
+    terminal.type("k");
+    const PortNote reason{"", "/tmp/quorvan/" + std::string(40, 'd') + "/a_much_longer_name_for_the_inserts.txt",
+                          ": Permission denied"};
+    recover_from_printer_fault(console, PrinterError::device_unavailable, reason, way_out);
+    ASSERT_EQ(terminal.waits.size(), 1u);
+    EXPECT_EQ(glyph_rows(terminal.waits[0], 25, 25),
+              testing::placed(
+                  {{2, "/tmp/quorvan/dd..._the_inserts.txt: Permission denied"}, {57, "Esc gives the insert up"}}) +
+                  "\n");
+}
+
 // Only Escape gives the insert up: an Alt key (Escape and R from the terminal, one key),
 // a key without a PC code or a function key restarts the printing, and takes one key.
 TEST(FaultRecovery, AnyKeyButEscapeRestartsThePrintingAndTakesOneKey) {
