@@ -196,18 +196,20 @@ void DevicePort::unlock_file() {
 void DevicePort::begin_job(std::string_view /*title*/) { in_job_ = true; }
 
 // A fault ends the job: the lock goes, so that the user's wait at the request does not
-// hold up other programs, and the insert printed again locks anew.
-void DevicePort::end_job_at_fault() {
+// hold up other programs, and the insert printed again locks anew. Whether what the job
+// wrote was taken back out.
+bool DevicePort::end_job_at_fault() {
+    int cut = -1;
     if (locked_ && is_file_) {
         // What the try wrote is not an insert: the file goes back to what it was. A file
         // that cannot be cut keeps the piece, as it would without the cut.
-        int cut = -1;
         do {
             cut = ::ftruncate(fd_, length_at_lock_);
         } while (cut != 0 && errno == EINTR);
     }
     unlock_file();
     in_job_ = false;
+    return cut == 0;
 }
 
 std::optional<PrinterError> DevicePort::end_job() {
@@ -259,14 +261,14 @@ PortWrite DevicePort::write(std::span<const std::uint8_t> bytes) {
     if (fd_ < 0) {
         if (auto fault = open_device()) {
             result.fault = fault;
-            end_job_at_fault();
+            result.taken_back = end_job_at_fault();
             return result;
         }
     }
     if (in_job_ && is_file_ && !locked_) {
         if (auto fault = lock_file()) {
             result.fault = fault;
-            end_job_at_fault();
+            result.taken_back = end_job_at_fault();
             return result;
         }
     }
@@ -290,14 +292,14 @@ PortWrite DevicePort::write(std::span<const std::uint8_t> bytes) {
             if (given_up(watch_)) {
                 note_fault("given up while the printer took nothing");
                 result.fault = PrinterError::device_timeout;
-                end_job_at_fault();
+                result.taken_back = end_job_at_fault();
                 return result;
             }
             if (!waiting) waiting.emplace(watch_, "Waiting for the printer at ", path_);
             if (left.count() <= 0) {
                 note_fault("the printer took nothing for " + duration_text(deadline_));
                 result.fault = PrinterError::device_timeout;
-                end_job_at_fault();
+                result.taken_back = end_job_at_fault();
                 return result;
             }
             // The parallel port driver cannot tell when the printer will take a byte: its
@@ -308,7 +310,7 @@ PortWrite DevicePort::write(std::span<const std::uint8_t> bytes) {
             continue;
         }
         result.fault = write_fault(error);
-        end_job_at_fault();
+        result.taken_back = end_job_at_fault();
         if (closes_the_way(*result.fault)) close_device();
         return result;
     }

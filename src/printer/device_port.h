@@ -57,7 +57,7 @@ private:
     bool path_names_open_file() const;
     PrinterError write_fault(int error);
     void unlock_file();
-    void end_job_at_fault();
+    bool end_job_at_fault();
     void close_device();
     void note_fault(std::string reason);
 

@@ -119,7 +119,9 @@ std::optional<PrinterError> print_line_to_printer(Printer& printer, const std::v
         const PortWrite written = printer.port.write(statement.bytes());
         if (written.fault) {
             fault = written.fault;
-            reached = statement.state_after(written.accepted, start);
+            reached = written.taken_back
+                          ? ChannelState{printer.job_column, printer.job_last_byte_was_cr, printer.job_line_feed_owed}
+                          : statement.state_after(written.accepted, start);
         }
     }
     printer.column = reached.column;
@@ -128,7 +130,12 @@ std::optional<PrinterError> print_line_to_printer(Printer& printer, const std::v
     return fault;
 }
 
-void begin_printer_job(Printer& printer, std::string_view title) { printer.port.begin_job(title); }
+void begin_printer_job(Printer& printer, std::string_view title) {
+    printer.job_column = printer.column;
+    printer.job_last_byte_was_cr = printer.last_byte_was_cr;
+    printer.job_line_feed_owed = printer.line_feed_owed;
+    printer.port.begin_job(title);
+}
 
 std::optional<PrinterError> end_printer_job(Printer& printer) { return printer.port.end_job(); }
 

@@ -21,6 +21,11 @@ struct Printer {
     int column = 0;                 // printable characters (32 and above) sent since the last line end
     bool last_byte_was_cr = false;  // the last byte was a carriage return, whose line feed went with it
     bool line_feed_owed = false;    // a fault took a carriage return but not its line feed
+    // The three above as the job began: a try that the port took back out leaves the
+    // channel where the job began, so that the next try starts there too.
+    int job_column = 0;
+    bool job_last_byte_was_cr = false;
+    bool job_line_feed_owed = false;
 };
 
 // One print statement: the items in order, each as its item text (texts and free-format

@@ -19,6 +19,8 @@ namespace quorvan {
 struct PortWrite {
     std::size_t accepted = 0;           // bytes the printer took, from the first on
     std::optional<PrinterError> fault;  // set when not every byte was taken
+    bool taken_back = false;            // at a fault, what the job sent was taken back out (a
+                                        // file cut back to its length before the job)
 };
 
 // What a port says of its last job or fault, in words for the status line (a subject

@@ -335,6 +335,7 @@ TEST(BulletCatalogue, TypeNamesAreTheMenusOwnWordsInOrder) {
                 from = name_at + w.type_names[i].size();
             }
             for (const TypeEntry& t : w.types) EXPECT_FALSE(type_name(w, t.number).empty()) << t.number;
+            EXPECT_EQ(type_name(w, static_cast<int>(w.type_names.size())), "Other") << "the last number's name";
             EXPECT_EQ(type_name(w, 0), "");
             EXPECT_EQ(type_name(w, static_cast<int>(w.type_names.size()) + 1), "");
         }

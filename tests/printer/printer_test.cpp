@@ -3,9 +3,12 @@
 #include "printer/printer.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -162,6 +165,53 @@ TEST(PrinterFault, LineFeedCutOffByAFaultGoesOutFirstNextTime) {
     after.resize(static_cast<std::size_t>(std::max<ssize_t>(::read(reader, after.data(), after.size()), 0)));
     ::close(reader);
     EXPECT_EQ(after, "\nnext" + crlf);
+}
+
+// A try into a file that fails part way is taken back out of the file, and the channel
+// goes back to where the job began: the try made once there is room holds the same
+// bytes as a job that never failed, with no line end pushed in front of its first line.
+TEST(PrinterFault, ATryTakenBackOutOfAFileStartsAgainWhereTheJobBegan) {
+    TempFolder folder;
+    const std::vector<Statement> job = {{{text_item(chars(60, 'A'))}, true}, {{text_item(chars(30, 'B'))}, true}};
+    const auto print_job = [&](Printer& printer) -> std::optional<PrinterError> {
+        begin_printer_job(printer, "Ammo box insert");
+        for (const Statement& statement : job) {
+            if (auto fault = print_line_to_printer(printer, statement.items, statement.line_end)) return fault;
+        }
+        return end_printer_job(printer);
+    };
+    const std::string clean = folder.path("clean.txt");
+    {
+        DevicePort port(clean);
+        Printer printer{port};
+        ASSERT_EQ(print_job(printer), std::nullopt);
+    }
+    ASSERT_EQ(read_file(clean), chars(60, 'A') + crlf + chars(30, 'B') + crlf);
+
+    // The limit applies to the whole process: the tries run in a child of their own, which
+    // says by its status which step went wrong. 25 of the B's are taken, then EFBIG.
+    enum Step { fine, not_limited, no_fault, retry_failed };
+    const std::string path = folder.path("inserts.txt");
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        const rlimit unlimited = limit;
+        limit.rlim_cur = 60 + 2 + 25;
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) ::_exit(not_limited);
+        DevicePort port(path);
+        Printer printer{port};
+        if (!print_job(printer)) ::_exit(no_fault);
+        ::setrlimit(RLIMIT_FSIZE, &unlimited);
+        ::_exit(print_job(printer) ? retry_failed : fine);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), fine);
+    EXPECT_EQ(read_file(path), read_file(clean));
 }
 
 TEST(PrinterErrorText, EveryNumberHasItsMessage) {
