@@ -4,9 +4,11 @@
 // - the status is 0, 1 or 2;
 // - status 2 writes nothing to standard output and one message, "quorvan card: ...",
 //   to standard error; status 0 writes nothing to standard error; status 1 names the
-//   range the table stops before;
+//   range the table stops before, or refuses a closed form zeroed past its reach with
+//   no table;
 // - CSV is its header (its first field the range in its unit) and lines of as many
-//   fields as the header names, at most 1000 of them, the ranges in increasing order.
+//   fields as the header names, at most 1000 ranges of the step besides the zero range
+//   and the last, the ranges in increasing order.
 #include <cstddef>
 #include <cstdint>
 #include <sstream>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include "card/card_command.h"
+#include "card/card_model.h"
 #include "fuzz_check.h"
 
 namespace {
@@ -32,7 +35,8 @@ void check_csv(const std::string& out) {
     const std::vector<std::string> lines = lines_of(out);
     require(!lines.empty() && (lines[0].starts_with("range_yd,") || lines[0].starts_with("range_m,")),
             "CSV begins with its header");
-    require(lines.size() <= 1001, "at most 1000 rows");
+    // At most 1000 ranges of the step, and the zero range and the last range beside them.
+    require(lines.size() <= 1 + 1000 + 2, "at most 1000 rows of the step, the zero and the last");
     const auto commas_in = [](const std::string& line) {
         std::size_t commas = 0;
         for (char c : line) commas += c == ',' ? 1 : 0;
@@ -70,7 +74,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(out.str().empty(), "bad input writes nothing to standard output");
         require(err.str().starts_with("quorvan card: ") && err.str().ends_with("\n"), "one message for bad input");
     } else if (status == 1) {
-        require(err.str().starts_with("quorvan card: the table stops before "), "the range it stops before");
+        const bool zero_refused =
+            err.str() == "quorvan card: " + std::string(quorvan::zero_past_reach_reason) + "; --model g1 or g7\n";
+        require(err.str().starts_with("quorvan card: the table stops before ") || zero_refused,
+                "the range it stops before, or a zero past the closed form's reach");
+        if (zero_refused) {
+            require(out.str().empty(), "a zero past the closed form's reach writes no table");
+            return 0;
+        }
     } else {
         require(err.str().empty(), "a whole table has no message");
     }
