@@ -51,7 +51,7 @@ int run_card_command(std::span<const std::string_view> args, std::ostream& out, 
         err << "quorvan card: " << *unfit << "\n";
         return card_status::unfit;
     }
-    const CardTable table = card_table(plan);
+    const CardPlanTable table = card_table(plan);
     // A closed form zeroed past its reach has not one row that means anything.
     if (table.unreached && table.unreached->reach == Reach::zero_past_reach) {
         err << "quorvan card: " << zero_past_reach_reason << "; --model g1 or g7\n";

@@ -227,8 +227,8 @@ float default_wind_in(Units units) {
     return std::round(in_units(default_wind_speed, Quantity::wind, units) * tenths) / tenths;
 }
 
-CardTable card_table(const CardPlan& plan) {
-    CardTable table;
+CardPlanTable card_table(const CardPlan& plan) {
+    CardPlanTable table;
     CardFigures figures(plan.load, plan.model, from_units(plan.wind, Quantity::wind, plan.units));
     table.rows.reserve(plan.ranges.size());  // grown once: each page first touched costs
     for (float range : plan.ranges) {

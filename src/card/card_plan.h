@@ -56,13 +56,13 @@ float default_wind_in(Units units);
 std::variant<CardPlan, Refusal> plan_card(const CardRequest& request);
 
 // The rows of a plan: every range until the first that the model does not reach.
-struct CardTable {
+struct CardPlanTable {
     std::vector<CardRow> rows;
     std::optional<CardRow> unreached;  // the first range beyond the model's reach, if any
     std::string reason;                // why the model does not reach it
 };
 
-CardTable card_table(const CardPlan& plan);
+CardPlanTable card_table(const CardPlan& plan);
 
 // The coefficient the type menu would choose for the diameter, weight and number.
 std::variant<float, Refusal> catalogue_coefficient(float diameter, std::optional<float> weight,

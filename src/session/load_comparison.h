@@ -1,8 +1,6 @@
 // Two loads of the book side by side: each load's card flown with its own answers and
 // the card's options given, and its chance of a first hit at the same ranges. A load's
 // velocity SD and group come from its chronograph strings and groups when not typed.
-// (The card's screen has a CardTable of its own: this header and the screen's are
-// never included together.)
 #pragma once
 
 #include <array>
