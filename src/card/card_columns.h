@@ -4,7 +4,8 @@
 // where it ends on an 80-column line. A new column, or a new unit of one, is a line in
 // card_column_specs (its figure named in CardFigure); the screen and the paper show the
 // columns of one of card_column_views, each of which fits 80 columns: a column more in a
-// view is a name more in its list. CSV and JSON carry every column.
+// view is a name more in its list; the text table shows the first. CSV and JSON carry
+// every column.
 #pragma once
 
 #include <array>
@@ -22,7 +23,23 @@
 namespace quorvan {
 
 // The figures a card row holds, each shown by one column.
-enum class CardFigure { range, velocity, energy, path, moa, mil, time, drift, wind_moa, wind_mil, mach };
+enum class CardFigure {
+    range,
+    velocity,
+    energy,
+    path,
+    moa,
+    mil,
+    time,
+    drift,
+    wind_moa,
+    wind_mil,
+    mach,
+    spin_drift,
+    coriolis_h,
+    coriolis_v,
+    jump,
+};
 
 // How a column reads its figure off a row: none for a figure the row does not have.
 using FigureOfRow = std::optional<float> (*)(const CardRow& row);
@@ -87,6 +104,31 @@ inline constexpr CardColumnSpec card_column_specs[] = {
      {"wind_mil", 2},
      {"wind_mil", 2}},
     {CardFigure::mach, row_field<&CardRow::mach>, "Mach", 5, Quantity::none, "", {"mach", 2}, {"mach", 2}},
+    {CardFigure::spin_drift,
+     row_field<&CardRow::spin_drift>,
+     "Spin",
+     6,
+     Quantity::length,
+     "",
+     {"spin_drift_in", 1},
+     {"spin_drift_cm", 1}},
+    {CardFigure::coriolis_h,
+     row_field<&CardRow::coriolis_h>,
+     "CorH",
+     6,
+     Quantity::length,
+     "",
+     {"coriolis_h_in", 1},
+     {"coriolis_h_cm", 1}},
+    {CardFigure::coriolis_v,
+     row_field<&CardRow::coriolis_v>,
+     "CorV",
+     6,
+     Quantity::length,
+     "",
+     {"coriolis_v_in", 1},
+     {"coriolis_v_cm", 1}},
+    {CardFigure::jump, row_field<&CardRow::jump>, "Jump", 6, Quantity::none, "MOA", {"jump_moa", 2}, {"jump_moa", 2}},
 };
 inline constexpr std::size_t card_column_count = std::size(card_column_specs);
 
@@ -144,11 +186,9 @@ inline constexpr std::string_view past_reach_mark = "*";
 inline constexpr std::string_view past_reach_flag = "past_reach";
 
 // "zero", "target" or "both" after the figures, two blanks on.
-inline constexpr int card_mark_gap = 3;  // from the last figure's end to the mark's start
-inline constexpr int card_mark_column = card_columns.back().right_edge + card_mark_gap;
+inline constexpr int card_mark_gap = 3;   // from the last figure's end to the mark's start
 inline constexpr int card_mark_room = 6;  // "target" ends in column 79 at the latest
 inline constexpr int last_table_column = 79;
-static_assert(card_mark_column + card_mark_room - 1 <= last_table_column, "the marks of a row end before column 80");
 
 // A set of the table's columns the card shows, chosen by a key: its name, and its
 // figures in the order shown, the range first.
@@ -162,12 +202,15 @@ using enum CardFigure;
 inline constexpr CardFigure every_figure[] = {range, velocity, energy,   path,     moa, mil,
                                               time,  drift,    wind_moa, wind_mil, mach};
 inline constexpr CardFigure come_ups[] = {range, path, moa, mil, drift, wind_moa, wind_mil};
-inline constexpr CardFigure wind_parts[] = {range, time, drift, wind_moa, wind_mil};
+// The wind's come-ups hold the drift, the spin drift and the rotation's; the path the
+// rotation's lift and the jump.
+inline constexpr CardFigure wind_parts[] = {range,      time, drift,    spin_drift, coriolis_h,
+                                            coriolis_v, jump, wind_moa, wind_mil};
 inline constexpr CardFigure figures[] = {range, velocity, mach, energy, time, path};
 }  // namespace column_views
 
 // The views in the order the key goes through them; the first is the one a card opens
-// with, every column in the order of CSV's.
+// with, the closed form's columns in the order of CSV's.
 inline constexpr CardColumnView card_column_views[] = {
     {"come-ups and figures", column_views::every_figure},
     {"the come-ups", column_views::come_ups},
@@ -176,6 +219,17 @@ inline constexpr CardColumnView card_column_views[] = {
 };
 inline constexpr std::size_t card_column_view_count = std::size(card_column_views);
 
+// Where a view's last column ends.
+constexpr int view_edge(const CardColumnView& view) {
+    int edge = 0;
+    for (const CardFigure figure : view.figures) edge += card_column_specs[static_cast<std::size_t>(figure)].width;
+    return edge;
+}
+
+// The text table's columns are the view the card opens with; its rows' marks stand after them.
+inline constexpr const CardColumnView& text_table_view = card_column_views[0];
+inline constexpr int card_mark_column = view_edge(text_table_view) + card_mark_gap;
+
 // The columns a view shows on a line of the card, in `units`, each ending its width after
 // the one before.
 std::vector<CardColumn> view_columns(const CardColumnView& view, Units units);
@@ -183,10 +237,8 @@ std::vector<CardColumn> view_columns(const CardColumnView& view, Units units);
 // Whether a view's columns and a row's mark after them end before column 80, the range
 // first.
 constexpr bool view_fits(const CardColumnView& view) {
-    int edge = 0;
-    for (const CardFigure figure : view.figures) edge += card_column_specs[static_cast<std::size_t>(figure)].width;
     return !view.figures.empty() && view.figures.front() == CardFigure::range &&
-           edge + card_mark_gap + card_mark_room - 1 <= last_table_column;
+           view_edge(view) + card_mark_gap + card_mark_room - 1 <= last_table_column;
 }
 
 constexpr bool every_view_fits() {

@@ -179,6 +179,10 @@ CardRow CardFigures::row(float range) {
     row.drift = static_cast<float>(flight->drift + other_drift(*flight));
     complete_card_row(load_, row);
     row.drift = static_cast<float>(flight->drift);
+    row.spin_drift = static_cast<float>(flight->spin_drift);
+    row.coriolis_h = static_cast<float>(flight->coriolis_h);
+    row.coriolis_v = static_cast<float>(flight->coriolis_v);
+    row.jump = static_cast<float>(flight->jump);
     return row;
 }
 

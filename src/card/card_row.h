@@ -32,7 +32,13 @@ struct CardRow {
     float wind_moa = 0;           // the sight's come-up for the drift, minutes of angle, + into the wind
     float wind_mil = 0;           // the same in milliradians
     float mach = 0;               // the velocity over the speed of sound of the card's air
-    bool past_reach = false;      // the closed form below Mach 1.2, past its measured reach
+    // The point-mass model's effects beside the wind's drift, each 0 where it is left out
+    // (the closed form has none of them): sideways in, + to the left as the drift is.
+    float spin_drift = 0;     // in, the spin's drift to the side of the twist
+    float coriolis_h = 0;     // in, the Earth's rotation's drift
+    float coriolis_v = 0;     // in, + up, the rotation's part in the path
+    float jump = 0;           // MOA, + up, the aerodynamic jump's part in the path
+    bool past_reach = false;  // the closed form below Mach 1.2, past its measured reach
 };
 
 }  // namespace quorvan

@@ -59,10 +59,17 @@ LoadData g1_data(float weight) {
     return load;
 }
 
-// The figures of a row as numbers, as each format gives them back.
-std::vector<double> expected_numbers(const LoadData& load, float range, float wind) {
+// The columns of the text table: the view the card opens with.
+const std::vector<CardColumn> text_columns = view_columns(text_table_view, Units::imperial);
+
+// The figures of a row as numbers, as each format gives them back: CSV and JSON every
+// column, the text table its view's.
+std::vector<double> expected_numbers(const LoadData& load, float range, float wind,
+                                     std::size_t columns = card_column_count) {
     std::vector<double> numbers;
-    for (const std::string& figure : row_figures(card_row(load, range, wind))) {
+    std::vector<std::string> figures = row_figures(card_row(load, range, wind));
+    figures.resize(columns);
+    for (const std::string& figure : figures) {
         numbers.push_back(figure.empty() ? std::nan("") : std::stod(figure));
     }
     return numbers;
@@ -101,9 +108,9 @@ TEST(CardCommand, TextIsAnAlignedTableWithAHeading) {
         for (const std::string& word : words(lines[6 + i])) {
             if (word != "zero") got.push_back(std::stod(word));
         }
-        expect_same_numbers(got, expected_numbers(g1_data(65), g1_ranges[i], 10));
+        expect_same_numbers(got, expected_numbers(g1_data(65), g1_ranges[i], 10, text_columns.size()));
         // Every figure ends at its column.
-        for (const CardColumn& column : card_columns) {
+        for (const CardColumn& column : text_columns) {
             EXPECT_NE(lines[6 + i][static_cast<std::size_t>(column.right_edge - 1)], ' ') << column.key;
         }
     }
@@ -116,12 +123,13 @@ TEST(CardCommand, CsvReadsBackWithItsHeaderAndAnEmptyUnknownEnergy) {
     const std::vector<std::string> lines = split(r.out, '\n');
     ASSERT_EQ(lines.size(), 1 + 9 + 1);
     EXPECT_EQ(lines[0],
-              "range_yd,velocity_fps,energy_ftlb,path_in,moa,mil,time_s,drift_in,wind_moa,wind_mil,mach,flag");
+              "range_yd,velocity_fps,energy_ftlb,path_in,moa,mil,time_s,drift_in,wind_moa,wind_mil,mach,"
+              "spin_drift_in,coriolis_h_in,coriolis_v_in,jump_moa,flag");
     const std::vector<float> ranges = {25, 50, 75, 100, 125, 150, 175, 200, 210};
     for (std::size_t i = 0; i < ranges.size(); ++i) {
         SCOPED_TRACE(lines[1 + i]);
         std::vector<std::string> fields = split(lines[1 + i], ',');
-        ASSERT_EQ(fields.size(), 12u);
+        ASSERT_EQ(fields.size(), card_column_count + 1);
         EXPECT_EQ(fields[2], "") << "no weight, no energy";
         EXPECT_EQ(fields[7], "0.0") << "no wind, no drift";
         EXPECT_EQ(fields.back(), "") << "within the closed form's reach";
@@ -179,7 +187,9 @@ TEST(CardCommand, MetricCsvAndJsonNameTheirUnitsAndReadBack) {
     EXPECT_EQ(csv.status, card_status::done) << csv.err;
     const std::vector<std::string> lines = split(csv.out, '\n');
     ASSERT_EQ(lines.size(), 1 + ranges.size() + 1);
-    EXPECT_EQ(lines[0], "range_m,velocity_mps,energy_j,path_cm,moa,mil,time_s,drift_cm,wind_moa,wind_mil,mach,flag");
+    EXPECT_EQ(lines[0],
+              "range_m,velocity_mps,energy_j,path_cm,moa,mil,time_s,drift_cm,wind_moa,wind_mil,mach,"
+              "spin_drift_cm,coriolis_h_cm,coriolis_v_cm,jump_moa,flag");
     for (std::size_t i = 0; i < ranges.size(); ++i) {
         SCOPED_TRACE(lines[1 + i]);
         std::vector<std::string> fields = split(lines[1 + i], ',');
@@ -189,7 +199,7 @@ TEST(CardCommand, MetricCsvAndJsonNameTheirUnitsAndReadBack) {
         for (const std::string& field : fields) got.push_back(std::stod(field));
         expect_same_numbers(got, expected(ranges[i]));
     }
-    EXPECT_EQ(lines[2], "91.44,721,1094,0.0,0.0,0.00,0.121,3.1,1.2,0.34,2.12,")
+    EXPECT_EQ(lines[2], "91.44,721,1094,0.0,0.0,0.00,0.121,3.1,1.2,0.34,2.12,0.0,0.0,0.0,0.00,")
         << "the zero row, 2364 ft/s = 720.5 m/s";
 
     const Outcome json = run(with(metric, {"--format", "json"}));
@@ -450,7 +460,7 @@ TEST(CardCommand, ClicksPointBlankRangeAndAHuntersLimits) {
     EXPECT_EQ(card["rows"][1]["past_limit"], "energy");
 
     const Outcome csv = run(with(load, {"--format", "csv"}));
-    EXPECT_NE(csv.out.find(",mach,flag,elev_clicks,wind_clicks,past_limit\n"), std::string::npos) << csv.out;
+    EXPECT_NE(csv.out.find(",jump_moa,flag,elev_clicks,wind_clicks,past_limit\n"), std::string::npos) << csv.out;
     EXPECT_NE(csv.out.find(",,7,-11,energy\n"), std::string::npos) << csv.out;
     const Outcome text = run(load);
     EXPECT_NE(text.out.find("\nPoint-blank range "), std::string::npos) << text.out;

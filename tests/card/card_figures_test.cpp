@@ -107,9 +107,9 @@ TEST(CardFigures, ShownFiguresOfOneLoad) {
         for (const std::string& figure : row_figures(card_row(load, x, 10))) line += figure + " ";
         return line;
     };
-    EXPECT_EQ(shown(100), "100 2364 807 0.0 0.0 0.00 0.121 1.0 0.9 0.27 2.12 ");
-    EXPECT_EQ(shown(200), "200 2140 661 -3.7 1.8 0.52 0.254 4.2 2.0 0.58 1.92 ");
-    EXPECT_EQ(shown(500), "500 1534 340 -68.7 13.1 3.82 0.751 30.7 5.9 1.70 1.37 ");
+    EXPECT_EQ(shown(100), "100 2364 807 0.0 0.0 0.00 0.121 1.0 0.9 0.27 2.12 0.0 0.0 0.0 0.00 ");
+    EXPECT_EQ(shown(200), "200 2140 661 -3.7 1.8 0.52 0.254 4.2 2.0 0.58 1.92 0.0 0.0 0.0 0.00 ");
+    EXPECT_EQ(shown(500), "500 1534 340 -68.7 13.1 3.82 0.751 30.7 5.9 1.70 1.37 0.0 0.0 0.0 0.00 ");
     const LoadData no_weight = load_of(2600, 2.5f, 100, 100, 0.365f, 0);
     EXPECT_EQ(row_figures(card_row(no_weight, 200, 0))[2], "");
     EXPECT_EQ(row_figures(card_row(no_weight, 200, 0))[7], "0.0");

@@ -51,6 +51,37 @@ TEST(CardForces, TheSpinInTheWindsComeUpAndTheStabilityInJson) {
     EXPECT_EQ(left["rows"].back()["wind_moa"].get<double>(), -far["wind_moa"].get<double>());
 }
 
+// Each effect in its own column, signed as the drift (+ to the left) or the path (+ up);
+// the wind's come-up holds every horizontal one, the path every vertical one.
+TEST(CardForces, EachEffectInItsColumnAndTheComeUpsHoldTheirSum) {
+    const auto far = [](const nlohmann::json& card, const char* key) { return card["rows"].back()[key].get<double>(); };
+    const std::vector<std::string_view> rifle = {"--weight", "168", "--twist",    "10",
+                                                 "--length", "1.2", "--diameter", ".308"};
+    std::vector<std::string_view> north = rifle;
+    north.insert(north.end(), {"--latitude", "45", "--azimuth", "90"});
+    const nlohmann::json card = card_json(north);
+    const double spin = far(card, "spin_drift_in");
+    const double rotation = far(card, "coriolis_h_in");
+    EXPECT_LT(spin, -10) << "a right-hand twist drifts right";
+    EXPECT_LT(rotation, -1) << "the northern hemisphere turns it right";
+    EXPECT_GT(far(card, "coriolis_v_in"), 1) << "fired east, it is lifted";
+    EXPECT_LT(far(card, "jump_moa"), 0) << "a wind from the right lowers a right-hand twist's bullet";
+    const double inches_per_moa = 1.047 * 1000 / 100;
+    EXPECT_NEAR(far(card, "wind_moa") * inches_per_moa, far(card, "drift_in") + spin + rotation, 0.06 * inches_per_moa);
+    // South of the equator the rotation's drift turns; a left-hand twist the spin's.
+    std::vector<std::string_view> south = rifle;
+    south.insert(south.end(), {"--latitude", "-45", "--azimuth", "90", "--twist-direction", "left"});
+    const nlohmann::json other = card_json(south);
+    EXPECT_EQ(far(other, "spin_drift_in"), -spin);
+    EXPECT_EQ(far(other, "coriolis_h_in"), -rotation);
+    EXPECT_GT(far(other, "jump_moa"), 0);
+    // Without them every column holds 0.
+    const nlohmann::json plain = card_json({});
+    for (const char* key : {"spin_drift_in", "coriolis_h_in", "coriolis_v_in", "jump_moa"}) {
+        EXPECT_EQ(far(plain, key), 0) << key;
+    }
+}
+
 TEST(CardForces, ThePlaceTheAngleTheZonesAndTheBandsMoveTheFigures) {
     const nlohmann::json plain = card_json({});
     const auto far = [](const nlohmann::json& card, const char* key) { return card["rows"].back()[key].get<double>(); };

@@ -204,7 +204,7 @@ TEST(CardSolve, TheHitChanceIsAColumnSetOfEveryRowTheSameForTheSameSeed) {
                                          "metric",          "--format", "csv",           "--samples", "500"};
     const Outcome metric = run(known(csv));
     ASSERT_EQ(metric.status, card_status::done) << metric.err;
-    EXPECT_NE(metric.out.find(",mach,flag,hit_pct,spread_v_cm,spread_h_cm\n"), std::string::npos) << metric.out;
+    EXPECT_NE(metric.out.find(",jump_moa,flag,hit_pct,spread_v_cm,spread_h_cm\n"), std::string::npos) << metric.out;
     EXPECT_NE(metric.out.find("# Chance of a first hit on a 25 cm circle held at its centre, 500 samples, seed 1\n"),
               std::string::npos)
         << metric.out;

@@ -102,7 +102,13 @@ TEST(CardViews, EveryViewShowsTheFullTablesFigures) {
             const auto shown = figures_by_heading(waits[view]);
             EXPECT_EQ(shown.size(), card_column_views[view].figures.size());
             for (const auto& [heading, rows] : shown) {
-                ASSERT_EQ(full.count(heading), 1u) << heading;
+                if (full.count(heading) == 0) {
+                    // A long-range effect the full table leaves out: none on a closed-form card.
+                    for (const auto& [range, figure] : rows) {
+                        EXPECT_EQ(figure.find_first_not_of("0."), std::string::npos) << heading << " at " << range;
+                    }
+                    continue;
+                }
                 EXPECT_EQ(rows, full.at(heading)) << heading;
             }
             EXPECT_EQ(glyph_rows(waits[view], 25, 25),

@@ -36,8 +36,9 @@ TEST(CardProgram, WritesTheCardAndExitsWithItsStatus) {
     const Outcome done = run_program("card --velocity 2600 --zero 100 --coefficient .365 --sight 2.5 --format csv");
     EXPECT_EQ(done.status, 0);
     EXPECT_EQ(done.err, "");
-    EXPECT_TRUE(done.out.starts_with(
-        "range_yd,velocity_fps,energy_ftlb,path_in,moa,mil,time_s,drift_in,wind_moa,wind_mil,mach,flag\n50,2481,,"))
+    EXPECT_TRUE(
+        done.out.starts_with("range_yd,velocity_fps,energy_ftlb,path_in,moa,mil,time_s,drift_in,wind_moa,wind_mil,mach,"
+                             "spin_drift_in,coriolis_h_in,coriolis_v_in,jump_moa,flag\n50,2481,,"))
         << done.out;
 
     const Outcome cut = run_program("card --velocity 3200 --zero 200 --coefficient .25 --to 2000 --format csv");
