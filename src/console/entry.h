@@ -41,9 +41,6 @@ enum class EntryName : std::uint8_t {
     another_bullet_question,
 };
 
-// The entry's stable name in words ("cartridge", "type_menu"), for files and messages.
-std::string_view entry_label(EntryName name);
-
 // An entry's identity: its name and, for a type menu, the choices it offers (the
 // catalogue's type names, "Spitzer, Other"); two menus are one entry when they offer the
 // same choices.

@@ -8,22 +8,6 @@
 
 namespace quorvan {
 
-std::string_view printer_error_message(PrinterError error) {
-    switch (error) {
-    case PrinterError::device_timeout:
-        return "Device timeout";
-    case PrinterError::device_fault:
-        return "Device fault";
-    case PrinterError::out_of_paper:
-        return "Out of paper";
-    case PrinterError::device_io_error:
-        return "Device I/O error";
-    case PrinterError::device_unavailable:
-        return "Device unavailable";
-    }
-    return "Device I/O error";
-}
-
 namespace {
 
 constexpr std::uint8_t carriage_return = 13;

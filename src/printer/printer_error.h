@@ -15,7 +15,4 @@ enum class PrinterError : int {
     device_unavailable = 68,  // no printer, it cannot be opened, or a byte cannot be handed to it
 };
 
-// "Device timeout", "Device fault", "Out of paper", "Device I/O error", "Device unavailable".
-std::string_view printer_error_message(PrinterError error);
-
 }  // namespace quorvan

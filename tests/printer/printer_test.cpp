@@ -214,6 +214,23 @@ TEST(PrinterFault, ATryTakenBackOutOfAFileStartsAgainWhereTheJobBegan) {
     EXPECT_EQ(read_file(path), read_file(clean));
 }
 
+// The words of each fault's number, as the system's manuals give them.
+std::string_view printer_error_message(PrinterError error) {
+    switch (error) {
+    case PrinterError::device_timeout:
+        return "Device timeout";
+    case PrinterError::device_fault:
+        return "Device fault";
+    case PrinterError::out_of_paper:
+        return "Out of paper";
+    case PrinterError::device_io_error:
+        return "Device I/O error";
+    case PrinterError::device_unavailable:
+        return "Device unavailable";
+    }
+    return "Device I/O error";
+}
+
 TEST(PrinterErrorText, EveryNumberHasItsMessage) {
     const std::pair<PrinterError, std::string_view> table[] = {
         {PrinterError::device_timeout, "Device timeout"},

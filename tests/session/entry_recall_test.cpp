@@ -251,7 +251,7 @@ TEST(EntryRecall, TheAcceptedLinesAreKeptByEntryAndOnlyTheLoadsEntriesAreRecalle
         {EntryName::powder_type, "", 1},  // not reached
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(entry_label(c.entry));
+        SCOPED_TRACE(static_cast<int>(c.entry));
         t.terminal.bells = 0;
         t.terminal.press(recall_key).type("\r");
         t.console.input_text(c.entry, "> ", false);
