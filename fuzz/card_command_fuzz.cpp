@@ -20,6 +20,10 @@
 #include "card/card_model.h"
 #include "fuzz_check.h"
 
+// The font library that cairo loads for --format pdf keeps a few hundred bytes of its
+// configuration with no pointer left to them: its own, not the card's.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace {
 
 using quorvan::fuzz::require;

@@ -66,7 +66,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The load book's library is loaded when the book is first opened, which dpkg-shlibdeps
 # cannot see; the program runs without it, but keeps no loads.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsqlite3-0 (>= 3.35)")
-# The spooler library is loaded only when an insert goes to a queue.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS libcups2)
+# The spooler library is loaded only when an insert goes to a queue, cairo only when a
+# card is written as a PDF.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libcups2, libcairo2")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 include(CPack)

@@ -22,6 +22,8 @@ void write_table(std::ostream& out, const CardPlan& plan, const std::vector<Card
     case CardFormat::svg:
         write_card_svg(out, plan, rows);
         return;
+    case CardFormat::pdf:  // written whole, or not at all, by run_card_command
+        return;
     case CardFormat::text:
         break;
     }
@@ -66,7 +68,14 @@ int run_card_command(std::span<const std::string_view> args, std::ostream& out, 
     // The tables put their lines out a chunk at a time; the chart, made of many small
     // pieces, is made whole first: a standard output in step with C's stdio costs a call
     // of the C library for every piece put into it.
-    if (plan.format == CardFormat::svg) {
+    if (plan.format == CardFormat::pdf) {
+        std::ostringstream whole;
+        if (const std::optional<std::string> fault = write_card_pdf(whole, plan, table.rows)) {
+            err << "quorvan card: " << *fault << "\n";
+            return card_status::bad_input;
+        }
+        out << whole.view();
+    } else if (plan.format == CardFormat::svg) {
         std::ostringstream whole;
         write_table(whole, plan, table.rows);
         out << whole.view();

@@ -32,7 +32,8 @@ constexpr CardOption card_options[] = {
     {"--to", "YARDS", "last range (default 500 or the zero range, whichever is more)", &CardRequest::to},
     {"--step", "YARDS", "step of range, above 0 (default 50)", &CardRequest::step},
     {"--wind", "MPH", "wind speed, 0 to 100 mph or 160 km/h (default 10 mph, 16.1 km/h)", &CardRequest::wind},
-    {"--format", "text|csv|json|svg", "the output (default text, an aligned table; svg a chart)", nullptr},
+    {"--format", "text|csv|json|svg|pdf", "the output (default text, an aligned table; svg a chart; pdf pages)",
+     nullptr},
     {"--units", "imperial|metric", "of the table (default imperial); metric: --to, --step in m, --wind in km/h",
      nullptr},
     {"--model", "closed|g1|g7|...",
@@ -46,6 +47,7 @@ constexpr CardOption card_options[] = {
     {"--altitude", "FT", "in place of --pressure: the standard atmosphere's, -1500 to 20000 ft (m)",
      &CardRequest::altitude},
     {"--humidity", "PCT", "relative humidity, 0 to 100 % (default 0)", &CardRequest::humidity},
+    {"--paper", "a4|letter", "the paper of --format pdf (default the locale's LC_PAPER, or letter)", nullptr},
     {"--click", "0.25moa|0.1mil", "the scope's click: 0.25, 0.125, 0.5 moa, 0.1, 0.05 mil (default 0.25moa)", nullptr},
     {"--vital", "IN", "a vital zone, 1 to 24 in: the maximum point-blank range and its zeros", &CardRequest::vital},
     {"--min-energy", "FTLB", "a hunter's least energy, 1 to 10000 ft-lb: the rows past it marked",
@@ -76,10 +78,13 @@ struct Named {
 };
 
 constexpr Named<CardFormat> format_names[] = {
-    {"text", CardFormat::text},
-    {"csv", CardFormat::csv},
-    {"json", CardFormat::json},
-    {"svg", CardFormat::svg},
+    {"text", CardFormat::text}, {"csv", CardFormat::csv}, {"json", CardFormat::json},
+    {"svg", CardFormat::svg},   {"pdf", CardFormat::pdf},
+};
+
+constexpr Named<PaperSize> paper_names[] = {
+    {"a4", PaperSize::a4},
+    {"letter", PaperSize::letter},
 };
 
 constexpr Named<Units> units_names[] = {
@@ -90,7 +95,8 @@ constexpr Named<Units> units_names[] = {
 constexpr std::string_view usage_line =
     "Usage: quorvan card --velocity FPS --zero YARDS (--coefficient C | --diameter IN --weight GR --type N)\n"
     "                    [--sight IN] [--weight GR] [--to YARDS] [--step YARDS] [--wind MPH]\n"
-    "                    [--format text|csv|json|svg] [--units imperial|metric] [--model closed|g1|g7|...]\n"
+    "                    [--format text|csv|json|svg|pdf] [--paper a4|letter] [--units imperial|metric] [--model "
+    "closed|g1|g7|...]\n"
     "                    [--wind-angle DEG] [--temperature F] [--pressure INHG | --altitude FT] [--humidity PCT]\n"
     "                    [--twist IN [--twist-direction right|left] --length IN --diameter IN]\n"
     "                    [--latitude DEG [--azimuth DEG]] [--angle DEG] [--bands V1:C1,...]\n"
@@ -144,6 +150,12 @@ std::optional<Refusal> take_word(std::string_view name, std::string_view value, 
         request.*field = std::string(value);
         return std::nullopt;
     }
+    if (name == "--paper") {
+        if (request.paper) return Refusal{std::string(name) + " is given twice"};
+        request.paper = named(paper_names, value);
+        if (!request.paper) return refused("papers are a4 and letter");
+        return std::nullopt;
+    }
     if (name == "--units") {
         if (request.units) return Refusal{std::string(name) + " is given twice"};
         request.units = named(units_names, value);
@@ -152,7 +164,7 @@ std::optional<Refusal> take_word(std::string_view name, std::string_view value, 
     }
     if (request.format) return Refusal{std::string(name) + " is given twice"};
     request.format = named(format_names, value);
-    if (!request.format) return refused("formats are text, csv, json and svg");
+    if (!request.format) return refused("formats are text, csv, json, svg and pdf");
     return std::nullopt;
 }
 

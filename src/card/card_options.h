@@ -15,7 +15,13 @@
 namespace quorvan {
 
 // What the table is written as.
-enum class CardFormat { text, csv, json, svg };
+enum class CardFormat { text, csv, json, svg, pdf };
+
+// The paper a PDF of the card is laid out for.
+enum class PaperSize { a4, letter };
+
+// The paper the locale's LC_PAPER names: A4, or US Letter for any other.
+PaperSize locale_paper();
 
 // What the command line asked for; an option not given is empty.
 struct CardRequest {
@@ -48,6 +54,7 @@ struct CardRequest {
     std::optional<std::string> drag_file;        // the bullet's own curve, in place of --model and --coefficient
     CardSolveRequest solve;                      // the powder, truing and the hit chance
     std::optional<std::string> click;            // the scope's click value: "0.25moa", "0.1mil"
+    std::optional<PaperSize> paper;              // of a PDF: a4 or letter
     std::optional<float> vital;                  // in, the vital zone of the point-blank range
     std::optional<float> min_energy;             // ft-lb, a hunter's least energy
     std::optional<float> min_velocity;           // ft/s, the bullet's least expansion velocity

@@ -195,6 +195,7 @@ std::variant<CardPlan, Refusal> plan_card(const CardRequest& request) {
     plan.step = request.step.value_or(default_step);
     plan.to = request.to.value_or(std::max(default_last_range, zero));
     plan.format = request.format.value_or(CardFormat::text);
+    if (plan.format == CardFormat::pdf) plan.paper = request.paper.value_or(locale_paper());
     if (auto refusal = plan_air(request, plan)) return *refusal;
     if (auto refusal = plan_forces(request, plan)) return *refusal;
     if (!(plan.step > 0)) return Refusal{"--step " + free_text(plan.step) + ": the step must be above 0"};

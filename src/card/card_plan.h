@@ -43,6 +43,7 @@ struct CardPlan {
     CardSolve solve;                           // the powder's temperature, the truing and the hit chance
     const ClickValue* click = &default_click;  // the scope's click value
     bool click_asked = false;                  // --click given: CSV has the clicks' columns
+    PaperSize paper = PaperSize::letter;       // of a PDF
     std::optional<float> vital;                // in, the zone of the point-blank range asked for
     std::optional<PointBlank> point_blank;     // its maximum point-blank range, where there is one
     HuntingLimits limits;                      // --min-energy, --min-velocity

@@ -71,6 +71,10 @@ std::string_view past_limit_word(const CardRow& row, const CardPlan& plan);
 // figure too large to count.
 void append_clicks(std::string& out, const CardRow& row, const CardPlan& plan, bool elevation);
 
+// The card as a PDF of text and lines on the plan's paper: the heading and the table page
+// by page, then the chart; why not, where it cannot be drawn (no cairo library).
+std::optional<std::string> write_card_pdf(std::ostream& out, const CardPlan& plan, const std::vector<CardRow>& rows);
+
 // The load on one line, in the card's units: "Muzzle velocity 2600 ft/s, coefficient ...".
 std::string card_load_line(const CardPlan& plan);
 

@@ -213,7 +213,8 @@ std::variant<CardRequest, Refusal> comparison_request(std::span<const std::strin
     }
     CardRequest typed;
     if (auto refusal = parse_card_args(options, typed)) return *refusal;
-    if (typed.format == CardFormat::svg) return Refusal{"a comparison is written as text, csv or json"};
+    if (typed.format == CardFormat::svg || typed.format == CardFormat::pdf)
+        return Refusal{"a comparison is written as text, csv or json"};
     if (!typed.solve.target) return Refusal{"a comparison needs --target WxH or --target-circle D"};
     if (!typed.model) typed.model = CardModelKind::g1;
     if (const std::optional<DragFunction>& drag = typed.model->drag();
@@ -270,6 +271,7 @@ void write_comparison(std::ostream& out, const LoadComparison& comparison) {
         write_json(out, comparison);
         return;
     case CardFormat::svg:
+    case CardFormat::pdf:
     case CardFormat::text:
         break;
     }

@@ -95,7 +95,7 @@ TEST_F(Package, ItsFieldsNameTheProgramItsVersionAndWhatItNeeds) {
     EXPECT_EQ(depends.find("libstdc++6 (") == std::string::npos, QUORVAN_CXX_RUNTIME_LINKED_IN != 0) << depends;
     EXPECT_EQ(depends.find("libncurses"), std::string::npos) << depends;
     EXPECT_EQ(depends.find("libcups"), std::string::npos) << depends;
-    EXPECT_EQ(field("Recommends"), "libcups2");
+    EXPECT_EQ(field("Recommends"), "libcups2, libcairo2");
 }
 
 // ---------------------------------------------------------------------------
