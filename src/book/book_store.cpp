@@ -29,12 +29,16 @@ void bind_answers(Statement& statement, const BookAnswers& a) {
     for (const std::string* answer : answers_in_order(a)) statement.bind(index++, *answer);
 }
 
-void insert_insert(const Sql& sql, std::int64_t load_id, const BookInsert& insert) {
-    Statement statement(sql, std::string("INSERT INTO inserts (load_id, ") + insert_columns +
-                                 ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+void bind_insert(Statement& statement, std::int64_t load_id, const BookInsert& insert) {
     statement.bind(1, load_id).bind(2, insert.printed_at).bind(3, insert.primer_type).bind(4, insert.primer_maker);
     statement.bind(5, insert.powder_type).bind(6, insert.powder_weight).bind(7, insert.bullet_configuration);
     statement.bind(8, insert.bullet_maker);
+}
+
+void insert_insert(const Sql& sql, std::int64_t load_id, const BookInsert& insert) {
+    Statement statement(sql, std::string("INSERT INTO inserts (load_id, ") + insert_columns +
+                                 ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)");
+    bind_insert(statement, load_id, insert);
     statement.step();
 }
 
@@ -272,67 +276,95 @@ std::optional<BookFault> BookStore::remove_load(std::int64_t id, bool& removed) 
     });
 }
 
+namespace {
+
+// The statements of an import, each prepared once for all its loads: a file of 100,000
+// loads holds the book's lock for a fraction of the time that preparing them again for
+// each load would, so that another program's save waits less than its busy timeout.
+struct ImportStatements {
+    explicit ImportStatements(const Sql& sql)
+        : found(sql, std::string("SELECT id, saved_at, times FROM loads WHERE ") + answers_equal + " AND " +
+                         recipe_equal(10)),
+          merge(sql,
+                "UPDATE loads SET times = max(times, ?2), saved_at = max(saved_at, ?3),"
+                " bullet_type = iif(?4, ?5, bullet_type), coefficient = iif(?4, ?6, coefficient),"
+                " zero_velocity = iif(?4, ?7, zero_velocity),"
+                " target_velocity = iif(?4, ?8, target_velocity),"
+                " max_path_height = iif(?4, ?9, max_path_height),"
+                " target_path = iif(?4, ?10, target_path), notes = iif(?4, ?11, notes)"
+                " WHERE id = ?1"),
+          add(sql, std::string("INSERT INTO loads (id, ") + answer_columns +
+                       ", saved_at, times, bullet_type, coefficient, zero_velocity,"
+                       " target_velocity, max_path_height, target_path, " +
+                       recipe_columns +
+                       ") VALUES ("
+                       " iif(?10 > 0 AND NOT EXISTS (SELECT 1 FROM loads WHERE id = ?10), ?10, NULL),"
+                       " ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18,"
+                       " ?19, ?20, ?21, ?22, ?23, ?24, ?25, ?26, ?27)"
+                       " RETURNING id"),
+          kept(sql,
+               "SELECT 1 FROM inserts WHERE load_id = ?1 AND printed_at = ?2 AND"
+               " primer_type = ?3 AND primer_maker = ?4 AND powder_type = ?5 AND"
+               " powder_weight = ?6 AND bullet_configuration = ?7 AND bullet_maker = ?8"),
+          insert(sql, std::string("INSERT INTO inserts (load_id, ") + insert_columns +
+                          ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)") {}
+
+    Statement found;   // the book's load of the same answers and recipe
+    Statement merge;   // the file's load merged into it
+    Statement add;     // a load new to the book
+    Statement kept;    // whether the load holds an insert
+    Statement insert;  // an insert added to it
+};
+
+}  // namespace
+
 std::optional<BookFault> BookStore::import_loads(const std::vector<BookLoad>& loads, BookImportCounts* counts) {
     if (auto refused = refused_write()) return refused;
     BookImportCounts done;
     std::optional<BookFault> fault = guarded(*library_, db_, path_, [&](const Sql& sql) {
+        // Prepared before the lock is taken: the write transaction holds it only for the rows.
+        ImportStatements s(sql);
         WriteTransaction transaction(sql);
         for (const BookLoad& load : loads) {
-            Statement found(sql, std::string("SELECT id, saved_at, times FROM loads WHERE ") + answers_equal + " AND " +
-                                     recipe_equal(10));
-            bind_answers(found, load.answers);
-            bind_recipe_key(found, 10, load.recipe);
+            s.found.reset();
+            bind_answers(s.found, load.answers);
+            bind_recipe_key(s.found, 10, load.recipe);
             std::int64_t id = 0;
             bool was_there = false;
             bool changed = true;  // a new load, or one the file's load changes
-            if (found.step()) {
-                id = found.integer(0);
+            if (s.found.step()) {
+                id = s.found.integer(0);
                 was_there = true;
-                const bool newer = load.saved_at > found.integer(1);
-                changed = newer || load.count > found.integer(2);
-                Statement merge(sql,
-                                "UPDATE loads SET times = max(times, ?2), saved_at = max(saved_at, ?3),"
-                                " bullet_type = iif(?4, ?5, bullet_type), coefficient = iif(?4, ?6, coefficient),"
-                                " zero_velocity = iif(?4, ?7, zero_velocity),"
-                                " target_velocity = iif(?4, ?8, target_velocity),"
-                                " max_path_height = iif(?4, ?9, max_path_height),"
-                                " target_path = iif(?4, ?10, target_path), notes = iif(?4, ?11, notes)"
-                                " WHERE id = ?1");
-                merge.bind(1, id).bind(2, load.count).bind(3, load.saved_at).bind(4, std::int64_t{newer});
-                merge.bind(5, load.bullet_type).bind(6, load.coefficient).bind(7, load.figures.zero_velocity);
-                merge.bind(8, load.figures.target_velocity).bind(9, load.figures.max_path_height);
-                merge.bind(10, load.figures.target_path).bind(11, load.recipe.notes);
-                merge.step();
+                const bool newer = load.saved_at > s.found.integer(1);
+                changed = newer || load.count > s.found.integer(2);
+                s.found.reset();
+                s.merge.reset();
+                s.merge.bind(1, id).bind(2, load.count).bind(3, load.saved_at).bind(4, std::int64_t{newer});
+                s.merge.bind(5, load.bullet_type).bind(6, load.coefficient).bind(7, load.figures.zero_velocity);
+                s.merge.bind(8, load.figures.target_velocity).bind(9, load.figures.max_path_height);
+                s.merge.bind(10, load.figures.target_path).bind(11, load.recipe.notes);
+                s.merge.step();
             } else {
-                Statement add(sql, std::string("INSERT INTO loads (id, ") + answer_columns +
-                                       ", saved_at, times, bullet_type, coefficient, zero_velocity,"
-                                       " target_velocity, max_path_height, target_path, " +
-                                       recipe_columns +
-                                       ") VALUES ("
-                                       " iif(?10 > 0 AND NOT EXISTS (SELECT 1 FROM loads WHERE id = ?10), ?10, NULL),"
-                                       " ?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?11, ?12, ?13, ?14, ?15, ?16, ?17, ?18,"
-                                       " ?19, ?20, ?21, ?22, ?23, ?24, ?25, ?26, ?27)"
-                                       " RETURNING id");
-                bind_answers(add, load.answers);
-                add.bind(10, load.id).bind(11, load.saved_at).bind(12, load.count).bind(13, load.bullet_type);
-                add.bind(14, load.coefficient).bind(15, load.figures.zero_velocity);
-                add.bind(16, load.figures.target_velocity).bind(17, load.figures.max_path_height);
-                add.bind(18, load.figures.target_path);
-                bind_recipe(add, 19, load.recipe);
-                if (!add.step()) sql.fail();
-                id = add.integer(0);
-                add.reset();
+                s.add.reset();
+                bind_answers(s.add, load.answers);
+                s.add.bind(10, load.id).bind(11, load.saved_at).bind(12, load.count).bind(13, load.bullet_type);
+                s.add.bind(14, load.coefficient).bind(15, load.figures.zero_velocity);
+                s.add.bind(16, load.figures.target_velocity).bind(17, load.figures.max_path_height);
+                s.add.bind(18, load.figures.target_path);
+                bind_recipe(s.add, 19, load.recipe);
+                if (!s.add.step()) sql.fail();
+                id = s.add.integer(0);
+                s.add.reset();
             }
             for (const BookInsert& insert : load.inserts) {
-                Statement kept(sql, std::string("SELECT 1 FROM inserts WHERE load_id = ?1 AND printed_at = ?2 AND"
-                                                " primer_type = ?3 AND primer_maker = ?4 AND powder_type = ?5 AND"
-                                                " powder_weight = ?6 AND bullet_configuration = ?7 AND"
-                                                " bullet_maker = ?8"));
-                kept.bind(1, id).bind(2, insert.printed_at).bind(3, insert.primer_type).bind(4, insert.primer_maker);
-                kept.bind(5, insert.powder_type).bind(6, insert.powder_weight).bind(7, insert.bullet_configuration);
-                kept.bind(8, insert.bullet_maker);
-                if (kept.step()) continue;
-                insert_insert(sql, id, insert);
+                s.kept.reset();
+                bind_insert(s.kept, id, insert);
+                const bool held = s.kept.step();
+                s.kept.reset();
+                if (held) continue;
+                s.insert.reset();
+                bind_insert(s.insert, id, insert);
+                s.insert.step();
                 changed = true;
             }
             for (BookString string : load.strings) {
@@ -347,6 +379,11 @@ std::optional<BookFault> BookStore::import_loads(const std::vector<BookLoad>& lo
             }
             ++(!changed ? done.unchanged : was_there ? done.merged : done.added);
         }
+        s.found.reset();
+        s.merge.reset();
+        s.add.reset();
+        s.kept.reset();
+        s.insert.reset();
         transaction.commit();
     });
     if (!fault && counts != nullptr) *counts = done;

@@ -349,6 +349,49 @@ TEST(BookReliability, AnImportThatRunsOutOfRoomImportsNothing) {
     EXPECT_EQ(read_file(path), before) << "the file's bytes";
 }
 
+// A long import from another program holds the book's lock only while it writes its
+// rows: a save beside it, once the import is seen to hold the lock, gets in within the
+// busy timeout, and the import still takes every load.
+TEST(BookReliability, ASaveBesideALongImportGetsInWithinTheBusyTimeout) {
+    TempFolder folder;
+    const std::string path = folder.path("book.sqlite");
+    make_book(path);
+    constexpr int imported = 5000;
+    const pid_t importer = spawn([&] {
+        std::vector<BookLoad> file;
+        for (int n = 0; n < imported; ++n) file.push_back(numbered_load(1000 + n));
+        auto store = open_store(path);
+        return store && !store->import_loads(file);
+    });
+    auto store = open_store(path);
+    ASSERT_TRUE(store);
+    // Tried without waiting until another program is seen to hold the lock, or the
+    // importer has ended before it could be seen.
+    store->wait_with([](void*, int) { return 0; }, nullptr);
+    bool seen_held = false;
+    int import_status = -1;
+    for (int n = 0; !seen_held; ++n) {
+        BookLoad probe = numbered_load(100000 + n);
+        const std::optional<BookFault> fault = store->save_load(probe, fixed_clock());
+        if (fault) {
+            ASSERT_TRUE(fault->in_use) << fault->reason;
+            seen_held = true;
+        } else if (int raw = 0; ::waitpid(importer, &raw, WNOHANG) == importer) {
+            import_status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+            break;
+        }
+    }
+    auto beside = open_store(path);
+    ASSERT_TRUE(beside);
+    BookLoad load = numbered_load(200000);
+    EXPECT_FALSE(beside->save_load(load, fixed_clock())) << "the save waited past the busy timeout";
+    if (import_status < 0) import_status = exit_status(importer);
+    EXPECT_EQ(import_status, 0) << "the import failed";
+    std::int64_t count = 0;
+    ASSERT_FALSE(beside->count_loads(count));
+    EXPECT_GE(count, imported + 2);
+}
+
 // ---------------------------------------------------------------- files the book does not trust
 
 // A book of 200 loads, a third with an insert, closed.
