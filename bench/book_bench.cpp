@@ -196,15 +196,15 @@ int main(int argc, char** argv) {
     const std::string path = folder.path("book.sqlite");
     fill(path);
     {
-        // An import of 100,000 loads into a book of its own: one write transaction, the
-        // time another program's save may wait for the lock.
+        // An import of 100,000 loads into a book of its own, in write transactions of a
+        // few thousand loads: another program's save waits for one of them at most.
         constexpr int imported = 100000;
         std::vector<BookLoad> loads;
         for (int n = 1; n <= imported; ++n) loads.push_back(numbered(n));
         const auto opening = quorvan::open_book_store(folder.path("import.sqlite"), true);
         const Clock::time_point start = Clock::now();
         if (!opening.store || opening.store->import_loads(loads)) return 1;
-        std::printf("importing %d loads: %.2f s, the book's lock held (a save waits at most %d ms)\n", imported,
+        std::printf("importing %d loads: %.2f s (a save beside it waits at most %d ms)\n", imported,
                     ms_since(start) / 1000, quorvan::book_busy_timeout_ms);
     }
     quorvan::LoadBook book(quorvan::book_place(path.c_str(), nullptr, nullptr));

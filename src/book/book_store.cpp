@@ -307,14 +307,132 @@ struct ImportStatements {
                " primer_type = ?3 AND primer_maker = ?4 AND powder_type = ?5 AND"
                " powder_weight = ?6 AND bullet_configuration = ?7 AND bullet_maker = ?8"),
           insert(sql, std::string("INSERT INTO inserts (load_id, ") + insert_columns +
-                          ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8)") {}
+                          ") VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8) RETURNING id"),
+          was(sql,
+              "INSERT OR IGNORE INTO temp.import_was SELECT id, times, saved_at, bullet_type, coefficient,"
+              " zero_velocity, target_velocity, max_path_height, target_path, notes FROM main.loads WHERE id = ?1"),
+          left(sql,
+               "INSERT INTO temp.import_left (id, added, times, saved_at) SELECT id, ?2, times, saved_at"
+               " FROM main.loads WHERE id = ?1 ON CONFLICT (id) DO UPDATE SET times = excluded.times,"
+               " saved_at = excluded.saved_at"),
+          row(sql, "INSERT INTO temp.import_rows (kind, id) VALUES (?1, ?2)") {}
 
     Statement found;   // the book's load of the same answers and recipe
     Statement merge;   // the file's load merged into it
     Statement add;     // a load new to the book
     Statement kept;    // whether the load holds an insert
     Statement insert;  // an insert added to it
+    // The import's journal, in this connection's own temporary database: what a load
+    // merged into held before, what the import left in each load, the rows it added.
+    Statement was;
+    Statement left;
+    Statement row;
+
+    // Every statement let go of its last row, as a transaction's end needs.
+    void reset() {
+        for (Statement* statement : {&found, &merge, &add, &kept, &insert, &was, &left, &row}) statement->reset();
+    }
 };
+
+// How many loads one write transaction of an import takes: between them the lock is
+// free for another program's save.
+constexpr std::size_t import_chunk = 2000;
+
+constexpr const char* import_journal =
+    "CREATE TEMP TABLE IF NOT EXISTS import_was (id INTEGER PRIMARY KEY, times, saved_at, bullet_type,"
+    " coefficient, zero_velocity, target_velocity, max_path_height, target_path, notes);"
+    "CREATE TEMP TABLE IF NOT EXISTS import_left (id INTEGER PRIMARY KEY, added, times, saved_at);"
+    "CREATE TEMP TABLE IF NOT EXISTS import_rows (kind TEXT NOT NULL, id INTEGER NOT NULL);"
+    "DELETE FROM temp.import_was; DELETE FROM temp.import_left; DELETE FROM temp.import_rows;";
+
+// The chunks an import committed, taken back in one transaction: the loads it added
+// removed (their rows with them), the rows it added to other loads removed, and the
+// loads it merged into given back what they held. A load another program has saved
+// since (its count or time no longer the import's) is that program's, and kept.
+constexpr const char* import_undo =
+    "DELETE FROM main.inserts WHERE id IN (SELECT id FROM temp.import_rows WHERE kind = 'insert');"
+    "DELETE FROM main.shot_strings WHERE id IN (SELECT id FROM temp.import_rows WHERE kind = 'string');"
+    "DELETE FROM main.shot_groups WHERE id IN (SELECT id FROM temp.import_rows WHERE kind = 'group');"
+    "DELETE FROM main.loads WHERE id IN (SELECT l.id FROM temp.import_left AS l JOIN main.loads AS m"
+    " ON m.id = l.id WHERE l.added AND m.times = l.times AND m.saved_at = l.saved_at);"
+    "UPDATE main.loads SET (times, saved_at, bullet_type, coefficient, zero_velocity, target_velocity,"
+    " max_path_height, target_path, notes) = (SELECT w.times, w.saved_at, w.bullet_type, w.coefficient,"
+    " w.zero_velocity, w.target_velocity, w.max_path_height, w.target_path, w.notes FROM temp.import_was AS w"
+    " WHERE w.id = loads.id) WHERE id IN (SELECT w.id FROM temp.import_was AS w JOIN temp.import_left AS l"
+    " ON l.id = w.id WHERE NOT l.added AND loads.times = l.times AND loads.saved_at = l.saved_at);";
+
+// One load of an import, inside the chunk's transaction, its journal kept.
+void import_one(const Sql& sql, ImportStatements& s, const BookLoad& load, BookImportCounts& done) {
+    s.found.reset();
+    bind_answers(s.found, load.answers);
+    bind_recipe_key(s.found, 10, load.recipe);
+    std::int64_t id = 0;
+    bool was_there = false;
+    bool changed = true;  // a new load, or one the file's load changes
+    if (s.found.step()) {
+        id = s.found.integer(0);
+        was_there = true;
+        const bool newer = load.saved_at > s.found.integer(1);
+        changed = newer || load.count > s.found.integer(2);
+        s.found.reset();
+        s.was.reset();
+        s.was.bind(1, id);
+        s.was.step();
+        s.merge.reset();
+        s.merge.bind(1, id).bind(2, load.count).bind(3, load.saved_at).bind(4, std::int64_t{newer});
+        s.merge.bind(5, load.bullet_type).bind(6, load.coefficient).bind(7, load.figures.zero_velocity);
+        s.merge.bind(8, load.figures.target_velocity).bind(9, load.figures.max_path_height);
+        s.merge.bind(10, load.figures.target_path).bind(11, load.recipe.notes);
+        s.merge.step();
+    } else {
+        s.add.reset();
+        bind_answers(s.add, load.answers);
+        s.add.bind(10, load.id).bind(11, load.saved_at).bind(12, load.count).bind(13, load.bullet_type);
+        s.add.bind(14, load.coefficient).bind(15, load.figures.zero_velocity);
+        s.add.bind(16, load.figures.target_velocity).bind(17, load.figures.max_path_height);
+        s.add.bind(18, load.figures.target_path);
+        bind_recipe(s.add, 19, load.recipe);
+        if (!s.add.step()) sql.fail();
+        id = s.add.integer(0);
+        s.add.reset();
+    }
+    s.left.reset();
+    // A load met again later in the file stays one the import added.
+    s.left.bind(1, id).bind(2, std::int64_t{!was_there});
+    s.left.step();
+    const auto added_row = [&](const char* kind, std::int64_t row_id) {
+        s.row.reset();
+        s.row.bind(1, std::string_view(kind)).bind(2, row_id);
+        s.row.step();
+    };
+    for (const BookInsert& insert : load.inserts) {
+        s.kept.reset();
+        bind_insert(s.kept, id, insert);
+        const bool held = s.kept.step();
+        s.kept.reset();
+        if (held) continue;
+        s.insert.reset();
+        bind_insert(s.insert, id, insert);
+        if (!s.insert.step()) sql.fail();
+        const std::int64_t insert_id = s.insert.integer(0);
+        s.insert.reset();
+        added_row("insert", insert_id);
+        changed = true;
+    }
+    for (BookString string : load.strings) {
+        if (holds_string(sql, id, string)) continue;
+        insert_string(sql, id, string, true);
+        added_row("string", string.id);
+        changed = true;
+    }
+    for (BookGroup group : load.groups) {
+        if (holds_group(sql, id, group)) continue;
+        insert_group(sql, id, group, true);
+        added_row("group", group.id);
+        changed = true;
+    }
+    ++(!changed ? done.unchanged : was_there ? done.merged : done.added);
+}
 
 }  // namespace
 
@@ -322,69 +440,32 @@ std::optional<BookFault> BookStore::import_loads(const std::vector<BookLoad>& lo
     if (auto refused = refused_write()) return refused;
     BookImportCounts done;
     std::optional<BookFault> fault = guarded(*library_, db_, path_, [&](const Sql& sql) {
-        // Prepared before the lock is taken: the write transaction holds it only for the rows.
+        sql.exec(import_journal);
+        // Prepared before the lock is taken: each write transaction holds it only for its rows.
         ImportStatements s(sql);
-        WriteTransaction transaction(sql);
-        for (const BookLoad& load : loads) {
-            s.found.reset();
-            bind_answers(s.found, load.answers);
-            bind_recipe_key(s.found, 10, load.recipe);
-            std::int64_t id = 0;
-            bool was_there = false;
-            bool changed = true;  // a new load, or one the file's load changes
-            if (s.found.step()) {
-                id = s.found.integer(0);
-                was_there = true;
-                const bool newer = load.saved_at > s.found.integer(1);
-                changed = newer || load.count > s.found.integer(2);
-                s.found.reset();
-                s.merge.reset();
-                s.merge.bind(1, id).bind(2, load.count).bind(3, load.saved_at).bind(4, std::int64_t{newer});
-                s.merge.bind(5, load.bullet_type).bind(6, load.coefficient).bind(7, load.figures.zero_velocity);
-                s.merge.bind(8, load.figures.target_velocity).bind(9, load.figures.max_path_height);
-                s.merge.bind(10, load.figures.target_path).bind(11, load.recipe.notes);
-                s.merge.step();
-            } else {
-                s.add.reset();
-                bind_answers(s.add, load.answers);
-                s.add.bind(10, load.id).bind(11, load.saved_at).bind(12, load.count).bind(13, load.bullet_type);
-                s.add.bind(14, load.coefficient).bind(15, load.figures.zero_velocity);
-                s.add.bind(16, load.figures.target_velocity).bind(17, load.figures.max_path_height);
-                s.add.bind(18, load.figures.target_path);
-                bind_recipe(s.add, 19, load.recipe);
-                if (!s.add.step()) sql.fail();
-                id = s.add.integer(0);
-                s.add.reset();
+        bool committed = false;  // a chunk is in the book, to be taken back on a failure
+        try {
+            for (std::size_t first = 0; first < loads.size(); first += import_chunk) {
+                const std::size_t end = std::min(loads.size(), first + import_chunk);
+                WriteTransaction transaction(sql);
+                for (std::size_t i = first; i < end; ++i) import_one(sql, s, loads[i], done);
+                s.reset();
+                transaction.commit();
+                committed = true;
             }
-            for (const BookInsert& insert : load.inserts) {
-                s.kept.reset();
-                bind_insert(s.kept, id, insert);
-                const bool held = s.kept.step();
-                s.kept.reset();
-                if (held) continue;
-                s.insert.reset();
-                bind_insert(s.insert, id, insert);
-                s.insert.step();
-                changed = true;
+        } catch (const SqlFailure&) {
+            s.reset();
+            if (committed) {
+                try {
+                    WriteTransaction undo(sql);
+                    sql.exec(import_undo);
+                    undo.commit();
+                } catch (const SqlFailure&) {
+                    // The first failure is the one to say; the undo's own is no clearer.
+                }
             }
-            for (BookString string : load.strings) {
-                if (holds_string(sql, id, string)) continue;
-                insert_string(sql, id, string, true);
-                changed = true;
-            }
-            for (BookGroup group : load.groups) {
-                if (holds_group(sql, id, group)) continue;
-                insert_group(sql, id, group, true);
-                changed = true;
-            }
-            ++(!changed ? done.unchanged : was_there ? done.merged : done.added);
+            throw;
         }
-        s.found.reset();
-        s.merge.reset();
-        s.add.reset();
-        s.kept.reset();
-        s.insert.reset();
-        transaction.commit();
     });
     if (!fault && counts != nullptr) *counts = done;
     return fault;

@@ -1,5 +1,5 @@
 // The load book's file: an SQLite database that several programs may use at once. Every
-// write is one transaction; a file that is not a load book, or a damaged one, is never
+// write is one transaction (an import, a few, all or none); a file that is not a load book, or a damaged one, is never
 // written to.
 #pragma once
 
@@ -98,7 +98,9 @@ public:
     std::optional<BookFault> count_loads(std::int64_t& count);
     // Removes the load and its inserts; `removed` says whether there was one.
     std::optional<BookFault> remove_load(std::int64_t id, bool& removed);
-    // Adds the loads (read from an exported file) in one transaction, all or none. A
+    // Adds the loads (read from an exported file), all or none: in write transactions of
+    // a few thousand loads, so that another program's save gets in between them, and
+    // those committed taken back if a later one fails. A
     // load's id is kept where it is free; a load whose answers the book holds already
     // merges into it (the larger count, the later time and its figures, the inserts
     // it lacks), so that importing a file twice changes nothing. `counts`, when given,

@@ -356,7 +356,7 @@ TEST(BookReliability, ASaveBesideALongImportGetsInWithinTheBusyTimeout) {
     TempFolder folder;
     const std::string path = folder.path("book.sqlite");
     make_book(path);
-    constexpr int imported = 5000;
+    constexpr int imported = 10000;
     const pid_t importer = spawn([&] {
         std::vector<BookLoad> file;
         for (int n = 0; n < imported; ++n) file.push_back(numbered_load(1000 + n));
@@ -390,6 +390,52 @@ TEST(BookReliability, ASaveBesideALongImportGetsInWithinTheBusyTimeout) {
     std::int64_t count = 0;
     ASSERT_FALSE(beside->count_loads(count));
     EXPECT_GE(count, imported + 2);
+}
+
+// An import that fails after some of its chunks were committed takes them back: the
+// loads it added are gone, the loads it merged into hold what they held, the inserts,
+// strings and groups it added to them are gone.
+TEST(BookReliability, AnImportThatFailsAfterItsFirstChunksLeavesTheLoadsAsTheyWere) {
+    TempFolder folder;
+    const std::string path = folder.path("book.sqlite");
+    {
+        auto store = open_store(path);
+        ASSERT_TRUE(store);
+        for (int n = 0; n < 10; ++n) {
+            BookLoad load = numbered_load(n);
+            ASSERT_FALSE(store->save_load(load, 1000 + n));
+            ASSERT_FALSE(store->add_insert(load.id, {2000, "CCI 400", "CCI", "H335", "25", "SP", "X"}));
+        }
+    }
+    // A load the book refuses, far enough into the file for chunks to be in before it.
+    ASSERT_TRUE(run_sql(path,
+                        "CREATE TRIGGER refuse BEFORE INSERT ON loads WHEN NEW.cartridge = 'refused'"
+                        " BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    auto store = open_store(path);
+    ASSERT_TRUE(store);
+    std::vector<BookLoad> before;
+    ASSERT_FALSE(store->read_loads(before));
+    std::vector<BookLoad> file;
+    for (int n = 0; n < 10; ++n) {
+        BookLoad merged = numbered_load(n);  // newer, counted more, with an insert and a group of its own
+        merged.saved_at = 5000 + n;
+        merged.count = 7;
+        merged.figures.zero_velocity += 1;
+        merged.inserts.push_back({3000, "No. 210", "Federal", "H335", "26.7", "FMJ", "Sierra"});
+        merged.groups.push_back({0, "2026-12-01", 100, 5, 0.75});
+        file.push_back(merged);
+    }
+    constexpr int added = 6000;
+    for (int n = 0; n < added; ++n) file.push_back(numbered_load(1000 + n));
+    BookLoad refused = numbered_load(99999);
+    refused.answers.cartridge = "refused";
+    file.push_back(refused);
+    const std::optional<BookFault> fault = store->import_loads(file);
+    ASSERT_TRUE(fault);
+    EXPECT_EQ(fault->reason, "constraint failed");
+    std::vector<BookLoad> after;
+    ASSERT_FALSE(store->read_loads(after));
+    EXPECT_EQ(after, before);
 }
 
 // ---------------------------------------------------------------- files the book does not trust
