@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "flight/figure_text.h"
+
 namespace quorvan {
 
 namespace {
@@ -41,6 +43,32 @@ void add_forces(const CardForces& forces, const LoadData& load, Shot& shot) {
     shot.angle = forces.angle;
     shot.wind_zones = forces.zones;
     shot.bands = forces.bands;
+}
+
+std::optional<double> card_stability(const CardForces& forces, const LoadData& load, const AirSetting& air) {
+    const Bullet bullet{load.bullet_weight, forces.diameter != 0 ? forces.diameter : load.bullet_diameter,
+                        forces.length};
+    return stability_factor(bullet, forces.twist, load.muzzle_velocity, air_of(air));
+}
+
+std::string stability_heading(const CardForces& forces, const LoadData& load, const AirSetting& air, Units units) {
+    if (forces.twist == 0 && forces.length == 0) return {};
+    const std::optional<double> factor = card_stability(forces, load, air);
+    if (!factor) return "Stability unknown: it needs the twist and the bullet's length";
+    constexpr int factor_decimals = 2;
+    constexpr int twist_decimals = 1;
+    std::string text =
+        "Stability " + figure_text(*factor, factor_decimals) + " " + std::string(stability_word(*factor));
+    const Bullet bullet{load.bullet_weight, forces.diameter != 0 ? forces.diameter : load.bullet_diameter,
+                        forces.length};
+    if (const std::optional<double> slowest = slowest_stable_twist(bullet, load.muzzle_velocity, air_of(air))) {
+        const bool metric = units == Units::metric;
+        constexpr double millimetres_per_inch = 25.4;
+        text += "; 1.4 needs a twist of " +
+                figure_text(metric ? *slowest * millimetres_per_inch : *slowest, metric ? 0 : twist_decimals) +
+                (metric ? " mm" : " in");
+    }
+    return text;
 }
 
 double other_drift(const FlightRow& row) { return row.spin_drift + row.coriolis_h; }

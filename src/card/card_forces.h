@@ -31,6 +31,16 @@ struct CardForces {
 // The shot of a point-mass card with the forces put in: the bullet's weight from the load.
 void add_forces(const CardForces& forces, const LoadData& load, Shot& shot);
 
+// The bullet's stability factor at the muzzle velocity in the air; none without a twist,
+// the bullet's length, weight and diameter (the forces' or the load's).
+std::optional<double> card_stability(const CardForces& forces, const LoadData& load, const AirSetting& air);
+
+// The heading's words for it and the slowest twist that gives 1.4: "Stability 1.21
+// marginal; 1.4 needs a twist of 11.1 in" (mm on a metric card); "Stability unknown: it
+// needs the twist and the bullet's length" with a twist or a length alone; empty with
+// neither.
+std::string stability_heading(const CardForces& forces, const LoadData& load, const AirSetting& air, Units units);
+
 // The horizontal effects beside the wind's drift in a row of the model: the spin drift
 // and the Earth's rotation, inches, + left.
 double other_drift(const FlightRow& row);

@@ -116,7 +116,18 @@ std::vector<CardLine> card_heading_lines(const LoadData& form_load, const CardVi
     }
     lines.push_back(headings);
     lines.push_back(unit_names);
-    lines.push_back({{card_left_margin, card_ink, repeat_char(last_card_column - card_left_margin + 1, rule_glyph)}});
+    CardLine rule{{card_left_margin, card_ink, repeat_char(last_card_column - card_left_margin + 1, rule_glyph)}};
+    // The bullet's stability stands in the rule, once a twist or a length is set.
+    const std::string stability =
+        view.model.kind.point_mass() ? stability_heading(view.model.forces, load, view.model.air, units) : "";
+    if (!stability.empty()) {
+        constexpr int stability_indent = 2;  // rule glyphs before it
+        const int column = card_left_margin + stability_indent;
+        const std::string shown =
+            " " + stability.substr(0, static_cast<std::size_t>(last_card_column - column - 2)) + " ";
+        rule.push_back({column, card_figure, shown});
+    }
+    lines.push_back(rule);
     return lines;
 }
 

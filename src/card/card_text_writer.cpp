@@ -86,6 +86,10 @@ std::string card_model_line(const CardPlan& plan) {
 void write_card_text(std::ostream& out, const CardPlan& plan, const std::vector<CardRow>& rows) {
     const std::vector<CardColumn> columns = view_columns(text_table_view, plan.units);
     out << "Range card\n" << card_load_line(plan) << "\n" << card_model_line(plan) << "\n";
+    if (const std::string stability = stability_heading(plan.model.forces, plan.load, plan.model.air, plan.units);
+        !stability.empty()) {
+        out << stability << "\n";
+    }
     for (const std::string& heading : solve_heading(plan)) out << heading << "\n";
     for (const std::string& heading : card_hunting_lines(plan)) out << heading << "\n";
     out << "\n";

@@ -82,6 +82,35 @@ TEST(CardForces, EachEffectInItsColumnAndTheComeUpsHoldTheirSum) {
     }
 }
 
+// The text table's heading says the stability in its words and the slowest stable twist.
+TEST(CardForces, TheHeadingSaysTheStability) {
+    struct Case {
+        std::vector<std::string_view> more;
+        const char* line;  // after the model's line; none: the table's blank line
+    };
+    const Case cases[] = {
+        {{"--twist", "12", "--length", "1.5"}, "Stability 1.21 marginal; 1.4 needs a twist of 11.1 in\n"},
+        {{"--twist", "8", "--length", "1.5"}, "Stability 2.71 stable; 1.4 needs a twist of 11.1 in\n"},
+        {{"--twist", "-16", "--length", "1.5"},
+         "Stability 0.68 unstable: it will tumble; 1.4 needs a twist of 11.1 in\n"},
+        {{"--twist", "305", "--length", "38", "--units", "metric"},
+         "Stability 1.21 marginal; 1.4 needs a twist of 284 mm\n"},
+        {{"--twist", "12"}, "Stability unknown: it needs the twist and the bullet's length\n"},
+        {{}, "\n"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string_view> args = {"--velocity", "2600", "--zero",   "100", "--coefficient", ".365",
+                                              "--model",    "g1",   "--weight", "220", "--diameter",    ".308"};
+        args.insert(args.end(), c.more.begin(), c.more.end());
+        const Outcome r = run(args);
+        ASSERT_EQ(r.status, card_status::done) << r.err;
+        const std::size_t model_line = r.out.find("G1 point mass, ");
+        ASSERT_NE(model_line, std::string::npos);
+        const std::size_t next = r.out.find('\n', model_line) + 1;
+        EXPECT_EQ(r.out.substr(next, std::string_view(c.line).size()), c.line) << r.out;
+    }
+}
+
 TEST(CardForces, ThePlaceTheAngleTheZonesAndTheBandsMoveTheFigures) {
     const nlohmann::json plain = card_json({});
     const auto far = [](const nlohmann::json& card, const char* key) { return card["rows"].back()[key].get<double>(); };

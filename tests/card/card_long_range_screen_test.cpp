@@ -37,7 +37,7 @@ TEST(CardLongRangeScreen, TheWindAndItsParts) {
  Crosswind   10 mph        Step        100 yd        Model       G1 point mass
  Range  Time Drift  Spin  CorH  CorV  Jump  Wind  Wind
     yd     s    in    in    in    in   MOA   MOA   MIL
- ──────────────────────────────────────────────────────────────────────────────
+ ── Stability 2.94 stable; 1.4 needs a twist of 11.6 in ───────────────────────
    100 0.100   1.1  -0.1   0.0   0.0 -0.53   1.0  0.29
    200 0.215   4.8  -0.3  -0.1   0.0 -0.53   2.1  0.62  zero
    300 0.347  11.6  -0.7  -0.2   0.1 -0.53   3.4  0.99
