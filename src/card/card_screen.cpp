@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "card/card_long_range_settings.h"
 #include "card/card_printing.h"
 #include "card/card_settings.h"
 #include "console/key_table.h"
@@ -36,10 +37,13 @@ void draw_lines(Console& console, const std::vector<CardLine>& lines) {
     console.locate(card_keys_row, last_card_column);
 }
 
-// Row 25: the view of the table's columns, where it is not the one the card opens with.
+std::vector<KeyHint> card_hints();
+
+// Row 25: the view of the table's columns, where it is not the one the card opens with,
+// and the keys that open the card's further settings.
 void show_column_view(Console& console, const CardView& view) {
-    if (view.columns == 0) return;
-    console.set_status("Columns: " + std::string(column_view(view).name) + "  (C: the next; F1: every key)");
+    if (view.columns != 0) console.set_status("Columns: " + std::string(column_view(view).name) + " (C: next)");
+    console.show_keys(status_hints(card_hints()));
 }
 
 // The card as its keys work on it while it is open.
@@ -123,6 +127,21 @@ KeyOutcome velocity(OpenCard& card, const Key&) {
     ask_velocity(card.console(), card.load(), card.view());
     return changed(card);
 }
+KeyOutcome rifle(OpenCard& card, const Key&) {
+    card.settle();
+    ask_rifle(card.console(), card.load(), card.view());
+    return changed(card);
+}
+KeyOutcome place(OpenCard& card, const Key&) {
+    card.settle();
+    ask_place(card.console(), card.view());
+    return changed(card);
+}
+KeyOutcome angle(OpenCard& card, const Key&) {
+    card.settle();
+    ask_angle(card.console(), card.view());
+    return changed(card);
+}
 KeyOutcome units(OpenCard& card, const Key&) {
     change_units(card.load(), card.view());
     return changed(card);
@@ -160,7 +179,12 @@ std::span<const CardKey> card_keys() {
         {letter('u'), nullptr, "U", "imperial or metric units", "U units", line, 0, units},
         {letter('p'), nullptr, "P", "the card on the printer", "P print", line, 0, print},
         {letter('c'), nullptr, "C", "the next view of the table's columns", "C columns", HintPlace::none, 0, columns},
-        {{key_list_key}, nullptr, "F1", "this list of the card's keys", key_list_hint, HintPlace::none, 0, list_keys},
+        {letter('r'), nullptr, "R", "the rifle: its twist, then the bullet's length", "R rifle", HintPlace::status, 1,
+         rifle},
+        {letter('l'), nullptr, "L", "the place: the latitude, then the azimuth of fire", "L place", HintPlace::status,
+         1, place},
+        {letter('h'), nullptr, "H", "the shot's angle up or down a hill", "H angle", HintPlace::status, 1, angle},
+        {{key_list_key}, nullptr, "F1", "this list of the card's keys", key_list_hint, HintPlace::status, 0, list_keys},
         {{keys::escape, keys::enter}, nullptr, "Esc", "back to the results (Enter too)", "Esc", line, 0, leave},
     };
     return keys;

@@ -95,6 +95,10 @@ bool ask_coefficient(Console& console, const DragModel& model, CardView& view) {
 
 }  // namespace
 
+std::optional<std::string> ask_card_setting(Console& console, std::string_view prompt, const std::string& hint) {
+    return asked(console, prompt, hint);
+}
+
 void ask_model(Console& console, const LoadData& load, CardView& view) {
     const std::span<const DragModel> models = drag_models();
     const std::optional<DragFunction>& drag = view.model.kind.drag();

@@ -3,6 +3,7 @@
 // each refused with a message there and the card unchanged.
 #pragma once
 
+#include <optional>
 #include <string>
 
 #include "card/card_view.h"
@@ -22,6 +23,10 @@ inline constexpr std::string_view card_temperature_prompt = "Temperature  >  ";
 inline constexpr std::string_view card_pressure_prompt = "Station pressure  >  ";
 inline constexpr std::string_view card_altitude_prompt = "Altitude  >  ";
 inline constexpr std::string_view card_humidity_prompt = "Relative humidity  >  ";
+
+// Asks `prompt` on row 23 with `hint` on row 24 in place of the keys: the line typed,
+// its blanks trimmed; none for Escape, which leaves the setting as it was.
+std::optional<std::string> ask_card_setting(Console& console, std::string_view prompt, const std::string& hint);
 
 // M: the closed form, then each drag model in turn. A model that asks its own
 // coefficient (G7) asks it, offering the last one typed (Enter keeps it); the closed form

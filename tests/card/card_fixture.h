@@ -36,6 +36,9 @@ inline const std::string near_rows = text(R"(
    375     1903    442   -17.7   4.5  1.31 0.456  18.4   4.7  1.36 1.70
 )");
 
+// Row 25 of the card: the keys of its further settings and its list of keys.
+inline const std::string card_status_row = std::string(45, ' ') + "R rifle  L place  H angle  F1 keys\n";
+
 // A card run on scripted keys, Escape added at the end; the screens are those of its waits.
 struct CardRun : ScriptedConsole {
     explicit CardRun(const LoadData& card_load, std::string printer_path = "/dev/null")

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
+#include <vector>
+
+#include "card/card_long_range_settings.h"
 
 #include "card/card_fixture.h"
 #include "card/card_screen.h"
@@ -46,7 +50,114 @@ TEST(CardLongRangeScreen, TheWindAndItsParts) {
    600 0.896  58.7  -4.2  -0.8   0.6 -0.53   8.5  2.48
 )"));
     EXPECT_EQ(glyph_rows(s, 17, 17), "  1000 2.065 198.5 -19.5  -3.0   2.6 -0.53  16.8  4.89  target\n");
-    EXPECT_EQ(glyph_rows(s, 25, 25), " Columns: the wind and its parts  (C: the next; F1: every key)\n");
+    EXPECT_EQ(glyph_rows(s, 25, 25), testing::placed({{2, "Columns: the wind and its parts (C: next)"},
+                                                      {46, "R rifle  L place  H angle  F1 keys"}}) +
+                                         "\n");
+}
+
+// The last screen a wait showed with `prompt` on row 23, before anything was typed there.
+const Screen* at_prompt(const std::vector<Screen>& waits, std::string_view prompt) {
+    const std::string row = " " + std::string(prompt.substr(0, prompt.find_last_not_of(' ') + 1)) + "\n";
+    for (const Screen& screen : waits) {
+        if (glyph_rows(screen, 23, 23) == row) return &screen;
+    }
+    return nullptr;
+}
+
+// R asks the twist, then the length, with what each takes on row 24; the stability then
+// stands in the rule.
+TEST(CardLongRangeScreen, TheRifleKeyAsksTheTwistThenTheLength) {
+    CardRun card(example_load(1000));
+    card.view.model.kind = CardModelKind::g1;
+    card.terminal.press(char_key('r')).type("8\r").type(".75\r");
+    const Screen& s = card.run();
+    const Screen* twist = at_prompt(card.terminal.waits, card_twist_prompt);
+    ASSERT_TRUE(twist);
+    EXPECT_EQ(glyph_rows(*twist, 24, 24),
+              " In in per turn, 1 to 100, - for a left hand; none; Enter alone keeps none\n");
+    const Screen* length = at_prompt(card.terminal.waits, card_length_prompt);
+    ASSERT_TRUE(length);
+    EXPECT_EQ(glyph_rows(*length, 24, 24),
+              " In in, above 0 to 5, of a bullet of .224 in; none; Enter alone keeps none\n");
+    EXPECT_EQ(glyph_rows(s, 7, 7), " ── Stability 2.94 stable; 1.4 needs a twist of 11.6 in ───────────────────────\n");
+    EXPECT_EQ(card.view.model.forces.twist, 8);
+    EXPECT_EQ(card.view.model.forces.length, 0.75f);
+    EXPECT_EQ(card.terminal.bells, 0);
+}
+
+// Enter alone keeps each figure shown; Escape at any prompt leaves the key's figures as
+// they were and gives the card back cell for cell; a figure refused says so on row 23.
+TEST(CardLongRangeScreen, EnterKeepsEscapeLeavesARefusalSaysSo) {
+    const auto run_with = [](char key, std::vector<std::string_view> lines, bool escape) {
+        CardRun card(example_load(1000));
+        long_range(card);
+        card.terminal.press(char_key(key));
+        for (const std::string_view line : lines) card.terminal.type(std::string(line) + "\r");
+        if (escape) card.terminal.press(keys::escape);
+        const Screen& s = card.run();
+        return std::pair{card.terminal.waits.front(), s};
+    };
+    for (const auto& [key, lines, escape] : std::vector<std::tuple<char, std::vector<std::string_view>, bool>>{
+             {'r', {"", ""}, false},  // Enter twice keeps both
+             {'r', {"12"}, true},     // Escape at the length: the twist as it was
+             {'l', {"", ""}, false},
+             {'l', {"10"}, true},
+             {'h', {""}, false},
+             {'h', {}, true},
+         }) {
+        SCOPED_TRACE(std::string(1, key) + (escape ? " Escape" : " Enter"));
+        const auto [opened, after] = run_with(key, lines, escape);
+        EXPECT_TRUE(after.cells == opened.cells) << glyph_rows(after);
+    }
+    const auto [opened, refused] = run_with('h', {"61"}, false);
+    EXPECT_EQ(glyph_rows(refused, 23, 23), " The shot's angle is -60 to 60 degrees: it is unchanged.\n");
+    EXPECT_EQ(glyph_rows(refused, 1, 22), glyph_rows(opened, 1, 22));
+    const auto [before, bad_twist] = run_with('r', {"0.5"}, false);
+    EXPECT_EQ(glyph_rows(bad_twist, 23, 23), " A twist is 1 to 100 in per turn: the rifle is unchanged.\n");
+}
+
+// L and H set the place and the angle: the rotation's columns and the path move; "none"
+// leaves the place out again.
+TEST(CardLongRangeScreen, ThePlaceAndTheAngle) {
+    CardRun card(example_load(1000));
+    card.view.model.kind = CardModelKind::g1;
+    card.terminal.press(char_key('l')).type("-30\r").type("270\r").press(char_key('h')).type("10\r");
+    card.terminal.press(char_key('c')).press(char_key('c'));
+    const Screen& s = card.run();
+    const auto& waits = card.terminal.waits;
+    const Screen* latitude = at_prompt(waits, card_latitude_prompt);
+    ASSERT_TRUE(latitude);
+    EXPECT_EQ(glyph_rows(*latitude, 24, 24), " -90 to 90, + north; none: no rotation; Enter alone keeps none\n");
+    const Screen* azimuth = at_prompt(waits, card_azimuth_prompt);
+    ASSERT_TRUE(azimuth);
+    EXPECT_EQ(glyph_rows(*azimuth, 24, 24),
+              " 0 north, 90 east, to 360; none: flat-fire drift; Enter alone keeps none\n");
+    const Screen* angle = at_prompt(waits, card_angle_prompt);
+    ASSERT_TRUE(angle);
+    EXPECT_EQ(glyph_rows(*angle, 24, 24),
+              " -60 to 60, + uphill; ranges along the line of sight; Enter alone keeps 0\n");
+    EXPECT_EQ(card.view.model.forces.angle, 10);
+    // South, firing west: drifted left and lowered.
+    EXPECT_EQ(glyph_rows(s, 17, 17), "  1000 2.065 197.9   0.0   2.1  -3.2  0.00  19.1  5.56  target\n");
+
+    CardRun again(example_load(1000));
+    long_range(again);
+    again.terminal.press(char_key('l')).type("none\r");
+    again.run();
+    EXPECT_FALSE(again.view.model.forces.latitude) << "none: the place left out";
+    EXPECT_FALSE(again.view.model.forces.azimuth);
+}
+
+// The closed form has none of these inputs: the keys say so and change nothing.
+TEST(CardLongRangeScreen, TheClosedFormSaysWhatTheKeysNeed) {
+    for (const char key : {'r', 'l', 'h'}) {
+        CardRun card(example_load(1000));
+        card.terminal.press(char_key(key));
+        const Screen& s = card.run();
+        EXPECT_EQ(glyph_rows(s, 23, 23),
+                  " The rifle, the place and the angle take a point-mass model: M chooses one.\n");
+        EXPECT_EQ(glyph_rows(s, 1, 22), glyph_rows(card.terminal.waits[0], 1, 22));
+    }
 }
 
 }  // namespace

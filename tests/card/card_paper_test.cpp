@@ -267,7 +267,7 @@ TEST(CardPaper, APrinterFaultIsRecoveredFromWithoutWritingOverTheFigures) {
               testing::placed({{2, "/dev/full: No space left on device"}, {59, "Esc gives the card up"}}) + "\n");
     EXPECT_EQ(glyph_rows(waits[2], 1, 22), glyph_rows(waits[0], 1, 22)) << "and at the second request";
     EXPECT_EQ(glyph_rows(s, 23, 23), " The card was not printed: /dev/full: No space left on device\n");
-    EXPECT_EQ(glyph_rows(s, 25, 25), "\n");
+    EXPECT_EQ(glyph_rows(s, 25, 25), testing::card_status_row);
     EXPECT_EQ(glyph_rows(s, 1, 22), glyph_rows(waits[0], 1, 22)) << "the card drawn again";
 }
 

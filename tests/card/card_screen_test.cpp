@@ -62,7 +62,7 @@ TEST(CardScreen, AFarLoadOpensAt100YardStepsWithTheZeroAndTargetRowsMarked) {
 
 
  No figures at 800 yd: the closed form says nothing below Mach 0.9 (M: G1, G7).
-)") + keys_row + "\n");
+)") + keys_row + testing::card_status_row);
     // Red title, labels, headings and marks; blue figures and the air; black ranges, rule
     // and keys; green marks of the closed form's reach and what has no figures.
     EXPECT_EQ(colour_rows(s, '.'), text(R"(
@@ -90,10 +90,10 @@ TEST(CardScreen, AFarLoadOpensAt100YardStepsWithTheZeroAndTargetRowsMarked) {
 
 .gggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggggg
 
-
+ssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssssss
 )"));
     EXPECT_EQ(colour_rows(s, 'x', 7, 7), std::string(80, '.') + "\n") << "the rule in black on white";
-    EXPECT_EQ(colour_rows(s, 'x', 25, 25), std::string(80, '.') + "\n") << "row 25 blank on white";
+    EXPECT_EQ(colour_rows(s, 'x', 25, 25), std::string(80, 's') + "\n") << "row 25 the status line's";
 }
 
 // A target at 50 yards short of a 200-yard zero: 25-yard steps show both.
@@ -107,7 +107,7 @@ TEST(CardScreen, ANearLoadOpensAt25YardSteps) {
  Range Velocity Energy    Path  Elev  Elev  Time Drift  Wind  Wind Mach
     yd     ft/s  ft-lb      in   MOA   MIL     s    in   MOA   MIL
  ──────────────────────────────────────────────────────────────────────────────
-)") + near_rows + "\n" + keys_row + "\n");
+)") + near_rows + "\n" + keys_row + testing::card_status_row);
 }
 
 // The step the card opens at is the shortest whose 15 rows reach the target: a target on

@@ -79,7 +79,9 @@ TEST(CardViews, TheComeUpsOfAFarLoad) {
 
 
 )"));
-    EXPECT_EQ(glyph_rows(s, 25, 25), " Columns: the come-ups  (C: the next; F1: every key)\n");
+    EXPECT_EQ(
+        glyph_rows(s, 25, 25),
+        testing::placed({{2, "Columns: the come-ups (C: next)"}, {46, "R rifle  L place  H angle  F1 keys"}}) + "\n");
     EXPECT_EQ(card.view.columns, 1u);
 }
 
@@ -112,7 +114,9 @@ TEST(CardViews, EveryViewShowsTheFullTablesFigures) {
                 EXPECT_EQ(rows, full.at(heading)) << heading;
             }
             EXPECT_EQ(glyph_rows(waits[view], 25, 25),
-                      " Columns: " + std::string(card_column_views[view].name) + "  (C: the next; F1: every key)\n");
+                      testing::placed({{2, "Columns: " + std::string(card_column_views[view].name) + " (C: next)"},
+                                       {46, "R rifle  L place  H angle  F1 keys"}}) +
+                          "\n");
         }
         EXPECT_TRUE(waits.back().cells == waits[0].cells) << "the full table again, row 25 too";
     }
@@ -162,11 +166,11 @@ TEST(CardKeys, F1ListsEveryKeyAndGivesTheCardBack) {
  U                           imperial or metric units
  P                           the card on the printer
  C                           the next view of the table's columns
+ R                           the rifle: its twist, then the bullet's length
+ L                           the place: the latitude, then the azimuth of fire
+ H                           the shot's angle up or down a hill
  F1                          this list of the card's keys
  Esc                         back to the results (Enter too)
-
-
-
 
 
 
