@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "card/card_truing.h"
 #include "console/console.h"
 #include "console/fields.h"
 #include "console/number_format.h"
@@ -117,16 +118,20 @@ std::vector<CardLine> card_heading_lines(const LoadData& form_load, const CardVi
     lines.push_back(headings);
     lines.push_back(unit_names);
     CardLine rule{{card_left_margin, card_ink, repeat_char(last_card_column - card_left_margin + 1, rule_glyph)}};
-    // The bullet's stability stands in the rule, once a twist or a length is set.
+    // A trued figure and the bullet's stability stand in the rule, once set; where both do
+    // not fit whole, each gives up its last clause.
     const std::string stability =
         view.model.kind.point_mass() ? stability_heading(view.model.forces, load, view.model.air, units) : "";
-    if (!stability.empty()) {
-        constexpr int stability_indent = 2;  // rule glyphs before it
-        const int column = card_left_margin + stability_indent;
-        const std::string shown =
-            " " + stability.substr(0, static_cast<std::size_t>(last_card_column - column - 2)) + " ";
-        rule.push_back({column, card_figure, shown});
-    }
+    const std::string trued = trued_mark(view);
+    constexpr int rule_text_indent = 2;  // rule glyphs before it
+    const int column = card_left_margin + rule_text_indent;
+    const auto room = static_cast<std::size_t>(last_card_column - column - 2);
+    const auto joined = [](const std::string& first, const std::string& second) {
+        return first.empty() || second.empty() ? first + second : first + "; " + second;
+    };
+    std::string text = joined(trued, stability);
+    if (text.size() > room) text = joined(trued.substr(0, trued.find(" (")), stability.substr(0, stability.find("; ")));
+    if (!text.empty()) rule.push_back({column, card_figure, " " + text.substr(0, room) + " "});
     lines.push_back(rule);
     return lines;
 }

@@ -10,6 +10,7 @@
 #include "card/card_long_range_settings.h"
 #include "card/card_printing.h"
 #include "card/card_settings.h"
+#include "card/card_truing.h"
 #include "console/key_table.h"
 #include "console/keys.h"
 
@@ -42,7 +43,7 @@ std::vector<KeyHint> card_hints();
 // Row 25: the view of the table's columns, where it is not the one the card opens with,
 // and the keys that open the card's further settings.
 void show_column_view(Console& console, const CardView& view) {
-    if (view.columns != 0) console.set_status("Columns: " + std::string(column_view(view).name) + " (C: next)");
+    if (view.columns != 0) console.set_status("Columns: " + std::string(column_view(view).name));
     console.show_keys(status_hints(card_hints()));
 }
 
@@ -142,6 +143,11 @@ KeyOutcome angle(OpenCard& card, const Key&) {
     ask_angle(card.console(), card.view());
     return changed(card);
 }
+KeyOutcome truing(OpenCard& card, const Key&) {
+    card.settle();
+    run_card_truing(card.console(), card.load(), card.view());
+    return changed(card);
+}
 KeyOutcome units(OpenCard& card, const Key&) {
     change_units(card.load(), card.view());
     return changed(card);
@@ -184,6 +190,8 @@ std::span<const CardKey> card_keys() {
         {letter('l'), nullptr, "L", "the place: the latitude, then the azimuth of fire", "L place", HintPlace::status,
          1, place},
         {letter('h'), nullptr, "H", "the shot's angle up or down a hill", "H angle", HintPlace::status, 1, angle},
+        {letter('t'), nullptr, "T", "the velocity or coefficient trued to what hit", "T truing", HintPlace::status, 1,
+         truing},
         {{key_list_key}, nullptr, "F1", "this list of the card's keys", key_list_hint, HintPlace::status, 0, list_keys},
         {{keys::escape, keys::enter}, nullptr, "Esc", "back to the results (Enter too)", "Esc", line, 0, leave},
     };

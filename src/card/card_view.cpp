@@ -30,6 +30,7 @@ float top_range(const LoadData& load, const CardView& view) {
 LoadData card_load(const LoadData& load, const CardView& view) {
     LoadData changed = load;
     if (view.velocity != 0) changed.muzzle_velocity = view.velocity;
+    if (view.coefficient != 0) changed.ballistic_coefficient = view.coefficient;
     return changed;
 }
 

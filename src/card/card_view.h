@@ -10,6 +10,7 @@
 #include "card/card_figures.h"
 #include "card/card_model.h"
 #include "card/card_units.h"
+#include "flight/truing.h"
 #include "load/load_data.h"
 
 namespace quorvan {
@@ -20,18 +21,22 @@ inline constexpr int card_table_rows = 15;            // rows 8 to 22
 
 // What the card's keys change; kept while the results of its load stand.
 struct CardView {
-    Units units = Units::imperial;    // of the ranges, the step, the wind and the figures
-    float step = card_steps[0];       // yards (metres) between rows
-    float wind = default_wind_speed;  // mph (km/h), full value
-    int first = 0;                    // index of the first range shown
-    std::string message;              // for row 23 in place of the reach reason, until the next key
-    CardModel model;                  // the closed form unless M changes it, the air and the wind's direction
-    float velocity = 0;               // ft/s changed on the card with V; 0: the load's
-    std::string paper_date;           // printed in the heading on paper; today's when empty
-    std::size_t columns = 0;          // the view of the table's columns shown, in card_column_views
+    Units units = Units::imperial;          // of the ranges, the step, the wind and the figures
+    float step = card_steps[0];             // yards (metres) between rows
+    float wind = default_wind_speed;        // mph (km/h), full value
+    int first = 0;                          // index of the first range shown
+    std::string message;                    // for row 23 in place of the reach reason, until the next key
+    CardModel model;                        // the closed form unless M changes it, the air and the wind's direction
+    float velocity = 0;                     // ft/s changed on the card with V; 0: the load's
+    std::string paper_date;                 // printed in the heading on paper; today's when empty
+    std::size_t columns = 0;                // the view of the table's columns shown, in card_column_views
+    std::vector<Observation> observations;  // T: what hit at ranges, the ranges in yards
+    std::optional<TruingFit> trued;         // the trued figure the card flies, until it is untrued
+    float coefficient = 0;                  // a trued coefficient of the load's model; 0: the load's
 };
 
-// The load as the card works it out: a velocity changed on the card in place of the form's.
+// The load as the card works it out: a velocity changed on the card (or trued) in place of
+// the form's, a trued coefficient in place of the load's.
 LoadData card_load(const LoadData& load, const CardView& view);
 
 // The card's figures for the view's load, model and wind.

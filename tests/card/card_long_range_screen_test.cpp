@@ -19,6 +19,8 @@ using testing::example_load;
 using testing::glyph_rows;
 using testing::text;
 
+std::string figure_text_of(float value) { return rounded(value, 2); }
+
 constexpr Key columns_key = char_key('c');
 
 // The example load on a G1 point-mass card with a 1 in 8 in twist, a bullet of .75 in, at
@@ -50,8 +52,8 @@ TEST(CardLongRangeScreen, TheWindAndItsParts) {
    600 0.896  58.7  -4.2  -0.8   0.6 -0.53   8.5  2.48
 )"));
     EXPECT_EQ(glyph_rows(s, 17, 17), "  1000 2.065 198.5 -19.5  -3.0   2.6 -0.53  16.8  4.89  target\n");
-    EXPECT_EQ(glyph_rows(s, 25, 25), testing::placed({{2, "Columns: the wind and its parts (C: next)"},
-                                                      {46, "R rifle  L place  H angle  F1 keys"}}) +
+    EXPECT_EQ(glyph_rows(s, 25, 25), testing::placed({{2, "Columns: the wind and its parts"},
+                                                      {36, "R rifle  L place  H angle  T truing  F1 keys"}}) +
                                          "\n");
 }
 
@@ -158,6 +160,88 @@ TEST(CardLongRangeScreen, TheClosedFormSaysWhatTheKeysNeed) {
                   " The rifle, the place and the angle take a point-mass model: M chooses one.\n");
         EXPECT_EQ(glyph_rows(s, 1, 22), glyph_rows(card.terminal.waits[0], 1, 22));
     }
+}
+
+// The come-up that hits at `range` on a G1 card of the example load fired at `velocity`,
+// as an observation is typed: "600:4.57moa".
+std::string observed_at(float velocity, float range) {
+    LoadData load = example_load(1000);
+    load.muzzle_velocity = velocity;
+    CardModel model;
+    model.kind = CardModelKind::g1;
+    CardFigures figures(load, model, 10);
+    return free_text(range) + ":" + figure_text_of(figures.row(range).moa) + "moa\r";
+}
+
+// T: two observations of a bullet that left the muzzle at 3100 ft/s, the velocity trued to
+// them, the fit shown line by line; the card flies it and says so in its rule; U gives the
+// untrued card back cell for cell.
+TEST(CardLongRangeScreen, TheTruingTruesTheVelocityAndGivesItBack) {
+    CardRun card(example_load(1000));
+    card.view.model.kind = CardModelKind::g1;
+    card.terminal.press(char_key('t')).press(char_key('a')).type(observed_at(3100, 600));
+    card.terminal.press(char_key('a')).type(observed_at(3100, 800)).press(char_key('v'));
+    card.terminal.press(keys::escape);  // the trued card
+    card.terminal.press(char_key('t')).press(char_key('u')).press(keys::escape);
+    card.run();
+    const auto& waits = card.terminal.waits;
+    const auto shown = [&](std::string_view what) -> const Screen* {
+        for (const Screen& screen : waits) {
+            if (glyph_rows(screen, 1, 25).find(what) != std::string::npos) return &screen;
+        }
+        return nullptr;
+    };
+    const Screen* fit = shown("residual");
+    ASSERT_TRUE(fit);
+    EXPECT_EQ(glyph_rows(*fit, 1, 6), text(R"(
+ TRUING  G1 point mass, 3099.9 ft/s
+
+ Each line a range and the come-up that hit there (+ up), or the path measured.
+
+ 1  600 yd  15.45 MOA  residual 0.00 MOA
+ 2  800 yd  30.98 MOA  residual 0.00 MOA
+)"));
+    EXPECT_EQ(glyph_rows(*fit, 23, 24), text(R"(
+ Trued velocity 3099.9 ft/s (before 3200).
+ A add  D remove  V velocity  C coefficient  U untrued  Esc card
+)"));
+    const Screen* trued = shown("── Trued velocity");
+    ASSERT_TRUE(trued);
+    EXPECT_EQ(glyph_rows(*trued, 2, 2),
+              " Bullet      55 gr         Coefficient .25 G1        Velocity    3099.9 ft/s\n");
+    EXPECT_EQ(glyph_rows(*trued, 7, 7),
+              " ── Trued velocity 3099.9 ft/s (before 3200) ──────────────────────────────────\n");
+    EXPECT_TRUE(waits.back().cells == waits.front().cells) << "untrued: the card cell for cell";
+}
+
+// Observations no one velocity fits are answered so, the card untrued; D removes a line;
+// Escape gives the card back cell for cell.
+TEST(CardLongRangeScreen, ObservationsThatDisagreeAreAnsweredSo) {
+    CardRun card(example_load(1000));
+    card.view.model.kind = CardModelKind::g1;
+    card.terminal.press(char_key('t')).press(char_key('a')).type(observed_at(3100, 600));
+    card.terminal.press(char_key('a')).type(observed_at(2800, 800)).press(char_key('v'));
+    card.terminal.press(char_key('d')).type("1\r").press(keys::escape);
+    card.run();
+    const auto& waits = card.terminal.waits;
+    bool answered = false;
+    for (const Screen& screen : waits) {
+        const std::string message = glyph_rows(screen, 23, 23);
+        if (message.starts_with(" Not trued: the observations disagree by ")) answered = true;
+    }
+    EXPECT_TRUE(answered);
+    EXPECT_FALSE(card.view.trued);
+    ASSERT_EQ(card.view.observations.size(), 1u);
+    EXPECT_EQ(card.view.observations[0].range, 800);
+    EXPECT_TRUE(waits.back().cells == waits.front().cells) << glyph_rows(waits.back());
+}
+
+// The closed form has no inputs to true: T says so.
+TEST(CardLongRangeScreen, TheClosedFormIsNeverTrued) {
+    CardRun card(example_load(1000));
+    card.terminal.press(char_key('t'));
+    const Screen& s = card.run();
+    EXPECT_EQ(glyph_rows(s, 23, 23), " Truing takes a point-mass model (the closed form has no such inputs): M\n");
 }
 
 }  // namespace

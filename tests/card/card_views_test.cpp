@@ -81,7 +81,7 @@ TEST(CardViews, TheComeUpsOfAFarLoad) {
 )"));
     EXPECT_EQ(
         glyph_rows(s, 25, 25),
-        testing::placed({{2, "Columns: the come-ups (C: next)"}, {46, "R rifle  L place  H angle  F1 keys"}}) + "\n");
+        testing::placed({{2, "Columns: the come-ups"}, {36, "R rifle  L place  H angle  T truing  F1 keys"}}) + "\n");
     EXPECT_EQ(card.view.columns, 1u);
 }
 
@@ -114,8 +114,8 @@ TEST(CardViews, EveryViewShowsTheFullTablesFigures) {
                 EXPECT_EQ(rows, full.at(heading)) << heading;
             }
             EXPECT_EQ(glyph_rows(waits[view], 25, 25),
-                      testing::placed({{2, "Columns: " + std::string(card_column_views[view].name) + " (C: next)"},
-                                       {46, "R rifle  L place  H angle  F1 keys"}}) +
+                      testing::placed({{2, "Columns: " + std::string(card_column_views[view].name) + ""},
+                                       {36, "R rifle  L place  H angle  T truing  F1 keys"}}) +
                           "\n");
         }
         EXPECT_TRUE(waits.back().cells == waits[0].cells) << "the full table again, row 25 too";
@@ -169,9 +169,9 @@ TEST(CardKeys, F1ListsEveryKeyAndGivesTheCardBack) {
  R                           the rifle: its twist, then the bullet's length
  L                           the place: the latitude, then the azimuth of fire
  H                           the shot's angle up or down a hill
+ T                           the velocity or coefficient trued to what hit
  F1                          this list of the card's keys
  Esc                         back to the results (Enter too)
-
 
 
  Any key gives the screen back

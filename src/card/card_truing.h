@@ -1,0 +1,32 @@
+// T on a point-mass card: the truing, a screen of its own. The observations (a range and
+// the come-up that hit there, or the path measured) are entered and removed as lines;
+// V trues the muzzle velocity, C the coefficient, and the card flies the trued value,
+// marked "trued" in its rule, until U gives it the untrued value back. Escape gives the
+// card back.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "card/card_view.h"
+#include "console/console.h"
+#include "load/load_data.h"
+
+namespace quorvan {
+
+inline constexpr std::string_view card_observation_prompt = "Observation, RANGE:VALUE and moa, mil or in  >  ";
+inline constexpr std::string_view card_remove_prompt = "Remove line  >  ";
+inline constexpr std::size_t most_card_observations = 10;
+
+// What the truing says of a card on the closed form.
+inline constexpr std::string_view truing_needs_point_mass =
+    "Truing takes a point-mass model (the closed form has no such inputs): M";
+
+// The card's mark of a trued figure, for its rule: "Trued velocity 2712 ft/s (before
+// 2700)"; empty for an untrued card.
+std::string trued_mark(const CardView& view);
+
+// The truing screen, until Escape.
+void run_card_truing(Console& console, const LoadData& load, CardView& view);
+
+}  // namespace quorvan
