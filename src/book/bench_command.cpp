@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "book/bench_writers.h"
-#include "book/book_command.h"
 #include "book/book_files.h"
+#include "book/book_status.h"
 #include "book/book_store.h"
 #include "book/chronograph_file.h"
 #include "book/ladder.h"

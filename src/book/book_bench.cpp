@@ -4,7 +4,6 @@
 #include <cmath>
 #include <ctime>
 
-#include "book/book_load.h"
 #include "book/shot_string.h"
 
 namespace quorvan {
@@ -127,32 +126,6 @@ std::string today_text() {
     char text[16];
     std::strftime(text, sizeof text, "%Y-%m-%d", &parts);
     return text;
-}
-
-namespace {
-
-// Two details as one field: "Federal No. 210" of a maker and a type.
-std::string joined(const std::string& first, const std::string& second) {
-    if (first.empty()) return second;
-    if (second.empty()) return first;
-    return first + " " + second;
-}
-
-}  // namespace
-
-BookRecipe recipe_with_insert(BookRecipe recipe, const BookInsert& insert) {
-    if (!insert.powder_type.empty()) recipe.powder = insert.powder_type;
-    if (const std::optional<double> charge = parse_bench_number(insert.powder_weight);
-        charge && *charge > 0 && *charge <= most_charge_gr) {
-        recipe.charge = *charge;
-    }
-    if (const std::string primer = joined(insert.primer_maker, insert.primer_type); !primer.empty()) {
-        recipe.primer = primer;
-    }
-    if (const std::string bullet = joined(insert.bullet_maker, insert.bullet_configuration); !bullet.empty()) {
-        recipe.bullet = bullet;
-    }
-    return recipe;
 }
 
 double group_moa(const BookGroup& group) { return group.size / (inches_per_moa_per_yard * group.distance); }

@@ -76,12 +76,6 @@ bool is_day(std::string_view text);
 // Today in the local time zone, YYYY-MM-DD.
 std::string today_text();
 
-// The recipe with what an insert's details say: the powder, the charge (its powder
-// weight when that is a number), the primer and the bullet (maker and type); a detail
-// left empty leaves its field as it was.
-struct BookInsert;
-BookRecipe recipe_with_insert(BookRecipe recipe, const BookInsert& insert);
-
 // A group's size as the angle it is at its distance.
 double group_moa(const BookGroup& group);
 double group_mil(const BookGroup& group);

@@ -7,14 +7,9 @@
 #include <string_view>
 
 #include "book/book_place.h"
+#include "book/book_status.h"
 
 namespace quorvan {
-
-namespace book_status {
-inline constexpr int done = 0;
-inline constexpr int unusable = 1;   // the book cannot be used (damaged, locked, not a book, none set)
-inline constexpr int bad_input = 2;  // a wrong command line or file, or no such load; nothing changed
-}  // namespace book_status
 
 // The arguments after "book", the book at `place`; writes the output to `out` and the
 // messages to `err`; returns the exit status.

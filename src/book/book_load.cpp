@@ -7,6 +7,17 @@ namespace quorvan {
 
 namespace {
 
+// Two details as one field: "Federal No. 210" of a maker and a type.
+std::string joined(const std::string& first, const std::string& second) {
+    if (first.empty()) return second;
+    if (second.empty()) return first;
+    return first + " " + second;
+}
+
+}  // namespace
+
+namespace {
+
 // A time in `format`, its parts as `split` (gmtime_r or localtime_r) gives them.
 std::string time_text(BookTime time, std::tm* (*split)(const std::time_t*, std::tm*), const char* format) {
     const std::time_t t = static_cast<std::time_t>(time);
@@ -54,5 +65,20 @@ std::optional<BookTime> parse_utc_time(std::string_view text) {
 }
 
 std::string local_minute_text(BookTime time) { return time_text(time, localtime_r, "%Y-%m-%d %H:%M"); }
+
+BookRecipe recipe_with_insert(BookRecipe recipe, const BookInsert& insert) {
+    if (!insert.powder_type.empty()) recipe.powder = insert.powder_type;
+    if (const std::optional<double> charge = parse_bench_number(insert.powder_weight);
+        charge && *charge > 0 && *charge <= most_charge_gr) {
+        recipe.charge = *charge;
+    }
+    if (const std::string primer = joined(insert.primer_maker, insert.primer_type); !primer.empty()) {
+        recipe.primer = primer;
+    }
+    if (const std::string bullet = joined(insert.bullet_maker, insert.bullet_configuration); !bullet.empty()) {
+        recipe.bullet = bullet;
+    }
+    return recipe;
+}
 
 }  // namespace quorvan

@@ -102,4 +102,9 @@ std::optional<BookTime> parse_utc_time(std::string_view text);
 // "2026-12-21 08:15" in the local time zone.
 std::string local_minute_text(BookTime time);
 
+// The recipe with what an insert's details say: the powder, the charge (its powder
+// weight when that is a number), the primer and the bullet (maker and type); a detail
+// left empty leaves its field as it was.
+BookRecipe recipe_with_insert(BookRecipe recipe, const BookInsert& insert);
+
 }  // namespace quorvan

@@ -5,10 +5,11 @@
 #include <cmath>
 #include <cstdint>
 
-#include "card/card_truing.h"
+#include "card/card_solve.h"
 #include "console/console.h"
 #include "console/fields.h"
 #include "console/number_format.h"
+#include "flight/figure_text.h"
 
 namespace quorvan {
 
@@ -226,6 +227,19 @@ std::vector<CardLine> CardTable::lines(const CardView& view) {
 
 std::vector<CardLine> card_lines(const LoadData& load, const CardView& view) {
     return CardTable(load, view).lines(view);
+}
+
+std::string trued_mark(const CardView& view) {
+    if (!view.trued) return {};
+    const TruingFit& fit = *view.trued;
+    if (fit.solved == TruedFigure::velocity) {
+        const std::string unit(unit_name(Quantity::velocity, view.units));
+        const auto shown = [&](double fps) {
+            return figure_text(in_units(static_cast<float>(fps), Quantity::velocity, view.units), 1);
+        };
+        return "Trued velocity " + shown(fit.value) + " " + unit + " (before " + shown(fit.before) + ")";
+    }
+    return "Trued coefficient " + significant_text(fit.value) + " (before " + significant_text(fit.before) + ")";
 }
 
 }  // namespace quorvan

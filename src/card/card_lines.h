@@ -84,4 +84,8 @@ private:
 // Rows 1 to 23 of the card for the load and view.
 std::vector<CardLine> card_lines(const LoadData& load, const CardView& view);
 
+// The card's mark of a trued figure, for its rule: "Trued velocity 2712 ft/s (before
+// 2700)"; empty for an untrued card.
+std::string trued_mark(const CardView& view);
+
 }  // namespace quorvan

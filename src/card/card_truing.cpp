@@ -207,19 +207,6 @@ void draw(Truing& t) {
 
 }  // namespace
 
-std::string trued_mark(const CardView& view) {
-    if (!view.trued) return {};
-    const TruingFit& fit = *view.trued;
-    if (fit.solved == TruedFigure::velocity) {
-        const std::string unit(unit_name(Quantity::velocity, view.units));
-        const auto shown = [&](double fps) {
-            return figure_text(in_units(static_cast<float>(fps), Quantity::velocity, view.units), 1);
-        };
-        return "Trued velocity " + shown(fit.value) + " " + unit + " (before " + shown(fit.before) + ")";
-    }
-    return "Trued coefficient " + significant_text(fit.value) + " (before " + significant_text(fit.before) + ")";
-}
-
 void run_card_truing(Console& console, const LoadData& load, CardView& view) {
     if (!view.model.kind.point_mass()) {
         view.message = std::string(truing_needs_point_mass);

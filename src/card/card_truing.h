@@ -22,10 +22,6 @@ inline constexpr std::size_t most_card_observations = 10;
 inline constexpr std::string_view truing_needs_point_mass =
     "Truing takes a point-mass model (the closed form has no such inputs): M";
 
-// The card's mark of a trued figure, for its rule: "Trued velocity 2712 ft/s (before
-// 2700)"; empty for an untrued card.
-std::string trued_mark(const CardView& view);
-
 // The truing screen, until Escape.
 void run_card_truing(Console& console, const LoadData& load, CardView& view);
 
