@@ -5,6 +5,8 @@
 
 #include "card/card_options.h"
 #include "card/card_plan.h"
+#include "card/card_planning.h"
+#include "card/card_solve_plan.h"
 #include "card/card_writers.h"
 
 namespace quorvan {

@@ -1,6 +1,7 @@
 // `quorvan card --format csv`, and the exact figures CSV and JSON share.
 #include "card/card_writers.h"
 
+#include "card/card_solve_plan.h"
 #include "console/number_format.h"
 
 namespace quorvan {

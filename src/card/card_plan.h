@@ -53,9 +53,6 @@ struct CardPlan {
 // The wind a card assumes when none is given: 10 mph, or its km/h to a tenth.
 float default_wind_in(Units units);
 
-// The plan of a request, or why the request cannot be a card.
-std::variant<CardPlan, Refusal> plan_card(const CardRequest& request);
-
 // The rows of a plan: every range until the first that the model does not reach.
 struct CardPlanTable {
     std::vector<CardRow> rows;

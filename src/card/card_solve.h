@@ -16,9 +16,6 @@
 
 namespace quorvan {
 
-struct CardPlan;
-struct Refusal;
-
 // A velocity measured down range, as typed: RANGE:VELOCITY.
 struct VelocityAt {
     float range = 0;     // yd (m)
@@ -81,21 +78,6 @@ struct CardSolve {
     std::optional<HitSetting> hit;
     std::vector<HitRow> hits;  // at the table's rows, once worked out
 };
-
-// The options checked into `plan.solve` (the velocity corrected for the powder's
-// temperature); a refusal (status 2) for bad input.
-std::optional<Refusal> plan_solve(const CardSolveRequest& request, CardPlan& plan);
-
-// The truing asked for, solved into the plan's load (the velocity, or the coefficient of
-// its model); the reason when nothing fits (status 1).
-std::optional<std::string> solve_card(CardPlan& plan);
-
-// The chance of a hit at the ranges of `rows` (the card's units) into `plan.solve.hits`.
-void work_out_hits(CardPlan& plan, const std::vector<float>& ranges);
-
-// The heading lines the plan's solving adds to the text and CSV: the powder's velocity,
-// what was trued, the hit chance's target and samples.
-std::vector<std::string> solve_heading(const CardPlan& plan);
 
 // A figure with at least four significant digits, as the JSON gives the trued value.
 std::string significant_text(double value);

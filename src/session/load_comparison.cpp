@@ -8,6 +8,8 @@
 
 #include "book/book_files.h"
 #include "book/shot_string.h"
+#include "card/card_planning.h"
+#include "card/card_solve_plan.h"
 #include "card/card_writers.h"
 #include "console/fields.h"
 #include "console/number_format.h"
