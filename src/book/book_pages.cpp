@@ -7,6 +7,7 @@
 #include "book/bench_sql.h"
 #include "book/book_sql.h"
 #include "book/book_store.h"
+#include "book/load_rows.h"
 #include "book/sqlite_library.h"
 
 namespace quorvan {
@@ -15,13 +16,6 @@ namespace {
 
 constexpr const char* page_columns =
     "id, saved_at, cartridge, weight, velocity, zero_range, target_range, bullet_type, coefficient";
-constexpr const char* full_columns =
-    "id, saved_at, times, cartridge, weight, diameter, velocity, sight, zero_range, target_range, menu,"
-    " coefficient_answer, bullet_type, coefficient, zero_velocity, target_velocity, max_path_height, target_path,"
-    " powder, charge, primer, cartridge_case, bullet, overall_length, base_to_ogive, rifle, notes";
-constexpr int first_recipe_column = 18;
-constexpr const char* insert_columns =
-    "printed_at, primer_type, primer_maker, powder_type, powder_weight, bullet_configuration, bullet_maker";
 
 // The loads a text finds: its cartridge, its bullet type, an insert's bullet
 // configuration, bullet maker or powder, or a text of its recipe holds the text (?1, a LIKE pattern), letters
@@ -85,20 +79,6 @@ BookListing listing_of(const Statement& row) {
     return entry;
 }
 
-BookLoad full_load_of(const Statement& row) {
-    BookLoad load;
-    load.id = row.integer(0);
-    load.saved_at = row.integer(1);
-    load.count = row.integer(2);
-    int column = 3;
-    for (std::string* answer : answers_in_order(load.answers)) *answer = row.text(column++);
-    load.bullet_type = row.text(12);
-    load.coefficient = row.real(13);
-    load.figures = {row.real(14), row.real(15), row.real(16), row.real(17)};
-    load.recipe = recipe_of(row, first_recipe_column);
-    return load;
-}
-
 // The statement of a page: the list's order is the newest first (the time saved, then
 // the id); a page newer than its mark is read oldest first and turned round.
 std::string page_statement(const BookPageAsk& ask) {
@@ -144,18 +124,17 @@ std::optional<BookFault> BookStore::count_found(std::string_view find, std::int6
 
 std::optional<BookFault> BookStore::each_load(BookOrder order, const std::function<void(const BookLoad&)>& take) {
     return guarded_read(*library_, db_, path_, [&](const Sql& sql) {
-        Statement loads(sql, std::string("SELECT ") + full_columns + " FROM loads ORDER BY " +
+        Statement loads(sql, std::string("SELECT ") + load_columns + " FROM loads ORDER BY " +
                                  (order == BookOrder::oldest_first ? "id" : "saved_at DESC, id DESC"));
         Statement inserts(
             sql, std::string("SELECT ") + insert_columns + " FROM inserts WHERE load_id = ?1 ORDER BY printed_at, id");
         BenchReader bench(sql);
         while (loads.step()) {
-            BookLoad load = full_load_of(loads);
+            BookLoad load = load_of(loads);
             inserts.reset();
             inserts.bind(1, load.id);
             while (inserts.step()) {
-                load.inserts.push_back({inserts.integer(0), inserts.text(1), inserts.text(2), inserts.text(3),
-                                        inserts.text(4), inserts.text(5), inserts.text(6)});
+                load.inserts.push_back(insert_of(inserts, 0));
             }
             bench.read(load);
             take(load);

@@ -9,6 +9,7 @@
 
 #include "book/bench_sql.h"
 #include "book/book_sql.h"
+#include "book/load_rows.h"
 #include "book/sqlite_library.h"
 
 namespace quorvan {
@@ -20,9 +21,6 @@ constexpr const char* answer_columns =
 constexpr const char* answers_equal =
     "cartridge = ?1 AND weight = ?2 AND diameter = ?3 AND velocity = ?4 AND sight = ?5 AND"
     " zero_range = ?6 AND target_range = ?7 AND menu = ?8 AND coefficient_answer = ?9";
-constexpr const char* insert_columns =
-    "printed_at, primer_type, primer_maker, powder_type, powder_weight, bullet_configuration, bullet_maker";
-
 // Binds the nine answers as ?1 to ?9.
 void bind_answers(Statement& statement, const BookAnswers& a) {
     int index = 1;
@@ -115,30 +113,6 @@ std::optional<BookFault> BookStore::add_insert(std::int64_t load_id, const BookI
 
 namespace {
 
-constexpr const char* load_columns =
-    "id, saved_at, times, cartridge, weight, diameter, velocity, sight, zero_range, target_range, menu,"
-    " coefficient_answer, bullet_type, coefficient, zero_velocity, target_velocity, max_path_height, target_path,"
-    " powder, charge, primer, cartridge_case, bullet, overall_length, base_to_ogive, rifle, notes";
-constexpr int first_recipe_column = 18;
-
-BookLoad load_of(const Statement& row) {
-    BookLoad load;
-    load.id = row.integer(0);
-    load.saved_at = row.integer(1);
-    load.count = row.integer(2);
-    int column = 3;
-    for (std::string* answer : answers_in_order(load.answers)) *answer = row.text(column++);
-    load.bullet_type = row.text(12);
-    load.coefficient = row.real(13);
-    load.figures = {row.real(14), row.real(15), row.real(16), row.real(17)};
-    load.recipe = recipe_of(row, first_recipe_column);
-    return load;
-}
-
-BookInsert insert_of(const Statement& row) {
-    return {row.integer(1), row.text(2), row.text(3), row.text(4), row.text(5), row.text(6), row.text(7)};
-}
-
 std::string lower(std::string text) {
     for (char& c : text) {
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -181,7 +155,7 @@ std::optional<BookFault> BookStore::read_loads(std::vector<BookLoad>& loads) {
                           std::string("SELECT load_id, ") + insert_columns + " FROM inserts ORDER BY printed_at, id");
         while (inserts.step()) {
             const auto found = index_of.find(inserts.integer(0));
-            if (found != index_of.end()) loads[found->second].inserts.push_back(insert_of(inserts));
+            if (found != index_of.end()) loads[found->second].inserts.push_back(insert_of(inserts, 1));
         }
         read_every_bench(sql, loads, index_of);
         newest_first(loads);
@@ -233,7 +207,7 @@ std::optional<BookFault> BookStore::read_load(std::int64_t id, BookLoad& load, b
         Statement inserts(sql, std::string("SELECT load_id, ") + insert_columns +
                                    " FROM inserts WHERE load_id = ?1 ORDER BY printed_at, id");
         inserts.bind(1, id);
-        while (inserts.step()) load.inserts.push_back(insert_of(inserts));
+        while (inserts.step()) load.inserts.push_back(insert_of(inserts, 1));
         read_bench(sql, load);
     });
 }
