@@ -45,23 +45,6 @@ std::string row_of(std::initializer_list<std::pair<std::string, int>> cells) {
     return line;
 }
 
-std::string json_text(std::string_view cp437) {
-    std::string out = "\"";
-    for (char c : utf8_text(cp437)) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += c;
-        } else if (static_cast<unsigned char>(c) < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(static_cast<unsigned char>(c)));
-            out += escaped;
-        } else {
-            out += c;
-        }
-    }
-    return out + "\"";
-}
-
 std::string json_number(const std::optional<double>& value) {
     return value ? bench_number_text(*value) : std::string("null");
 }
@@ -226,11 +209,11 @@ void write_show_csv(std::ostream& out, const BookLoad& load) {
 }
 
 void write_recipe_json(std::ostream& out, const BookRecipe& r) {
-    out << "{\"powder\": " << json_text(r.powder) << ", \"charge_gr\": " << json_number(r.charge)
-        << ", \"primer\": " << json_text(r.primer) << ", \"case\": " << json_text(r.cartridge_case)
-        << ", \"bullet\": " << json_text(r.bullet) << ", \"coal_in\": " << json_number(r.overall_length)
-        << ", \"cbto_in\": " << json_number(r.base_to_ogive) << ", \"rifle\": " << json_text(r.rifle)
-        << ", \"notes\": " << json_text(r.notes) << "}";
+    out << "{\"powder\": " << json_string(r.powder) << ", \"charge_gr\": " << json_number(r.charge)
+        << ", \"primer\": " << json_string(r.primer) << ", \"case\": " << json_string(r.cartridge_case)
+        << ", \"bullet\": " << json_string(r.bullet) << ", \"coal_in\": " << json_number(r.overall_length)
+        << ", \"cbto_in\": " << json_number(r.base_to_ogive) << ", \"rifle\": " << json_string(r.rifle)
+        << ", \"notes\": " << json_string(r.notes) << "}";
 }
 
 void write_string_json(std::ostream& out, const BookString& string, bool with_figures) {
@@ -264,12 +247,12 @@ void write_group_json(std::ostream& out, const BookGroup& group, bool with_figur
 
 void write_show_json(std::ostream& out, const BookLoad& load) {
     const BookAnswers& a = load.answers;
-    out << "{\"id\": " << load.id << ",\n \"answers\": {\"cartridge\": " << json_text(a.cartridge)
-        << ", \"weight\": " << json_text(a.weight) << ", \"diameter\": " << json_text(a.diameter)
-        << ", \"velocity\": " << json_text(a.velocity) << ", \"sight\": " << json_text(a.sight)
-        << ", \"zero\": " << json_text(a.zero) << ", \"target\": " << json_text(a.target)
-        << ", \"menu\": " << json_text(a.menu) << ", \"coefficient\": " << json_text(a.coefficient)
-        << "},\n \"bullet_type\": " << json_text(load.bullet_type)
+    out << "{\"id\": " << load.id << ",\n \"answers\": {\"cartridge\": " << json_string(a.cartridge)
+        << ", \"weight\": " << json_string(a.weight) << ", \"diameter\": " << json_string(a.diameter)
+        << ", \"velocity\": " << json_string(a.velocity) << ", \"sight\": " << json_string(a.sight)
+        << ", \"zero\": " << json_string(a.zero) << ", \"target\": " << json_string(a.target)
+        << ", \"menu\": " << json_string(a.menu) << ", \"coefficient\": " << json_string(a.coefficient)
+        << "},\n \"bullet_type\": " << json_string(load.bullet_type)
         << ", \"coefficient\": " << float_text(load.coefficient) << ",\n \"recipe\": ";
     write_recipe_json(out, load.recipe);
     out << ",\n \"strings\": [";
@@ -327,8 +310,8 @@ void write_ladder_csv(std::ostream& out, const std::vector<LadderStep>& steps) {
 }
 
 void write_ladder_json(std::ostream& out, const BookLoad& load, const std::vector<LadderStep>& steps) {
-    out << "{\"id\": " << load.id << ", \"cartridge\": " << json_text(load.answers.cartridge)
-        << ", \"powder\": " << json_text(load.recipe.powder) << ",\n \"steps\": [";
+    out << "{\"id\": " << load.id << ", \"cartridge\": " << json_string(load.answers.cartridge)
+        << ", \"powder\": " << json_string(load.recipe.powder) << ",\n \"steps\": [";
     for (std::size_t i = 0; i < steps.size(); ++i) {
         const LadderStep& s = steps[i];
         out << (i == 0 ? "\n  " : ",\n  ") << "{\"id\": " << s.id << ", \"charge_gr\": " << json_number(s.charge)
