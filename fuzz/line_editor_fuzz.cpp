@@ -174,7 +174,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                     "Enter changes only the mode");
         }
 
-        if (key.is_scan())
+        if (key.kind() == Key::Kind::scan)
             check_scan(before, editor, key.code(), outcome);
         else
             check_char(before, editor, key.code(), outcome);

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 namespace quorvan {
 
@@ -30,7 +29,6 @@ public:
     constexpr std::uint8_t code() const { return code_; }
     constexpr bool empty() const { return kind_ == Kind::none; }
     constexpr bool is_character() const { return kind_ == Kind::character; }
-    constexpr bool is_scan() const { return kind_ == Kind::scan; }
 
     friend constexpr bool operator==(Key, Key) = default;
 
@@ -40,12 +38,6 @@ private:
     Kind kind_ = Kind::none;  // what sort of key
     std::uint8_t code_ = 0;   // its character or scan code
 };
-
-// The key as the PC's keyboard buffer holds it: "", one character, or 0 + scan code;
-// a key without a PC code as "?".
-std::string pc_text(Key key);
-// The key for people to read in test reports and probes: "'a'", "13", "scan 75", "no code".
-std::string describe(Key key);
 
 namespace scan {
 inline constexpr std::uint8_t shift_tab = 15;

@@ -25,11 +25,25 @@ using namespace std::chrono_literals;
 
 constexpr std::chrono::milliseconds longest_wait = 60s;
 
+// The key as the PC's keyboard buffer holds it: one character, or 0 and the scan code.
+std::string pc_text(quorvan::Key key) {
+    switch (key.kind()) {
+    case quorvan::Key::Kind::character:
+        return std::string(1, static_cast<char>(key.code()));
+    case quorvan::Key::Kind::scan:
+        return std::string{'\0', static_cast<char>(key.code())};
+    case quorvan::Key::Kind::no_code:
+    case quorvan::Key::Kind::none:
+        break;
+    }
+    return {};
+}
+
 // The key as the PC's keyboard buffer holds it, in hex; "--" for a key without a PC code.
 std::string hex(quorvan::Key key) {
     if (key == quorvan::keys::no_code) return "--";
     std::string text;
-    for (unsigned char byte : quorvan::pc_text(key)) {
+    for (unsigned char byte : pc_text(key)) {
         char part[4];
         std::snprintf(part, sizeof part, "%02X", byte);
         text += part;
