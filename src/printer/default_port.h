@@ -30,11 +30,10 @@ public:
     std::optional<PrinterError> end_job() override;
     PortNote note() const override;
 
+private:
     // What was chosen: none before the first job.
     enum class Choice { none, device, spooler, device_for_want_of_both };
-    Choice choice() const { return choice_; }
 
-private:
     void choose();
 
     std::string device_;                  // the first parallel printer

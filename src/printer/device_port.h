@@ -48,8 +48,6 @@ public:
     PortNote note() const override { return note_; }
 
     const std::string& path() const { return path_; }
-    bool is_open() const { return fd_ >= 0; }
-    bool is_file() const { return is_file_; }  // what is open is a regular file
 
 private:
     std::optional<PrinterError> open_device();

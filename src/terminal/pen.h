@@ -83,7 +83,6 @@ public:
     Look look_of(const Cell& cell) const;
     // The pen after sgr0.
     const Look& plain() const { return plain_; }
-    bool uses_colours() const { return colours_ > 0; }
 
     // Sets the pen to `look`, in the fewest bytes: stepping from the pen in use, or
     // resetting the attributes and setting what the look needs.

@@ -50,8 +50,6 @@ public:
 
     // How the terminal shows a cell of the screen.
     ShownCell shown_form(const Cell& cell) const;
-    const Glyph& glyph_of(std::uint8_t code) const { return glyphs_[code]; }
-    bool uses_colours() const { return pen_.uses_colours(); }
     const TerminalCaps& caps() const { return *caps_; }
 
 private:

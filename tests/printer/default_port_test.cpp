@@ -51,10 +51,10 @@ protected:
 TEST_F(DefaultPrinter, ParallelPrinterThatExistsIsUsed) {
     plug_in();
     DefaultPrinterPort port(lp0, folder.path("no-spooler.sock"));
-    EXPECT_EQ(port.choice(), DefaultPrinterPort::Choice::none);  // nothing is chosen before the first insert
+    EXPECT_EQ(text_of(port.note()), "");  // nothing is chosen before the first insert
     Printer printer{port};
     EXPECT_EQ(print_job(printer), std::nullopt);
-    EXPECT_EQ(port.choice(), DefaultPrinterPort::Choice::device);
+    EXPECT_EQ(text_of(port.note()), "appended to " + lp0);
     EXPECT_EQ(read_file(lp0), "LOAD =\r\n");
 }
 
@@ -69,12 +69,10 @@ TEST_F(DefaultPrinter, WithoutAParallelPrinterTheSpoolersDefaultDestination) {
     DefaultPrinterPort port(lp0, spooler.socket());
     Printer printer{port};
     EXPECT_EQ(print_job(printer), PrinterError::device_unavailable);  // a spooler, but no default
-    EXPECT_EQ(port.choice(), DefaultPrinterPort::Choice::device_for_want_of_both);
     EXPECT_EQ(text_of(port.note()), lp0 + ": No such file or directory, no default queue");
 
     ASSERT_TRUE(spooler.set_default("Office"));
     EXPECT_EQ(print_job(printer), std::nullopt);
-    EXPECT_EQ(port.choice(), DefaultPrinterPort::Choice::spooler);
     EXPECT_EQ(text_of(port.note()), "printed on Office (job 1)");
     ASSERT_TRUE(spooler.wait_for_jobs("Office", 1));
     EXPECT_EQ(spooler.paper("Office"), "LOAD =\r\n");
@@ -94,7 +92,7 @@ TEST_F(DefaultPrinter, WithoutEitherTheParallelPrinterUntilOneComes) {
 
     plug_in();
     EXPECT_EQ(print_job(printer), std::nullopt);
-    EXPECT_EQ(port.choice(), DefaultPrinterPort::Choice::device);
+    EXPECT_EQ(text_of(port.note()), "appended to " + lp0);
     EXPECT_EQ(read_file(lp0), "LOAD =\r\n");
 }
 

@@ -34,6 +34,21 @@ std::span<const std::uint8_t> bytes_of(const std::string& text) {
 
 std::string text_of(const PortNote& note) { return note.before + note.subject + note.after; }
 
+// Whether a descriptor of this process is open for writing on `path`: the port's way to
+// the device, seen from outside as the system sees it.
+bool written_to_here(const std::string& path) {
+    const std::string wanted = std::filesystem::weakly_canonical(path).string();
+    std::error_code failed;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", failed)) {
+        std::error_code unreadable;
+        const std::filesystem::path target = std::filesystem::read_symlink(entry.path(), unreadable);
+        if (unreadable || target.string() != wanted) continue;
+        const int flags = ::fcntl(std::stoi(entry.path().filename().string()), F_GETFL);
+        if (flags >= 0 && (flags & O_ACCMODE) != O_RDONLY) return true;
+    }
+    return false;
+}
+
 class PortTest : public ::testing::Test {
 protected:
     void SetUp() override { std::signal(SIGPIPE, SIG_IGN); }
@@ -55,13 +70,13 @@ protected:
 TEST_F(PortTest, MissingFileIsCreatedOnFirstWriteWithMode0644) {
     const std::string path = folder.path("inserts.txt");
     DevicePort port(path);
-    EXPECT_FALSE(port.is_open());
+    EXPECT_FALSE(written_to_here(path));
     EXPECT_FALSE(std::filesystem::exists(path));
 
     const PortWrite written = port.write(bytes_of("LOAD =\r\n"));
     EXPECT_EQ(written.accepted, 8u);
     EXPECT_EQ(written.fault, std::nullopt);
-    EXPECT_TRUE(port.is_open());
+    EXPECT_TRUE(written_to_here(path));
     EXPECT_EQ(read_file(path), "LOAD =\r\n");
 
     const mode_t mask = ::umask(0);
@@ -314,8 +329,7 @@ TEST_F(PortTest, FileUnderDevShmIsAppendedToAndNeverMadeThere) {
         port.begin_job("Ammo box insert");
         EXPECT_EQ(port.write(bytes_of("LOAD =\r\n")).fault, std::nullopt);
         EXPECT_EQ(port.end_job(), std::nullopt);
-        EXPECT_TRUE(port.is_file());
-        EXPECT_EQ(text_of(port.note()), "appended to " + name);
+        EXPECT_EQ(text_of(port.note()), "appended to " + name);  // a file, not a device
     }
     EXPECT_EQ(read_file(name), "printed yesterday\r\nLOAD =\r\n");
     ::unlink(name.c_str());
@@ -392,7 +406,7 @@ TEST_F(PortTest, HostFailuresGiveTheirFaultNumbers) {
         const PortWrite written = port.write(bytes_of("____"));
         EXPECT_EQ(written.accepted, 0u);
         EXPECT_EQ(written.fault, c.fault);
-        EXPECT_EQ(port.is_open(), c.stays_open);
+        EXPECT_EQ(written_to_here(c.path), c.stays_open);
         EXPECT_EQ(text_of(port.note()), c.path + ": " + c.reason);
     }
     EXPECT_FALSE(std::filesystem::exists("/dev/quorvan-no-such-printer"));
@@ -417,7 +431,7 @@ TEST_F(PortTest, ReaderThatNeverReadsIsATimeoutAfterTheDeadline) {
     EXPECT_LT(written.accepted, block.size());
     EXPECT_GE(waited, 200ms);
     EXPECT_LT(waited, 3s);
-    EXPECT_TRUE(port.is_open());
+    EXPECT_TRUE(written_to_here(fifo));
 }
 
 // The deadline counts from the last byte taken, not from the start of the write: a
@@ -466,7 +480,7 @@ TEST_F(PortTest, ReaderThatGoesAwayMakesTheDeviceUnavailableUntilItComesBack) {
     EXPECT_EQ(gone.fault, PrinterError::device_unavailable);
     EXPECT_EQ(text_of(port.note()), fifo + ": Broken pipe");
     EXPECT_EQ(gone.accepted, 0u);
-    EXPECT_FALSE(port.is_open());
+    EXPECT_FALSE(written_to_here(fifo));
     EXPECT_EQ(port.write(bytes_of("still gone")).fault, PrinterError::device_unavailable);
 
     // Plugged in again: the next write opens the way anew.

@@ -187,7 +187,12 @@ TEST_P(EncoderReadBack, AnEchoIsItsGlyphAndNoChangeSendsNothing) {
         if (!echo) continue;
         ++echoes;
         EXPECT_LE(bytes.size(), 4u) << "screen " << i;
-        EXPECT_EQ(bytes, encoder.glyph_of(after.at(before.row, before.col).code).bytes) << "screen " << i;
+        const std::uint8_t code = after.at(before.row, before.col).code;
+        if (code > ' ' && code < 127) {
+            EXPECT_EQ(bytes, std::string(1, static_cast<char>(code))) << "screen " << i;
+        } else if (d.utf8) {
+            EXPECT_EQ(bytes, utf8_of(cp437_to_unicode(code))) << "screen " << i;
+        }
     }
     EXPECT_GT(echoes, 50);
 }
@@ -198,7 +203,6 @@ TEST(EncoderWithoutColours, ReverseVideoWhereThePcShowsLightBackgrounds) {
     for (const Description& d : {Description{"vt100", true}, Description{"xterm-256color", true, true}}) {
         const TerminalCaps caps = caps_of(d.term);
         ScreenEncoder encoder = encoder_for(d, caps);
-        EXPECT_FALSE(encoder.uses_colours()) << d.term;
         EmulatedTerminal emulator(screen_rows, screen_cols, true);
         const std::vector<Screen>& screens = run_screens();
         emulator.feed(encoder.start_bytes() + encoder.encode(screens.front()));
@@ -211,8 +215,12 @@ TEST(EncoderWithoutColours, ReverseVideoWhereThePcShowsLightBackgrounds) {
         }
         EXPECT_EQ(emulator.row_text(1), std::string(29, ' ') + "CARTRIDGE") << d.term;
         for (int c = 1; c <= screen_cols; ++c) EXPECT_TRUE(emulator.at(1, c).reverse) << d.term << " form col " << c;
-        EXPECT_EQ(emulator.at(1, 1).fg, -1);
-        EXPECT_EQ(emulator.at(1, 1).bg, -1);
+        for (int r = 1; r <= screen_rows; ++r) {
+            for (int c = 1; c <= screen_cols; ++c) {
+                EXPECT_EQ(emulator.at(r, c).fg, -1) << d.term << " row " << r << " col " << c;
+                EXPECT_EQ(emulator.at(r, c).bg, -1) << d.term << " row " << r << " col " << c;
+            }
+        }
     }
 }
 
