@@ -209,8 +209,6 @@ bool asks_own_coefficient(const DragModel& model) { return !model.coefficient_pr
 
 std::span<const DragPoint> drag_table(DragFunction function) { return drag_model(function).points; }
 
-double drag_coefficient(DragFunction function, double mach) { return drag_coefficient_of(drag_table(function), mach); }
-
 double drag_coefficient_of(std::span<const DragPoint> points, double mach) {
     if (!(mach > points.front().mach)) return points.front().cd;
     if (mach >= points.back().mach) return points.back().cd;

@@ -54,12 +54,9 @@ bool asks_own_coefficient(const DragModel& model);
 // GS and RA4).
 std::span<const DragPoint> drag_table(DragFunction function);
 
-// The drag coefficient at `mach`, linear between the table's points and held at its
-// ends outside them.
-double drag_coefficient(DragFunction function, double mach);
-
-// The same from any table of points in increasing Mach number (two or more), a standard
-// function's or a bullet's own curve.
+// The drag coefficient at `mach` from a table of points in increasing Mach number (two
+// or more), a standard function's or a bullet's own curve: linear between the points and
+// held at the table's ends outside them.
 double drag_coefficient_of(std::span<const DragPoint> points, double mach);
 
 // The model's name: "G1", "G7".

@@ -23,7 +23,8 @@ TEST(DragFunction, EveryPointIsThePublishedTables) {
         for (std::size_t i = 0; i < points.size(); ++i) {
             EXPECT_EQ(points[i].mach, published[i][0]) << "point " << i;
             EXPECT_EQ(points[i].cd, published[i][1]) << "point " << i;
-            EXPECT_EQ(drag_coefficient(function, published[i][0]), published[i][1]) << "at Mach " << published[i][0];
+            EXPECT_EQ(drag_coefficient_of(drag_table(function), published[i][0]), published[i][1])
+                << "at Mach " << published[i][0];
         }
     }
 }
@@ -43,7 +44,7 @@ TEST(DragFunction, LinearBetweenPointsAndHeldBeyondTheEnds) {
         {DragFunction::g1, 7, 0.4988},
         {DragFunction::g7, 5.5, 0.1618},
     };
-    for (const Case& c : cases) EXPECT_NEAR(drag_coefficient(c.function, c.mach), c.cd, 1e-12) << c.mach;
+    for (const Case& c : cases) EXPECT_NEAR(drag_coefficient_of(drag_table(c.function), c.mach), c.cd, 1e-12) << c.mach;
 }
 
 // The lookup at and about each table's ends, where a search for the segment could run
@@ -53,11 +54,12 @@ TEST(DragFunction, EachTableHeldAtItsLastPoint) {
         SCOPED_TRACE(std::string(model.name));
         const DragPoint& last = model.points.back();
         const DragPoint& before = model.points[model.points.size() - 2];
-        EXPECT_EQ(drag_coefficient(model.function, last.mach), last.cd);
-        EXPECT_EQ(drag_coefficient(model.function, std::nextafter(last.mach, 10.0)), last.cd);
-        EXPECT_NEAR(drag_coefficient(model.function, std::nextafter(last.mach, 0.0)), last.cd, 1e-12);
-        EXPECT_NEAR(drag_coefficient(model.function, (last.mach + before.mach) / 2), (last.cd + before.cd) / 2, 1e-12);
-        EXPECT_EQ(drag_coefficient(model.function, model.points.front().mach), model.points.front().cd);
+        EXPECT_EQ(drag_coefficient_of(drag_table(model.function), last.mach), last.cd);
+        EXPECT_EQ(drag_coefficient_of(drag_table(model.function), std::nextafter(last.mach, 10.0)), last.cd);
+        EXPECT_NEAR(drag_coefficient_of(drag_table(model.function), std::nextafter(last.mach, 0.0)), last.cd, 1e-12);
+        EXPECT_NEAR(drag_coefficient_of(drag_table(model.function), (last.mach + before.mach) / 2),
+                    (last.cd + before.cd) / 2, 1e-12);
+        EXPECT_EQ(drag_coefficient_of(drag_table(model.function), model.points.front().mach), model.points.front().cd);
     }
 }
 
