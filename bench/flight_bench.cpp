@@ -10,13 +10,6 @@
 // Each in-process figure the median of many rounds, each round the mean of a batch.
 //
 //   flight_bench [QUORVAN [ROUNDS]]
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -25,24 +18,18 @@
 #include "ballistics/trajectory.h"
 #include "flight/drag_curve.h"
 #include "flight/point_mass.h"
+#include "process_time.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::process_ms;
 constexpr int batch = 200;
 constexpr double budget_us = 100;
 
 // The median over `rounds` of the mean time of one call of `work` in a batch, in us.
 template <typename Work>
 double median_us(int rounds, Work work) {
-    std::vector<double> times;
-    for (int round = 0; round < rounds; ++round) {
-        const auto start = Clock::now();
-        for (int i = 0; i < batch; ++i) work();
-        times.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count() / batch);
-    }
-    std::nth_element(times.begin(), times.begin() + rounds / 2, times.end());
-    return times[rounds / 2];
+    return bench::median_time<std::micro>(rounds, batch, work);
 }
 
 volatile double sink;  // keeps each result alive
@@ -57,30 +44,6 @@ double table_with_zero(const quorvan::Shot& shot, const std::vector<double>& ran
 }
 
 constexpr double process_budget_ms = 3;
-
-// The median wall time of `rounds` runs of the program with `args`, its output to
-// /dev/null, in ms.
-double process_ms(const std::string& program, std::vector<std::string> args, int rounds) {
-    args.insert(args.begin(), program);
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    std::vector<double> times;
-    for (int round = 0; round < rounds; ++round) {
-        const auto start = Clock::now();
-        pid_t pid = 0;
-        if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) return -1;
-        int status = 0;
-        waitpid(pid, &status, 0);
-        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    std::nth_element(times.begin(), times.begin() + rounds / 2, times.end());
-    return times[rounds / 2];
-}
 
 void card_process(const std::string& quorvan, int rounds) {
     const double yardstick = process_ms(quorvan, {"--version"}, rounds);

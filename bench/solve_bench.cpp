@@ -8,13 +8,6 @@
 // Each figure the median of several rounds.
 //
 //   solve_bench [QUORVAN [ROUNDS]]
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -26,53 +19,23 @@
 #include "flight/hit_chance.h"
 #include "flight/truing.h"
 #include "flight/velocity_pair.h"
+#include "process_time.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using bench::process_ms;
 using namespace quorvan;
+
+// The median over `rounds` of the time of one call of `work`, in ms.
+template <typename Work>
+double median_ms(int rounds, Work work) {
+    return bench::median_time<std::milli>(rounds, 1, work);
+}
 
 constexpr double truing_budget_ms = 2;
 constexpr double hit_budget_ms = 100;
 
 volatile double sink;  // keeps each result alive
-
-// The median over `rounds` of the time of one call of `work`, in ms.
-template <typename Work>
-double median_ms(int rounds, Work work) {
-    std::vector<double> times;
-    for (int round = 0; round < rounds; ++round) {
-        const auto start = Clock::now();
-        work();
-        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    }
-    std::nth_element(times.begin(), times.begin() + rounds / 2, times.end());
-    return times[rounds / 2];
-}
-
-// The median wall time of `rounds` runs of the program with `args`, its output to
-// /dev/null, in ms.
-double process_ms(const std::string& program, std::vector<std::string> args, int rounds) {
-    args.insert(args.begin(), program);
-    std::vector<char*> argv;
-    for (std::string& arg : args) argv.push_back(arg.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    std::vector<double> times;
-    for (int round = 0; round < rounds; ++round) {
-        const auto start = Clock::now();
-        pid_t pid = 0;
-        if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) != 0) return -1;
-        int status = 0;
-        waitpid(pid, &status, 0);
-        times.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    std::nth_element(times.begin(), times.begin() + rounds / 2, times.end());
-    return times[rounds / 2];
-}
 
 const Shot load{DragFunction::g1, 0.5, 2700, 1.5, 100, air_of({}), {10, 90}};
 
