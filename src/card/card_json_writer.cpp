@@ -89,6 +89,20 @@ void write_solve_json(std::ostream& out, const CardPlan& plan) {
         }
         out << "]},\n";
     }
+    if (solve.zero_day) {
+        // How far today moves the point of impact at the zero range; null where the model
+        // does not reach it.
+        constexpr double hundredths = 100;
+        const auto figure = [&](double value) { return significant_text(std::round(value * hundredths) / hundredths); };
+        out << "  \"zero_shift\": ";
+        if (solve.zero_shift) {
+            out << "{\"" << key_in("path", Quantity::length, units)
+                << "\": " << figure(in_units(static_cast<float>(solve.zero_shift->path), Quantity::length, units))
+                << ", \"moa\": " << figure(solve.zero_shift->moa) << "},\n";
+        } else {
+            out << no_value << ",\n";
+        }
+    }
     if (solve.hit) {
         const HitSetting& hit = *solve.hit;
         const ShotUncertainty& u = hit.uncertainty;

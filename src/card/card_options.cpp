@@ -102,6 +102,8 @@ constexpr std::string_view usage_line =
     "                    [--latitude DEG [--azimuth DEG]] [--angle DEG] [--bands V1:C1,...]\n"
     "                    [--wind-zones R1:MPH@DEG,...] [--drag-file FILE]\n"
     "                    [--velocity-temperature F] [--powder-temperature F] [--sensitivity FPS_PER_F]\n"
+    "                    [--zero-temperature F] [--zero-pressure INHG | --zero-altitude FT] [--zero-humidity PCT]\n"
+    "                    [--zero-powder-temperature F]\n"
     "                    [--observed RANGE:VALUE[moa|mil|in] ... | --velocity-at RANGE:FPS] [--solve "
     "velocity|coefficient]\n"
     "                    [--target WxH | --target-circle D] [--velocity-sd FPS] [--coefficient-sd PCT]\n"

@@ -58,6 +58,11 @@ const std::vector<CardSolveOption> card_solve_options = {
     {"--velocity-temperature", "F", "the powder's temperature the velocity was measured at (default 59 F)"},
     {"--powder-temperature", "F", "the powder's temperature today (default the air's)"},
     {"--sensitivity", "FPS_PER_F", "the velocity's change per degree of the powder (default 0)"},
+    {"--zero-temperature", "F", "of the air the rifle was zeroed in (default today's): the zero's shift"},
+    {"--zero-pressure", "INHG", "the station pressure the rifle was zeroed in (default today's)"},
+    {"--zero-humidity", "PCT", "the relative humidity the rifle was zeroed in (default today's)"},
+    {"--zero-altitude", "FT", "in place of --zero-pressure: the standard atmosphere's where it was zeroed"},
+    {"--zero-powder-temperature", "F", "the powder's temperature when zeroed (default the zero day's air)"},
     {"--velocity-at", "RANGE:FPS", "a velocity measured down range: with --solve coefficient"},
     {"--observed", "RANGE:VALUE",
      "the come-up that hit there, moa (default) or mil, or the path in in; again for more"},
@@ -90,6 +95,11 @@ std::optional<std::string> take_solve_option(std::string_view name, std::string_
     if (name == "--velocity-temperature") return number(request.velocity_temperature);
     if (name == "--powder-temperature") return number(request.powder_temperature);
     if (name == "--sensitivity") return number(request.sensitivity);
+    if (name == "--zero-temperature") return number(request.zero_temperature);
+    if (name == "--zero-pressure") return number(request.zero_pressure);
+    if (name == "--zero-humidity") return number(request.zero_humidity);
+    if (name == "--zero-altitude") return number(request.zero_altitude);
+    if (name == "--zero-powder-temperature") return number(request.zero_powder_temperature);
     if (name == "--velocity-sd") return number(request.velocity_sd);
     if (name == "--coefficient-sd") return number(request.coefficient_sd);
     if (name == "--wind-sd") return number(request.wind_sd);

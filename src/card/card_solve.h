@@ -13,6 +13,7 @@
 #include "flight/hit_chance.h"
 #include "flight/powder_temperature.h"
 #include "flight/truing.h"
+#include "flight/zero_day.h"
 
 namespace quorvan {
 
@@ -27,6 +28,12 @@ struct CardSolveRequest {
     std::optional<float> velocity_temperature;  // F (C): the powder's when the velocity was measured
     std::optional<float> powder_temperature;    // F (C): the powder's today
     std::optional<float> sensitivity;           // ft/s per F (m/s per C)
+    // The air the rifle was zeroed in, and its powder's temperature then.
+    std::optional<float> zero_temperature;         // F (C)
+    std::optional<float> zero_pressure;            // inHg (hPa)
+    std::optional<float> zero_humidity;            // %
+    std::optional<float> zero_altitude;            // ft (m)
+    std::optional<float> zero_powder_temperature;  // F (C)
     std::optional<VelocityAt> velocity_at;
     std::optional<TruedFigure> solve;
     std::vector<Observation> observed;    // ranges in yd (m), paths in in (cm)
@@ -75,6 +82,8 @@ struct CardSolve {
     std::optional<double> velocity_at_range;     // yd
     std::optional<double> velocity_at_velocity;  // ft/s
     std::optional<TruingFit> trued;              // once solved
+    std::optional<ZeroDay> zero_day;             // the zero's own day, when given
+    std::optional<ZeroShift> zero_shift;         // how far today moves the zero, once worked out
     std::optional<HitSetting> hit;
     std::vector<HitRow> hits;  // at the table's rows, once worked out
 };

@@ -136,6 +136,65 @@ std::optional<Refusal> plan_truing(const CardSolveRequest& request, CardPlan& pl
     return std::nullopt;
 }
 
+// The zero's own day: each figure checked against the air's bounds, in the program's units.
+std::optional<Refusal> plan_zero_day(const CardSolveRequest& request, CardPlan& plan) {
+    struct Figure {
+        std::string_view option;
+        const std::optional<float>& value;
+        Quantity quantity;
+        std::optional<double> ZeroDay::*field;
+        double lowest;
+        double highest;
+    };
+    const Figure figures[] = {
+        {"--zero-temperature", request.zero_temperature, Quantity::temperature, &ZeroDay::temperature_f,
+         lowest_temperature_f, highest_temperature_f},
+        {"--zero-pressure", request.zero_pressure, Quantity::pressure, &ZeroDay::pressure_inhg, lowest_pressure_inhg,
+         highest_pressure_inhg},
+        {"--zero-altitude", request.zero_altitude, Quantity::altitude, &ZeroDay::altitude_ft, lowest_altitude_ft,
+         highest_altitude_ft},
+        {"--zero-humidity", request.zero_humidity, Quantity::none, &ZeroDay::humidity_pct, 0, 100},
+        {"--zero-powder-temperature", request.zero_powder_temperature, Quantity::temperature,
+         &ZeroDay::powder_temperature_f, lowest_temperature_f, highest_temperature_f},
+    };
+    if (std::none_of(std::begin(figures), std::end(figures), [](const Figure& f) { return f.value.has_value(); })) {
+        return std::nullopt;
+    }
+    if (!plan.model.kind.point_mass()) {
+        return Refusal{"the zero's own day flies the point-mass model: --model " +
+                       drag_models_joined(&DragModel::word, ", ", " or ")};
+    }
+    if (request.zero_pressure && request.zero_altitude)
+        return Refusal{"give --zero-pressure or --zero-altitude, not both"};
+    const Units units = plan.units;
+    ZeroDay day;
+    for (const Figure& figure : figures) {
+        if (!figure.value) continue;
+        const double value = imperial(*figure.value, figure.quantity, units);
+        if (!(value >= figure.lowest && value <= figure.highest)) {
+            const auto bound = [&](double imperial_value) {
+                return figure.quantity == Quantity::none ? decimals_text(imperial_value, 0) + " %"
+                                                         : card_figure(imperial_value, figure.quantity, units, 2);
+            };
+            return Refusal{std::string(figure.option) + " " + free_text(*figure.value) + ": the figure must be " +
+                           bound(figure.lowest) + " to " + bound(figure.highest)};
+        }
+        day.*figure.field = value;
+    }
+    plan.solve.zero_day = day;
+    return std::nullopt;
+}
+
+// The zero day's shift at the zero range of the plan's load as it now stands.
+void work_out_zero_shift(CardPlan& plan, const Shot& today) {
+    CardSolve& solve = plan.solve;
+    if (!solve.zero_day) return;
+    const AirSetting& air = plan.model.air;
+    const double today_powder = solve.powder ? solve.powder->fired_at_f : *zero_day_air({}, air).temperature_f;
+    const double sensitivity = solve.powder ? solve.powder->sensitivity : 0;
+    solve.zero_shift = zero_shift(zero_day_shot(today, *solve.zero_day, air, today_powder, sensitivity), today);
+}
+
 std::optional<Refusal> plan_hit(const CardSolveRequest& request, CardPlan& plan) {
     const std::pair<std::string_view, const std::optional<float>*> spreads[] = {
         {"--velocity-sd", &request.velocity_sd}, {"--coefficient-sd", &request.coefficient_sd},
@@ -220,13 +279,20 @@ std::optional<Refusal> plan_hit(const CardSolveRequest& request, CardPlan& plan)
 std::optional<Refusal> plan_solve(const CardSolveRequest& request, CardPlan& plan) {
     if (auto refusal = plan_powder(request, plan)) return refusal;
     if (auto refusal = plan_truing(request, plan)) return refusal;
+    if (auto refusal = plan_zero_day(request, plan)) return refusal;
     return plan_hit(request, plan);
 }
 
 std::optional<std::string> solve_card(CardPlan& plan) {
     CardSolve& solve = plan.solve;
-    if (!solve.solve) return std::nullopt;
-    const Shot shot = point_mass_shot(plan.load, plan.model, from_units(plan.wind, Quantity::wind, plan.units));
+    const auto today = [&] {
+        return point_mass_shot(plan.load, plan.model, from_units(plan.wind, Quantity::wind, plan.units));
+    };
+    if (!solve.solve) {
+        if (solve.zero_day) work_out_zero_shift(plan, today());
+        return std::nullopt;
+    }
+    const Shot shot = today();
     const TruingOutcome outcome = solve.velocity_at_range ? coefficient_from_velocities(shot, *solve.velocity_at_range,
                                                                                         *solve.velocity_at_velocity)
                                                           : true_to_observations(shot, *solve.solve, solve.observed);
@@ -240,6 +306,7 @@ std::optional<std::string> solve_card(CardPlan& plan) {
     } else {
         plan.load.ballistic_coefficient = value;
     }
+    if (solve.zero_day) work_out_zero_shift(plan, today());
     return std::nullopt;
 }
 
@@ -252,6 +319,28 @@ void work_out_hits(CardPlan& plan, const std::vector<float>& ranges) {
     const Shot shot = point_mass_shot(plan.load, plan.model, from_units(plan.wind, Quantity::wind, plan.units));
     plan.solve.hits =
         hit_chance(shot, yards, hit.target, hit.uncertainty, hit.sampling).value_or(std::vector<HitRow>{});
+}
+
+std::string zero_day_line(const CardPlan& plan) {
+    const Units units = plan.units;
+    const ZeroDay& day = *plan.solve.zero_day;
+    const AirSetting& today = plan.model.air;
+    const auto figure = [&](double imperial_value, Quantity quantity) {
+        return card_figure(imperial_value, quantity, units, quantity == Quantity::temperature ? 1 : 2);
+    };
+    std::string line = "Zero day " + figure(*zero_day_air(day, today).temperature_f, Quantity::temperature);
+    if (day.pressure_inhg) line += ", " + figure(*day.pressure_inhg, Quantity::pressure);
+    if (day.altitude_ft) line += ", " + card_figure(*day.altitude_ft, Quantity::altitude, units, 0);
+    if (day.humidity_pct) line += ", humidity " + decimals_text(*day.humidity_pct, 0) + " %";
+    if (day.powder_temperature_f) line += ", powder " + figure(*day.powder_temperature_f, Quantity::temperature);
+    const std::string at = " at " + card_figure(plan.load.zero_range, Quantity::range, units, 1);
+    const std::optional<ZeroShift>& shift = plan.solve.zero_shift;
+    if (!shift) return line + ": no shift figured, the zero range is beyond the model's reach";
+    constexpr int shift_decimals = 1;
+    const std::string size =
+        decimals_text(std::abs(in_units(static_cast<float>(shift->path), Quantity::length, units)), shift_decimals);
+    if (size == "0") return line + ": no shift" + at;
+    return line + ": " + size + " " + unit_of(Quantity::length, units) + (shift->path > 0 ? " high" : " low") + at;
 }
 
 std::vector<std::string> solve_heading(const CardPlan& plan) {
@@ -291,6 +380,7 @@ std::vector<std::string> solve_heading(const CardPlan& plan) {
         }
         lines.push_back(line);
     }
+    if (solve.zero_day) lines.push_back(zero_day_line(plan));
     if (solve.hit) {
         const HitSetting& hit = *solve.hit;
         const ShotUncertainty& u = hit.uncertainty;

@@ -22,8 +22,12 @@ std::optional<std::string> solve_card(CardPlan& plan);
 // The chance of a hit at the ranges of `rows` (the card's units) into `plan.solve.hits`.
 void work_out_hits(CardPlan& plan, const std::vector<float>& ranges);
 
+// How far today's air and powder move the point of impact at the zero range from the zero
+// day's: "Zero day 20 F: 1.3 in high at 100 yd".
+std::string zero_day_line(const CardPlan& plan);
+
 // The heading lines the plan's solving adds to the text and CSV: the powder's velocity,
-// what was trued, the hit chance's target and samples.
+// what was trued, the zero day's shift, the hit chance's target and samples.
 std::vector<std::string> solve_heading(const CardPlan& plan);
 
 }  // namespace quorvan

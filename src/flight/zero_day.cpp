@@ -15,4 +15,29 @@ std::optional<ZeroShift> zero_shift(const Shot& zero_day, const Shot& today) {
     return ZeroShift{row->path, moa_of_path(row->path, today.zero_range)};
 }
 
+AirSetting zero_day_air(const ZeroDay& day, const AirSetting& today) {
+    AirSetting air = today;
+    // Today's temperature stands as a figure: a zero day at another altitude keeps it.
+    air.temperature_f = day.temperature_f.value_or(air_of(today).temperature_f);
+    if (day.altitude_ft) {
+        air.altitude_ft = day.altitude_ft;
+        air.pressure_inhg.reset();
+    }
+    if (day.pressure_inhg) air.pressure_inhg = day.pressure_inhg;
+    if (day.humidity_pct) air.humidity_pct = day.humidity_pct;
+    return air;
+}
+
+double zero_day_powder_f(const ZeroDay& day, const AirSetting& today) {
+    return day.powder_temperature_f.value_or(*zero_day_air(day, today).temperature_f);
+}
+
+Shot zero_day_shot(const Shot& today, const ZeroDay& day, const AirSetting& today_air, double today_powder_f,
+                   double sensitivity) {
+    Shot shot = today;
+    shot.air = air_of(zero_day_air(day, today_air));
+    shot.muzzle_velocity += sensitivity * (zero_day_powder_f(day, today_air) - today_powder_f);
+    return shot;
+}
+
 }  // namespace quorvan

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "card/card_fixture.h"
+#include "flight/angles.h"
+#include "flight/point_mass.h"
 
 namespace quorvan {
 namespace {
@@ -154,6 +156,15 @@ TEST(CardSolve, WhatCannotBeTruedIsStatus1AndBadInputStatus2) {
         {{"--velocity-temperature", "-60", "--powder-temperature", "140", "--sensitivity", "20"},
          card_status::bad_input,
          "the velocity at the powder's temperature, 6700 ft/s, is outside"},
+        {{"--zero-pressure", "25", "--zero-altitude", "100"},
+         card_status::bad_input,
+         "give --zero-pressure or --zero-altitude, not both"},
+        {{"--zero-temperature", "-70"}, card_status::bad_input, "--zero-temperature -70: the figure must be -60 F to"},
+        {{"--zero-humidity", "101"}, card_status::bad_input, "--zero-humidity 101: the figure must be 0 % to 100 %"},
+        {{"--zero-powder-temperature", "x"}, card_status::bad_input, "--zero-powder-temperature 'x': not a number"},
+        {{"--zero-temperature", "20", "--zero-temperature", "20"},
+         card_status::bad_input,
+         "--zero-temperature is given twice"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.more));
@@ -170,6 +181,11 @@ TEST(CardSolve, WhatCannotBeTruedIsStatus1AndBadInputStatus2) {
     EXPECT_TRUE(closed.err.starts_with("quorvan card: truing needs a point-mass model")) << closed.err;
     const Outcome closed_hit = run({"--velocity", "2700", "--zero", "100", "--coefficient", ".5", "--target", "10x10"});
     EXPECT_EQ(closed_hit.status, card_status::bad_input);
+    const Outcome closed_zero =
+        run({"--velocity", "2700", "--zero", "100", "--coefficient", ".5", "--zero-temperature", "20"});
+    EXPECT_EQ(closed_zero.status, card_status::bad_input);
+    EXPECT_TRUE(closed_zero.err.starts_with("quorvan card: the zero's own day flies the point-mass model"))
+        << closed_zero.err;
 }
 
 TEST(CardSolve, TheHitChanceIsAColumnSetOfEveryRowTheSameForTheSameSeed) {
@@ -225,13 +241,134 @@ TEST(CardSolve, TheTextCardShowsTheHitTableUnderItsTable) {
         << r.out;
 }
 
+AirSetting air_at(double temperature_f, std::optional<double> pressure = {}, std::optional<double> altitude = {},
+                  std::optional<double> humidity = {}) {
+    return AirSetting{temperature_f, pressure, altitude, humidity};
+}
+
+// The known load's shot without a wind, zeroed at `zero_yd`, as the card flies it.
+Shot calm_shot(double velocity, double zero_yd, const AirSetting& air) {
+    Shot shot;
+    shot.drag = DragFunction::g1;
+    shot.coefficient = 0.5;
+    shot.muzzle_velocity = velocity;
+    shot.sight_height = 1.5;
+    shot.zero_range = zero_yd;
+    shot.air = air_of(air);
+    return shot;
+}
+
+// The path at the zero range today, flown by hand at the launch angle of the zero day.
+double flown_shift(const Shot& zero_day, const Shot& today) {
+    const std::optional<double> angle = solve_zero(zero_day);
+    if (!angle) return NAN;
+    return FlightPath(today, *angle).at(today.zero_range)->path;
+}
+
+// A rifle zeroed in another air or with its powder at another temperature: the card says
+// how far today moves the point of impact at the zero range, as the model flown by hand
+// from the zero day's launch angle does.
+TEST(CardSolve, TheZeroDaysShiftIsTheZeroDaysAngleFlownToday) {
+    struct Case {
+        std::vector<std::string_view> more;
+        double zero_yd;
+        AirSetting today_air;
+        double today_velocity;
+        AirSetting zero_air;
+        double zero_velocity;
+    };
+    const Case cases[] = {
+        // A colder zero day, its powder colder with it: today's faster bullet hits high.
+        {{"--zero-temperature", "20", "--sensitivity", "1.2"}, 100, {}, 2700, air_at(20), 2700 + 1.2 * (20 - 59)},
+        // Zeroed warm, fired in the cold: low.
+        {{"--temperature", "20", "--zero-temperature", "80", "--sensitivity", "1.5"},
+         100,
+         air_at(20),
+         2700 + 1.5 * (20 - 59),
+         air_at(80),
+         2700 + 1.5 * (80 - 59)},
+        // The powder alone, the air the same.
+        {{"--zero-powder-temperature", "100", "--sensitivity", "1", "--zero", "300"}, 300, {}, 2700, air_at(59), 2741},
+        // Zeroed in the thin air of a mountain: at sea level the bullet drops more.
+        {{"--zero-altitude", "6000", "--zero", "600"}, 600, {}, 2700, air_at(59, {}, 6000), 2700},
+        {{"--zero-pressure", "25", "--zero-humidity", "80", "--zero", "600"},
+         600,
+         {},
+         2700,
+         air_at(59, 25, {}, 80),
+         2700},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.more));
+        std::vector<std::string_view> args = {"--velocity", "2700", "--coefficient", ".5",  "--model", "g1",
+                                              "--wind",     "0",    "--format",      "json"};
+        if (c.zero_yd == 100) args.insert(args.end(), {"--zero", "100"});
+        args.insert(args.end(), c.more.begin(), c.more.end());
+        const Outcome r = run(args);
+        ASSERT_EQ(r.status, card_status::done) << r.err;
+        const nlohmann::json card = json_of(r);
+        const double flown = flown_shift(calm_shot(c.zero_velocity, c.zero_yd, c.zero_air),
+                                         calm_shot(c.today_velocity, c.zero_yd, c.today_air));
+        EXPECT_GT(std::abs(flown), 0.05) << "a shift worth saying";
+        EXPECT_NEAR(card["zero_shift"]["path_in"].get<double>(), flown, 0.006);
+        EXPECT_NEAR(card["zero_shift"]["moa"].get<double>(), moa_of_path(flown, c.zero_yd), 0.006);
+    }
+
+    // The heading of the text and the CSV: the size to a tenth and its direction.
+    const std::vector<std::string_view> colder = {"--zero-temperature", "20", "--sensitivity", "1.2"};
+    const double high = flown_shift(calm_shot(2700 + 1.2 * (20 - 59), 100, air_at(20)), calm_shot(2700, 100, {}));
+    char size[16];
+    std::snprintf(size, sizeof size, "%.1f", high);
+    const std::string line = std::string("Zero day 20 F: ") + size + " in high at 100 yd\n";
+    const Outcome text = run(known(colder));
+    EXPECT_NE(text.out.find("\n" + line), std::string::npos) << text.out;
+    std::vector<std::string_view> csv = colder;
+    csv.insert(csv.end(), {"--format", "csv"});
+    EXPECT_NE(run(known(csv)).out.find("# " + line), std::string::npos);
+    const Outcome warm = run(known({"--temperature", "80", "--zero-temperature", "20", "--sensitivity", "1.2"}));
+    EXPECT_NE(warm.out.find("\nZero day 20 F: "), std::string::npos);
+    EXPECT_NE(warm.out.find(" in high at 100 yd\n"), std::string::npos) << warm.out;
+
+    // Metric: the zero day's temperature in C and altitude in m, the shift in cm (the load's zero range in yd).
+    const Outcome metric =
+        run({"--velocity", "2700", "--coefficient", ".5", "--model", "g1", "--wind", "0", "--units", "metric", "--zero",
+             "500", "--zero-altitude", "2000", "--zero-temperature", "-10", "--format", "json"});
+    ASSERT_EQ(metric.status, card_status::done) << metric.err;
+    const double zero_yd = 500;
+    const double metric_flown =
+        flown_shift(calm_shot(2700, zero_yd, air_at(14, {}, 2000 / 0.3048)), calm_shot(2700, zero_yd, {}));
+    EXPECT_NEAR(json_of(metric)["zero_shift"]["path_cm"].get<double>(), metric_flown * 2.54, 0.01);
+
+    // Today's air on the zero day: no shift, and no zero shift without a zero day.
+    EXPECT_NE(run(known({"--zero-temperature", "59"})).out.find("\nZero day 59 F: no shift at 100 yd\n"),
+              std::string::npos);
+    EXPECT_FALSE(json_of(run(known({"--format", "json"}))).contains("zero_shift"));
+}
+
 TEST(CardSolve, HelpListsTheOptions) {
     const Outcome r = run({"--help"});
-    for (const char* option :
-         {"--velocity-temperature F", "--powder-temperature F", "--sensitivity FPS_PER_F", "--velocity-at RANGE:FPS",
-          "--observed RANGE:VALUE", "--solve velocity|coefficient", "--target WxH", "--target-circle D",
-          "--velocity-sd FPS", "--coefficient-sd PCT", "--wind-sd MPH", "--wind-angle-sd DEG", "--range-sd YD",
-          "--group MOA", "--group-shots N", "--samples N", "--seed N"}) {
+    for (const char* option : {"--velocity-temperature F",
+                               "--powder-temperature F",
+                               "--sensitivity FPS_PER_F",
+                               "--velocity-at RANGE:FPS",
+                               "--observed RANGE:VALUE",
+                               "--solve velocity|coefficient",
+                               "--target WxH",
+                               "--target-circle D",
+                               "--velocity-sd FPS",
+                               "--coefficient-sd PCT",
+                               "--wind-sd MPH",
+                               "--wind-angle-sd DEG",
+                               "--range-sd YD",
+                               "--group MOA",
+                               "--group-shots N",
+                               "--samples N",
+                               "--seed N",
+                               "--zero-temperature F",
+                               "--zero-pressure INHG",
+                               "--zero-humidity PCT",
+                               "--zero-altitude FT",
+                               "--zero-powder-temperature F"}) {
         EXPECT_NE(r.out.find(option), std::string::npos) << option;
     }
 }
