@@ -115,7 +115,7 @@ KeyOutcome wind(OpenCard& card, const Key&) {
 }
 KeyOutcome model(OpenCard& card, const Key&) {
     card.settle();
-    ask_model(card.console(), card.load(), card.view());
+    ask_model_beside_truing(card.console(), card.load(), card.view());
     return changed(card);
 }
 KeyOutcome air(OpenCard& card, const Key&) {
@@ -125,7 +125,7 @@ KeyOutcome air(OpenCard& card, const Key&) {
 }
 KeyOutcome velocity(OpenCard& card, const Key&) {
     card.settle();
-    ask_velocity(card.console(), card.load(), card.view());
+    ask_velocity_beside_truing(card.console(), card.load(), card.view());
     return changed(card);
 }
 KeyOutcome rifle(OpenCard& card, const Key&) {

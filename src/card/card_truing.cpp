@@ -62,6 +62,11 @@ void untrue(CardView& view) {
     view.trued.reset();
 }
 
+// What the card says when a change took its truing away.
+std::string untrued_for(std::string_view what) {
+    return "Untrued: the truing was for another " + std::string(what) + " (T trues again).";
+}
+
 KeyOutcome add(Truing& t, const Key&) {
     if (t.view.observations.size() >= most_card_observations) {
         t.view.message = "At most " + std::to_string(most_card_observations) + " observations.";
@@ -206,6 +211,34 @@ void draw(Truing& t) {
 }
 
 }  // namespace
+
+void ask_velocity_beside_truing(Console& console, const LoadData& load, CardView& view) {
+    const CardView before = view;
+    ask_velocity(console, load, view);
+    if (!before.trued || view.velocity == before.velocity) return;
+    const float typed = view.velocity;
+    untrue(view);
+    view.velocity = typed;
+    view.message = untrued_for("velocity");
+}
+
+void ask_model_beside_truing(Console& console, const LoadData& load, CardView& view) {
+    if (!view.trued) {
+        ask_model(console, load, view);
+        return;
+    }
+    // Asked of the untrued card: the closed form's bounds and a coefficient offered are
+    // the untrued figures'.
+    CardView untrued_view = view;
+    untrue(untrued_view);
+    ask_model(console, load, untrued_view);
+    if (untrued_view.model.kind == view.model.kind) {
+        view.message = untrued_view.message;
+        return;
+    }
+    view = untrued_view;
+    if (view.message.empty()) view.message = untrued_for("model");
+}
 
 void run_card_truing(Console& console, const LoadData& load, CardView& view) {
     if (!view.model.kind.point_mass()) {

@@ -25,4 +25,11 @@ inline constexpr std::string_view truing_needs_point_mass =
 // The truing screen, until Escape.
 void run_card_truing(Console& console, const LoadData& load, CardView& view);
 
+// V and M on the card (card_settings.h), beside its truing: a velocity or a model changed
+// leaves the trued figure fitting nothing, so the card flies the untrued one in its place
+// (the velocity just typed kept) and says so, its observations kept to true again; Enter,
+// Escape or a refusal at the prompts keeps the truing.
+void ask_velocity_beside_truing(Console& console, const LoadData& load, CardView& view);
+void ask_model_beside_truing(Console& console, const LoadData& load, CardView& view);
+
 }  // namespace quorvan
