@@ -10,6 +10,7 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "book/bench_command.h"
@@ -55,7 +56,10 @@ repeated), one row with the insert's columns empty for a load without:
   coefficient_answer,bullet_type,coefficient,zero_velocity,target_velocity,
   max_path_height,target_path,printed,primer_type,primer_maker,powder_type,
   powder_weight,bullet_configuration,bullet_maker,powder,charge_gr,primer,case,
-  bullet,coal_in,cbto_in,rifle,notes (the recipe; a file without them imports too)
+  bullet,coal_in,cbto_in,rifle,notes (the recipe; a file without them imports too);
+  then, each after an empty line and its header, the strings, a row for each shot:
+  string_id,load_id,date,powder_temperature_f,velocity_fps, and the groups:
+  group_id,load_id,date,distance_yd,shots,size_in (none when the book has none)
 JSON: an array of loads, each {"id", "saved", "count", "answers": {"cartridge",
   "weight", "diameter", "velocity", "sight", "zero", "target", "menu",
   "coefficient"}, "bullet_type", "coefficient", "figures": {"zero_velocity",
@@ -232,17 +236,30 @@ struct Command {
         BookStore* store = std::get<std::unique_ptr<BookStore>>(opened).get();
         if (format == "text") return list_table(store);
         // In full, oldest first: the order they were kept in and are imported in.
+        if (format == "csv") {
+            write_book_csv_header(out);
+            if (store == nullptr) return book_status::done;
+            bool first_string = true;
+            bool first_group = true;
+            const auto fault = store->each_in_sections(
+                {[&](const BookLoad& load) { write_book_csv_load(out, load); },
+                 [&](std::int64_t load_id, const BookString& string) {
+                     write_book_csv_string(out, load_id, string, std::exchange(first_string, false));
+                 },
+                 [&](std::int64_t load_id, const BookGroup& group) {
+                     write_book_csv_group(out, load_id, group, std::exchange(first_group, false));
+                 }});
+            return fault ? unusable(*fault) : book_status::done;
+        }
         std::size_t written = 0;
-        const bool csv = format == "csv";
-        if (csv) write_book_csv_header(out);
         if (store != nullptr) {
             const auto fault = store->each_load(BookOrder::oldest_first, [&](const BookLoad& load) {
-                csv ? write_book_csv_load(out, load) : write_book_json_load(out, load, written);
+                write_book_json_load(out, load, written);
                 ++written;
             });
             if (fault) return unusable(*fault);
         }
-        if (!csv) write_book_json_end(out, written);
+        write_book_json_end(out, written);
         return book_status::done;
     }
 

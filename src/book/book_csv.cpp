@@ -1,7 +1,10 @@
 // The load book as CSV: a header, then a row for each printed insert of a load (its
 // load's columns repeated), or one row with empty insert columns for a load without.
+#include <algorithm>
 #include <charconv>
 #include <iterator>
+#include <span>
+#include <unordered_map>
 
 #include "book/book_files.h"
 #include "console/number_format.h"
@@ -188,28 +191,14 @@ private:
     int line_ = 1;
 };
 
-// The rows of a CSV text; a quote left open refuses the text.
-std::variant<std::vector<CsvRow>, BookFileRefusal> csv_rows(std::string_view text) {
-    std::vector<CsvRow> rows;
-    CsvScanner scanner(text);
-    while (!scanner.done()) {
-        CsvRow row{scanner.line(), {}};
-        if (auto refusal = scanner.row(row)) return *refusal;
-        rows.push_back(std::move(row));
-    }
-    return rows;
-}
-
 // Reads the fields of one row into `load` (and its insert), or says what is wrong.
 struct FieldReader {
     const CsvRow& row;
+    std::span<const std::string_view> names;  // the row's columns
     std::optional<std::string> wrong;
 
     const std::string& field(std::size_t index) const { return row.fields[index]; }
-    std::string name(std::size_t index) const {
-        return std::string(index < column_count ? book_csv_columns[index]
-                                                : book_csv_recipe_columns[index - column_count]);
-    }
+    std::string name(std::size_t index) const { return std::string(names[index]); }
     void fail(std::size_t index, const std::string& what) {
         if (!wrong) wrong = name(index) + " '" + field(index) + "' " + what;
     }
@@ -236,6 +225,13 @@ struct FieldReader {
         if (!value) fail(index, "holds a character the screen cannot show");
         return value.value_or("");
     }
+    // A bench number, none when the field is empty.
+    std::optional<double> number(std::size_t index) {
+        if (field(index).empty()) return std::nullopt;
+        const std::optional<double> value = parse_bench_number(field(index));
+        if (!value) fail(index, "is not a number");
+        return value;
+    }
 };
 
 BookLoad read_load(FieldReader& r) {
@@ -253,20 +249,14 @@ BookLoad read_load(FieldReader& r) {
 
 BookRecipe read_recipe(FieldReader& r) {
     std::size_t at = column_count;
-    const auto number = [&](std::size_t index) -> std::optional<double> {
-        if (r.field(index).empty()) return std::nullopt;
-        const std::optional<double> value = parse_bench_number(r.field(index));
-        if (!value) r.fail(index, "is not a number");
-        return value;
-    };
     BookRecipe recipe;
     recipe.powder = r.text(at++);
-    recipe.charge = number(at++);
+    recipe.charge = r.number(at++);
     recipe.primer = r.text(at++);
     recipe.cartridge_case = r.text(at++);
     recipe.bullet = r.text(at++);
-    recipe.overall_length = number(at++);
-    recipe.base_to_ogive = number(at++);
+    recipe.overall_length = r.number(at++);
+    recipe.base_to_ogive = r.number(at++);
     recipe.rifle = r.text(at++);
     recipe.notes = r.text(at++);
     return recipe;
@@ -279,16 +269,178 @@ std::optional<BookInsert> read_insert(FieldReader& r) {
     return BookInsert{r.time(18), r.text(19), r.text(20), r.text(21), r.text(22), r.text(23), r.text(24)};
 }
 
-}  // namespace
-
-// The header as this program writes it: the load's and the insert's columns, then the recipe's.
-std::vector<std::string> full_header() {
-    std::vector<std::string> header(std::begin(book_csv_columns), std::end(book_csv_columns));
+// The columns of the loads' rows as this program writes them: the load's and the
+// insert's columns, then the recipe's.
+std::vector<std::string_view> full_header() {
+    std::vector<std::string_view> header(std::begin(book_csv_columns), std::end(book_csv_columns));
     header.insert(header.end(), std::begin(book_csv_recipe_columns), std::end(book_csv_recipe_columns));
     return header;
 }
 
-void write_book_csv_header(std::ostream& out) { write_row(out, full_header()); }
+bool is_header(const CsvRow& row, std::span<const std::string_view> columns) {
+    return std::equal(row.fields.begin(), row.fields.end(), columns.begin(), columns.end());
+}
+
+// An empty line: between the sections, or at the end.
+bool is_blank(const CsvRow& row) { return row.fields.size() == 1 && row.fields[0].empty(); }
+
+// The loads of a CSV text as its rows come, one at a time: the loads' rows, then the
+// strings' and the groups' sections, each after an empty line.
+class CsvReading {
+public:
+    explicit CsvReading(bool with_recipe)
+        : loads_header_(with_recipe
+                            ? full_header()
+                            : std::vector<std::string_view>(std::begin(book_csv_columns), std::end(book_csv_columns))),
+          with_recipe_(with_recipe) {}
+
+    std::optional<BookFileRefusal> take(const CsvRow& row) {
+        const std::string where = "line " + std::to_string(row.line) + ": ";
+        if (is_blank(row)) {
+            after_blank_ = true;
+            return std::nullopt;
+        }
+        if (after_blank_) {
+            after_blank_ = false;
+            if (section_ < Section::strings && is_header(row, book_csv_string_columns)) {
+                begin_section(Section::strings);
+                return std::nullopt;
+            }
+            if (section_ < Section::groups && is_header(row, book_csv_group_columns)) {
+                begin_section(Section::groups);
+                return std::nullopt;
+            }
+            return BookFileRefusal{where + "not the header of the strings or of the groups after an empty line"};
+        }
+        const std::span<const std::string_view> columns = section_columns();
+        if (row.fields.size() != columns.size()) {
+            return BookFileRefusal{where + std::to_string(row.fields.size()) + " fields, not " +
+                                   std::to_string(columns.size())};
+        }
+        FieldReader reader{row, columns, std::nullopt};
+        std::optional<std::string> wrong = section_ == Section::loads     ? take_load(reader)
+                                           : section_ == Section::strings ? take_shot(reader)
+                                                                          : take_group(reader);
+        if (wrong) return BookFileRefusal{where + *wrong};
+        return std::nullopt;
+    }
+
+    BookFileReading finish() {
+        if (auto refusal = check_read_loads(loads_)) return *refusal;
+        return std::move(loads_);
+    }
+
+private:
+    enum class Section { loads, strings, groups };
+
+    std::span<const std::string_view> section_columns() const {
+        if (section_ == Section::loads) return loads_header_;
+        if (section_ == Section::strings) return book_csv_string_columns;
+        return book_csv_group_columns;
+    }
+
+    void begin_section(Section section) {
+        section_ = section;
+        if (index_of_.empty()) {
+            for (std::size_t i = 0; i < loads_.size(); ++i) index_of_.emplace(loads_[i].id, i);
+        }
+        last_string_ = nullptr;
+    }
+
+    std::optional<std::string> take_load(FieldReader& reader) {
+        BookLoad load = read_load(reader);
+        if (with_recipe_) load.recipe = read_recipe(reader);
+        const std::optional<BookInsert> insert = read_insert(reader);
+        if (reader.wrong) return reader.wrong;
+        // The rows of one load follow each other, its columns the same in each.
+        if (!loads_.empty() && loads_.back().id == load.id) {
+            BookLoad& before = loads_.back();
+            load.inserts = before.inserts;
+            if (load != before || !insert || before.inserts.empty()) {
+                return "load " + std::to_string(load.id) + " again, not as on the row before";
+            }
+            before.inserts.push_back(*insert);
+            return std::nullopt;
+        }
+        if (insert) load.inserts.push_back(*insert);
+        if (auto reason = check_read_load(load)) return reason;
+        loads_.push_back(std::move(load));
+        return std::nullopt;
+    }
+
+    // The load of the file whose id the row's second field gives, or why there is none.
+    BookLoad* load_of_row(FieldReader& reader, std::optional<std::string>& wrong) {
+        const std::int64_t id = reader.whole(1);
+        if (reader.wrong) {
+            wrong = reader.wrong;
+            return nullptr;
+        }
+        const auto found = index_of_.find(id);
+        if (found == index_of_.end()) {
+            wrong = "load_id " + std::to_string(id) + " is no load of the file";
+            return nullptr;
+        }
+        return &loads_[found->second];
+    }
+
+    // A shot of a string: the rows of one string follow each other, its columns but the
+    // velocity the same in each.
+    std::optional<std::string> take_shot(FieldReader& reader) {
+        std::optional<std::string> wrong;
+        BookLoad* load = load_of_row(reader, wrong);
+        if (load == nullptr) return wrong;
+        BookString string;
+        string.id = reader.whole(0);
+        string.date = reader.text(2);
+        string.powder_temperature = reader.number(3);
+        const std::optional<double> velocity = reader.number(4);
+        if (reader.wrong) return reader.wrong;
+        if (last_string_ != nullptr && last_string_->id == string.id) {
+            string.velocities = last_string_->velocities;
+            if (string != *last_string_ || last_load_ != load || !velocity || last_string_->velocities.empty()) {
+                return "string " + std::to_string(string.id) + " again, not as on the row before";
+            }
+            last_string_->velocities.push_back(*velocity);
+            return std::nullopt;
+        }
+        if (velocity) string.velocities.push_back(*velocity);
+        last_string_ = &load->strings.emplace_back(std::move(string));
+        last_load_ = load;
+        return std::nullopt;
+    }
+
+    std::optional<std::string> take_group(FieldReader& reader) {
+        std::optional<std::string> wrong;
+        BookLoad* load = load_of_row(reader, wrong);
+        if (load == nullptr) return wrong;
+        BookGroup group;
+        group.id = reader.whole(0);
+        group.date = reader.text(2);
+        group.distance = reader.number(3).value_or(0);
+        const std::int64_t shots = reader.whole(4);
+        group.shots = shots >= 0 && shots <= most_shots_in_a_group ? static_cast<int>(shots) : 0;
+        group.size = reader.number(5).value_or(0);
+        if (reader.wrong) return reader.wrong;
+        load->groups.push_back(std::move(group));
+        return std::nullopt;
+    }
+
+    std::vector<std::string_view> loads_header_;
+    bool with_recipe_;
+    std::vector<BookLoad> loads_;
+    Section section_ = Section::loads;
+    bool after_blank_ = false;
+    std::unordered_map<std::int64_t, std::size_t> index_of_;  // the loads by id, from the first section on
+    BookString* last_string_ = nullptr;                       // the string of the row before
+    BookLoad* last_load_ = nullptr;                           // and its load
+};
+
+}  // namespace
+
+void write_book_csv_header(std::ostream& out) {
+    const std::vector<std::string_view> header = full_header();
+    write_row(out, std::vector<std::string>(header.begin(), header.end()));
+}
 
 void write_book_csv_load(std::ostream& out, const BookLoad& load) {
     const std::vector<std::string> fields = load_fields(load);
@@ -307,51 +459,73 @@ void write_book_csv_load(std::ostream& out, const BookLoad& load) {
     }
 }
 
+namespace {
+
+void write_section_header(std::ostream& out, std::span<const std::string_view> columns) {
+    out << "\n";
+    write_row(out, std::vector<std::string>(columns.begin(), columns.end()));
+}
+
+}  // namespace
+
+void write_book_csv_string(std::ostream& out, std::int64_t load_id, const BookString& string, bool first) {
+    if (first) write_section_header(out, book_csv_string_columns);
+    std::vector<std::string> row = {std::to_string(string.id), std::to_string(load_id), as_text_cell(string.date),
+                                    number_cell(string.powder_temperature), ""};
+    if (string.velocities.empty()) write_row(out, row);
+    for (double velocity : string.velocities) {
+        row.back() = bench_number_text(velocity);
+        write_row(out, row);
+    }
+}
+
+void write_book_csv_group(std::ostream& out, std::int64_t load_id, const BookGroup& group, bool first) {
+    if (first) write_section_header(out, book_csv_group_columns);
+    write_row(out, {std::to_string(group.id), std::to_string(load_id), as_text_cell(group.date),
+                    bench_number_text(group.distance), std::to_string(group.shots), bench_number_text(group.size)});
+}
+
 void write_book_csv(std::ostream& out, const std::vector<BookLoad>& loads) {
     write_book_csv_header(out);
     for (const BookLoad& load : loads) write_book_csv_load(out, load);
+    bool first = true;
+    for (const BookLoad& load : loads) {
+        for (const BookString& string : load.strings) {
+            write_book_csv_string(out, load.id, string, first);
+            first = false;
+        }
+    }
+    first = true;
+    for (const BookLoad& load : loads) {
+        for (const BookGroup& group : load.groups) {
+            write_book_csv_group(out, load.id, group, first);
+            first = false;
+        }
+    }
 }
 
+// The text is read a row at a time, each row taken into its load as it comes: only the
+// loads are held, never every row's fields at once.
 BookFileReading read_book_csv(std::string_view text) {
-    auto parsed = csv_rows(text);
-    if (auto* refusal = std::get_if<BookFileRefusal>(&parsed)) return *refusal;
-    const std::vector<CsvRow>& rows = std::get<std::vector<CsvRow>>(parsed);
+    CsvScanner scanner(text);
+    CsvRow row;
+    if (!scanner.done()) {
+        row.line = scanner.line();
+        if (auto refusal = scanner.row(row)) return *refusal;
+    }
     // The header of this program, or of one before the recipe.
-    const std::vector<std::string> header_before(std::begin(book_csv_columns), std::end(book_csv_columns));
-    const bool with_recipe = !rows.empty() && rows[0].fields == full_header();
-    if (rows.empty() || (!with_recipe && rows[0].fields != header_before)) {
+    const bool with_recipe = is_header(row, full_header());
+    if (!with_recipe && !is_header(row, book_csv_columns)) {
         return BookFileRefusal{"line 1: not the header of a load book's CSV (see quorvan book --help)"};
     }
-    const std::size_t fields_a_row = with_recipe ? full_header().size() : column_count;
-    std::vector<BookLoad> loads;
-    for (std::size_t i = 1; i < rows.size(); ++i) {
-        const CsvRow& row = rows[i];
-        const std::string where = "line " + std::to_string(row.line) + ": ";
-        if (row.fields.size() != fields_a_row) {
-            return BookFileRefusal{where + std::to_string(row.fields.size()) + " fields, not " +
-                                   std::to_string(fields_a_row)};
-        }
-        FieldReader reader{row, std::nullopt};
-        BookLoad load = read_load(reader);
-        if (with_recipe) load.recipe = read_recipe(reader);
-        const std::optional<BookInsert> insert = read_insert(reader);
-        if (reader.wrong) return BookFileRefusal{where + *reader.wrong};
-        // The rows of one load follow each other, its columns the same in each.
-        if (!loads.empty() && loads.back().id == load.id) {
-            BookLoad& before = loads.back();
-            load.inserts = before.inserts;
-            if (load != before || !insert || before.inserts.empty()) {
-                return BookFileRefusal{where + "load " + std::to_string(load.id) + " again, not as on the row before"};
-            }
-            before.inserts.push_back(*insert);
-            continue;
-        }
-        if (insert) load.inserts.push_back(*insert);
-        if (auto reason = check_read_load(load)) return BookFileRefusal{where + *reason};
-        loads.push_back(std::move(load));
+    CsvReading reading(with_recipe);
+    while (!scanner.done()) {
+        row.line = scanner.line();
+        row.fields.clear();
+        if (auto refusal = scanner.row(row)) return *refusal;
+        if (auto refusal = reading.take(row)) return *refusal;
     }
-    if (auto refusal = check_read_loads(loads)) return *refusal;
-    return loads;
+    return reading.finish();
 }
 
 }  // namespace quorvan

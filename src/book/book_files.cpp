@@ -147,12 +147,23 @@ std::optional<std::string> check_read_load(const BookLoad& load) {
 
 std::optional<BookFileRefusal> check_read_loads(const std::vector<BookLoad>& loads) {
     std::map<std::int64_t, bool> ids;
+    std::map<std::int64_t, bool> string_ids;
+    std::map<std::int64_t, bool> group_ids;
     std::map<std::vector<std::string>, std::int64_t> answers;
     for (const BookLoad& load : loads) {
         if (auto reason = check_read_load(load))
             return BookFileRefusal{"load " + std::to_string(load.id) + ": " + *reason};
         if (!ids.emplace(load.id, true).second)
             return BookFileRefusal{"load " + std::to_string(load.id) + " is there twice"};
+        // A string's or group's id is its own in the file, as the book keeps it.
+        for (const BookString& string : load.strings) {
+            if (!string_ids.emplace(string.id, true).second)
+                return BookFileRefusal{"string " + std::to_string(string.id) + " is there twice"};
+        }
+        for (const BookGroup& group : load.groups) {
+            if (!group_ids.emplace(group.id, true).second)
+                return BookFileRefusal{"group " + std::to_string(group.id) + " is there twice"};
+        }
         const BookAnswers& a = load.answers;
         // The answers and the recipe but for its notes make a load.
         const BookRecipe& r = load.recipe;

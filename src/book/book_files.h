@@ -3,6 +3,7 @@
 // in the book, as typed.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -44,19 +45,34 @@ inline constexpr std::string_view book_csv_columns[] = {
     "bullet_maker",
 };
 
-// The recipe's columns after them (a file of an older program has none; the bench's
-// strings and groups are in the JSON file only).
+// The recipe's columns after them (a file of an older program has none).
 inline constexpr std::string_view book_csv_recipe_columns[] = {
     "powder", "charge_gr", "primer", "case", "bullet", "coal_in", "cbto_in", "rifle", "notes",
+};
+
+// After the loads' rows, the bench's strings and then its groups, each a section of its
+// own after an empty line and a header of these columns: a row for each shot of a string
+// in the order fired (the string's columns repeated; velocity_fps empty for a string
+// without shots), and a row for each group. A book without strings or groups has no such
+// section, and a file without them imports too.
+inline constexpr std::string_view book_csv_string_columns[] = {
+    "string_id", "load_id", "date", "powder_temperature_f", "velocity_fps",
+};
+inline constexpr std::string_view book_csv_group_columns[] = {
+    "group_id", "load_id", "date", "distance_yd", "shots", "size_in",
 };
 
 // Writes the loads in the order given.
 void write_book_csv(std::ostream& out, const std::vector<BookLoad>& loads);
 void write_book_json(std::ostream& out, const std::vector<BookLoad>& loads);
 // The same a load at a time, for a book too big to hold: the CSV's header, then each
-// load; each JSON load with the number written before it, then the array's end.
+// load's rows, then each string and each group of every load (`first` for the first of
+// its section, which writes the section's header before it); each JSON load with the
+// number written before it, then the array's end.
 void write_book_csv_header(std::ostream& out);
 void write_book_csv_load(std::ostream& out, const BookLoad& load);
+void write_book_csv_string(std::ostream& out, std::int64_t load_id, const BookString& string, bool first);
+void write_book_csv_group(std::ostream& out, std::int64_t load_id, const BookGroup& group, bool first);
 void write_book_json_load(std::ostream& out, const BookLoad& load, std::size_t written);
 void write_book_json_end(std::ostream& out, std::size_t written);
 

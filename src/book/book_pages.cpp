@@ -3,6 +3,7 @@
 // table and files, so that a book of a million loads never sits in memory whole.
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 #include "book/bench_sql.h"
 #include "book/book_sql.h"
@@ -138,6 +139,41 @@ std::optional<BookFault> BookStore::each_load(BookOrder order, const std::functi
             }
             bench.read(load);
             take(load);
+        }
+    });
+}
+
+std::optional<BookFault> BookStore::each_in_sections(const BookSections& take) {
+    return guarded_read(*library_, db_, path_, [&](const Sql& sql) {
+        Statement loads(sql, std::string("SELECT ") + load_columns + " FROM loads ORDER BY id");
+        Statement inserts(
+            sql, std::string("SELECT ") + insert_columns + " FROM inserts WHERE load_id = ?1 ORDER BY printed_at, id");
+        while (loads.step()) {
+            BookLoad load = load_of(loads);
+            inserts.bind(1, load.id);
+            while (inserts.step()) load.inserts.push_back(insert_of(inserts, 0));
+            inserts.reset();
+            take.load(load);
+        }
+        // A string is handed on once its last shot is read.
+        Statement shots(sql,
+                        "SELECT s.load_id, s.id, s.shot_on, s.powder_temperature, v.velocity FROM shot_strings AS s"
+                        " LEFT JOIN shots AS v ON v.string_id = s.id ORDER BY s.load_id, s.id, v.number");
+        std::optional<std::pair<std::int64_t, BookString>> string;
+        while (shots.step()) {
+            if (!string || string->second.id != shots.integer(1)) {
+                if (string) take.string(string->first, string->second);
+                string.emplace(shots.integer(0), BookString{shots.integer(1), shots.text(2), std::nullopt, {}});
+                if (!shots.is_null(3)) string->second.powder_temperature = shots.number(3);
+            }
+            if (!shots.is_null(4)) string->second.velocities.push_back(shots.number(4));
+        }
+        if (string) take.string(string->first, string->second);
+        Statement groups(sql,
+                         "SELECT load_id, id, shot_on, distance, shots, size FROM shot_groups ORDER BY load_id, id");
+        while (groups.step()) {
+            take.group(groups.integer(0), {groups.integer(1), groups.text(2), groups.number(3),
+                                           static_cast<int>(groups.integer(4)), groups.number(5)});
         }
     });
 }

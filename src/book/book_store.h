@@ -65,6 +65,13 @@ struct BookPageAsk {
     std::size_t limit = 0;
 };
 
+// What `each_in_sections` hands on, one at a time.
+struct BookSections {
+    std::function<void(const BookLoad&)> load;
+    std::function<void(std::int64_t load_id, const BookString&)> string;
+    std::function<void(std::int64_t load_id, const BookGroup&)> group;
+};
+
 enum class BookOrder {
     oldest_first,  // by id: the order they were kept in and are imported in
     newest_first,  // the list's order: the time saved, then the id
@@ -113,6 +120,10 @@ public:
     std::optional<BookFault> count_found(std::string_view find, std::int64_t& count);
     // Every load with its inserts, one at a time in `order`, in one snapshot.
     std::optional<BookFault> each_load(BookOrder order, const std::function<void(const BookLoad&)>& take);
+    // The same in sections, in one snapshot: every load oldest first with its inserts and
+    // recipe (its strings and groups left empty), then every string of every load, then
+    // every group, each section by its load and then in the order kept.
+    std::optional<BookFault> each_in_sections(const BookSections& take);
 
     // The bench (bench_store.cpp). The load's recipe made `recipe`.
     std::optional<BookFault> set_recipe(std::int64_t id, const BookRecipe& recipe, BenchOutcome& outcome);

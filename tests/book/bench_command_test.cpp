@@ -230,14 +230,41 @@ TEST(BenchCommand, TheExportCarriesTheBenchAndItsRoundTripIsTheSame) {
     EXPECT_EQ(run(other, {"--format", "json"}).out, exported.out);
     EXPECT_EQ(run(other, {"import", folder.path("book.json")}).out,
               "Imported into " + other + ": 0 new loads, 0 merged, 2 unchanged\n");
-    // The CSV keeps the recipes: the ladder's two loads of the same answers stay two.
+    // The CSV keeps the recipes (the ladder's two loads of the same answers stay two),
+    // and the strings, a row a shot, and the groups in sections after the loads.
     const Ran csv = run(book, {"--format", "csv"});
     write_file(folder.path("book.csv"), csv.out);
     const std::string third = folder.path("third.sqlite");
     ASSERT_EQ(run(third, {"import", folder.path("book.csv")}).status, 0);
     EXPECT_EQ(run(third, {"--format", "csv"}).out, csv.out);
+    EXPECT_EQ(run(third, {"--format", "json"}).out, exported.out);
     EXPECT_NE(csv.out.find(",Varget,24.5,,\"Lapua, fired 3 times\",,,,,\"line one\nline two\"\n"), std::string::npos)
         << csv.out;
+    const std::string sections =
+        "\nstring_id,load_id,date,powder_temperature_f,velocity_fps\n"
+        "1,1,2027-01-02,41,2600.25\n1,1,2027-01-02,41,2610\n2,2,2027-01-03,,2650\n"
+        "\ngroup_id,load_id,date,distance_yd,shots,size_in\n1,2,";
+    EXPECT_NE(csv.out.find(sections), std::string::npos) << csv.out;
+    // Sections that are not as the program writes them refuse the file (the loads' rows
+    // take lines 1 to 5, each note two lines).
+    const std::string loads_rows = csv.out.substr(0, csv.out.find("\nstring_id"));
+    const std::string strings_header = "\nstring_id,load_id,date,powder_temperature_f,velocity_fps\n";
+    const std::pair<std::string, std::string> wrong_sections[] = {
+        {strings_header + "1,7,2027-01-02,41,2600\n", "line 8: load_id 7 is no load of the file"},
+        {strings_header + "1,1,2027-01-02,41,2600\n1,1,2027-01-03,41,2610\n",
+         "line 9: string 1 again, not as on the row before"},
+        {strings_header + "1,1,2027-01-02,41,2600\n2,2,2027-01-02,,2600\n1,2,2027-01-02,,2600\n",
+         "string 1 is there twice"},
+        {strings_header + "1,1,2027-01-02,41,60\n", "a string: a velocity of 60 ft/s is outside 100 to 6000 ft/s"},
+        {"\nshots,of,a,string\n", "line 7: not the header of the strings or of the groups after an empty line"},
+        {strings_header + "1,1,2027-01-02,41\n", "line 8: 4 fields, not 5"},
+    };
+    for (const auto& [section, reason] : wrong_sections) {
+        write_file(folder.path("wrong.csv"), loads_rows + section);
+        const Ran wrong = run(other, {"import", folder.path("wrong.csv")});
+        EXPECT_EQ(wrong.status, book_status::bad_input) << section;
+        EXPECT_NE(wrong.err.find(reason), std::string::npos) << wrong.err;
+    }
     // A string the screen could not have kept is refused with the file.
     std::string bad = exported.out;
     bad.replace(bad.find("2600.25"), 7, "60");
