@@ -5,7 +5,9 @@
 //     page) and each key typed to find loads among them, against a 20 ms budget, and
 //     against drawing one screen of the range card, the program's other full screen;
 //   - start to the painted title with a book of 10,000 loads beside the program, against
-//     the same start with no book (QUORVAN_BOOK set empty): the book is not opened then.
+//     the same start with no book (QUORVAN_BOOK set empty): the book is not opened then;
+//   - `quorvan book import` of 100,000 loads exported as CSV and as JSON, its peak
+//     resident memory against a 200 MB budget.
 //
 //   - a book of a million loads (BIG): the screen opened (the first open of a run, which
 //     checks the file, within 500 ms; again within 100 ms), each key typed to find
@@ -134,6 +136,44 @@ double resident_mb() {
     return kb / 1024;
 }
 
+// A command run through the shell under /usr/bin/time: its time in ms and its peak
+// resident memory (the kernel's maximum resident set) in MB.
+struct Peak {
+    double ms = 0;
+    double mb = 0;
+};
+
+Peak peak_of(const std::string& command, const TempFolder& folder) {
+    const std::string timed = "/usr/bin/time -f %M -o " + folder.path("time") + " " + command;
+    const Clock::time_point start = Clock::now();
+    if (std::system(timed.c_str()) != 0) {
+        std::fprintf(stderr, "book_bench: %s failed\n", command.c_str());
+        std::exit(1);
+    }
+    const double ms = ms_since(start);
+    FILE* time = std::fopen(folder.path("time").c_str(), "r");
+    double kb = 0;
+    if (time == nullptr || std::fscanf(time, "%lf", &kb) != 1) std::exit(1);
+    std::fclose(time);
+    return {ms, kb / 1024};
+}
+
+// `quorvan book import` of the 100,000 loads of `book`, exported as CSV and as JSON,
+// each into a new book: the import's time and peak resident memory.
+void import_peaks(const std::string& quorvan, const TempFolder& folder, const std::string& book, int loads) {
+    for (const char* format : {"csv", "json"}) {
+        const std::string file = folder.path(std::string("export.") + format);
+        const std::string exported =
+            "QUORVAN_BOOK=" + book + " " + quorvan + " book --format " + format + " >" + file + " 2>/dev/null";
+        if (std::system(exported.c_str()) != 0) std::exit(1);
+        const std::string into = folder.path(std::string("imported-") + format + ".sqlite");
+        const Peak peak =
+            peak_of("env QUORVAN_BOOK=" + into + " " + quorvan + " book import " + file + " >/dev/null 2>&1", folder);
+        std::printf("quorvan book import of %d loads as %s: %.2f s, %.1f MB resident at its peak (budget 200 MB)\n",
+                    loads, format, peak.ms / 1000, peak.mb);
+    }
+}
+
 void big_book(const std::string& quorvan, const TempFolder& folder, int size, int runs) {
     const std::string path = folder.path("big.sqlite");
     const Clock::time_point filling = Clock::now();
@@ -170,17 +210,9 @@ void big_book(const std::string& quorvan, const TempFolder& folder, int size, in
 
     std::printf("resident memory of the screen's work on %d loads: %.1f MB more than before it (budget 30 MB)\n", size,
                 resident_mb() - before);
-    const std::string csv = "QUORVAN_BOOK=" + path + " /usr/bin/time -f %M " + quorvan + " book --format csv 2>" +
-                            folder.path("time") + " >/dev/null";
-    const Clock::time_point listing = Clock::now();
-    if (std::system(csv.c_str()) != 0) std::exit(1);
-    const double csv_ms = ms_since(listing);
-    FILE* time = std::fopen(folder.path("time").c_str(), "r");
-    double kb = 0;
-    if (time == nullptr || std::fscanf(time, "%lf", &kb) != 1) std::exit(1);
-    std::fclose(time);
+    const Peak csv = peak_of("env QUORVAN_BOOK=" + path + " " + quorvan + " book --format csv >/dev/null 2>&1", folder);
     std::printf("quorvan book --format csv on %d loads: %.2f s, %.1f MB resident at its peak (budget 100 MB)\n", size,
-                csv_ms / 1000, kb / 1024);
+                csv.ms / 1000, csv.mb);
 }
 
 }  // namespace
@@ -207,6 +239,7 @@ int main(int argc, char** argv) {
         std::printf("importing %d loads: %.2f s (a save beside it waits at most %d ms)\n", imported,
                     ms_since(start) / 1000, quorvan::book_busy_timeout_ms);
     }
+    import_peaks(argv[1], folder, folder.path("import.sqlite"), 100000);
     quorvan::LoadBook book(quorvan::book_place(path.c_str(), nullptr, nullptr));
     if (!book.has_loads()) return 1;
 

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -266,10 +265,14 @@ struct Command {
     int import(std::string_view file) const {
         std::ifstream in{std::string(file), std::ios::binary};
         if (!in) return refuse("import: " + std::string(file) + ": " + ::strerrordesc_np(errno));
-        std::ostringstream text;
-        text << in.rdbuf();
+        // Read into room the size of the file, once: the text is held only the once.
+        std::string text;
+        if (in.seekg(0, std::ios::end); in.tellg() > 0) text.reserve(static_cast<std::size_t>(in.tellg()));
+        in.clear();
+        in.seekg(0);
+        text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         if (in.bad()) return refuse("import: " + std::string(file) + ": cannot be read");
-        BookFileReading reading = read_book_file(text.str());
+        BookFileReading reading = read_book_file(text);
         if (const auto* refusal = std::get_if<BookFileRefusal>(&reading)) {
             return refuse("import: " + std::string(file) + ": " + refusal->message + "; nothing imported");
         }

@@ -2,6 +2,7 @@
 #include "book/book_files.h"
 
 #include <map>
+#include <unordered_map>
 #include <utility>
 
 #include "console/cp437.h"
@@ -149,7 +150,7 @@ std::optional<BookFileRefusal> check_read_loads(const std::vector<BookLoad>& loa
     std::map<std::int64_t, bool> ids;
     std::map<std::int64_t, bool> string_ids;
     std::map<std::int64_t, bool> group_ids;
-    std::map<std::vector<std::string>, std::int64_t> answers;
+    std::unordered_map<std::string, std::int64_t> answers;
     for (const BookLoad& load : loads) {
         if (auto reason = check_read_load(load))
             return BookFileRefusal{"load " + std::to_string(load.id) + ": " + *reason};
@@ -170,24 +171,17 @@ std::optional<BookFileRefusal> check_read_loads(const std::vector<BookLoad>& loa
         const auto number = [](const std::optional<double>& value) {
             return value ? bench_number_text(*value) : std::string();
         };
-        const std::vector<std::string> key = {a.cartridge,
-                                              a.weight,
-                                              a.diameter,
-                                              a.velocity,
-                                              a.sight,
-                                              a.zero,
-                                              a.target,
-                                              a.menu,
-                                              a.coefficient,
-                                              r.powder,
-                                              number(r.charge),
-                                              r.primer,
-                                              r.cartridge_case,
-                                              r.bullet,
-                                              number(r.overall_length),
-                                              number(r.base_to_ogive),
-                                              r.rifle};
-        if (const auto [at, added] = answers.emplace(key, load.id); !added) {
+        const std::string charge = number(r.charge);
+        const std::string length = number(r.overall_length);
+        const std::string to_ogive = number(r.base_to_ogive);
+        const std::string_view parts[] = {a.cartridge,      a.weight, a.diameter,    a.velocity, a.sight, a.zero,
+                                          a.target,         a.menu,   a.coefficient, r.powder,   charge,  r.primer,
+                                          r.cartridge_case, r.bullet, length,        to_ogive,   r.rifle};
+        // One text of them all, each part's length before it: a load's key in a hundred
+        // bytes or so, where a list of the parts took some six hundred.
+        std::string key;
+        for (std::string_view part : parts) key += std::to_string(part.size()) + ":" + std::string(part);
+        if (const auto [at, added] = answers.emplace(std::move(key), load.id); !added) {
             return BookFileRefusal{"loads " + std::to_string(at->second) + " and " + std::to_string(load.id) +
                                    " have the same answers and recipe"};
         }
