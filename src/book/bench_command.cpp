@@ -22,6 +22,8 @@
 #include "book/ladder.h"
 #include "book/load_book.h"
 #include "console/printable.h"
+#include "flight/drag_curve.h"
+#include "flight/drag_curve_file.h"
 
 namespace quorvan {
 
@@ -53,7 +55,13 @@ The bench: each load keeps its recipe, its chronograph strings and its groups.
   recipe ID               sets the recipe's fields given: --powder NAME, --charge GR,
                           --primer NAME, --case TEXT, --bullet TEXT, --coal IN (overall
                           length), --cbto IN (base to ogive), --rifle TEXT, --notes TEXT;
-                          an empty value clears a field
+                          and what the load flies with: --twist IN (per turn, - for a
+                          left twist), --length IN (the bullet's), --drag-file FILE (the
+                          bullet's own curve, its points kept), --velocity-temperature F
+                          (the powder's when the velocity was measured), --sensitivity
+                          FPS_PER_F, the zero's day: --zero-temperature F, --zero-pressure
+                          INHG, --zero-humidity PCT, --zero-altitude FT,
+                          --zero-powder-temperature F; an empty value clears a field
   copy ID                 a new load with load ID's answers and recipe, the recipe
                           options given changed (a ladder's next charge)
   ladder ID               the loads of load ID's cartridge, bullet and powder by charge:
@@ -220,6 +228,67 @@ std::variant<BookRecipe, Refusal> changed_recipe(BookRecipe recipe, const Argume
     return recipe;
 }
 
+// The recipe options of what the load flies with, beyond the recipe itself.
+constexpr std::string_view flight_options[] = {
+    "--twist",         "--length",
+    "--drag-file",     "--velocity-temperature",
+    "--sensitivity",   "--zero-temperature",
+    "--zero-pressure", "--zero-humidity",
+    "--zero-altitude", "--zero-powder-temperature",
+};
+
+bool gives_flight(const Arguments& read) {
+    return std::any_of(std::begin(flight_options), std::end(flight_options),
+                       [&](std::string_view name) { return read.options.contains(name); });
+}
+
+// The flight with the options given changed (the curve read from its file), or why not.
+std::variant<BookFlight, Refusal> changed_flight(BookFlight flight, const Arguments& read) {
+    BookZeroDay& z = flight.zero_day;
+    const std::pair<std::string_view, std::optional<double>*> numbers[] = {
+        {"--twist", &flight.twist},
+        {"--length", &flight.length},
+        {"--velocity-temperature", &flight.velocity_temperature},
+        {"--sensitivity", &flight.sensitivity},
+        {"--zero-temperature", &z.temperature},
+        {"--zero-pressure", &z.pressure},
+        {"--zero-humidity", &z.humidity},
+        {"--zero-altitude", &z.altitude},
+        {"--zero-powder-temperature", &z.powder_temperature},
+    };
+    for (const auto& [name, number] : numbers) {
+        const auto given = read.options.find(name);
+        if (given == read.options.end()) continue;
+        if (given->second.empty()) {
+            number->reset();
+            continue;
+        }
+        const std::optional<double> parsed = number_of(given->second);
+        if (!parsed) return Refusal{std::string(name) + " '" + given->second + "' is not a number"};
+        *number = *parsed;
+    }
+    if (flight.twist && *flight.twist == 0) return Refusal{"--twist 0: a barrel's twist is no turn of 0 in"};
+    if (const auto given = read.options.find("--drag-file"); given != read.options.end()) {
+        const std::string& path = given->second;
+        flight.curve.clear();
+        flight.curve_name.clear();
+        if (!path.empty()) {
+            const DragFileText file = read_drag_file(path);
+            if (!file.text) return Refusal{"--drag-file '" + path + "': cannot be read: " + file.error};
+            DragCurveReading reading = read_drag_curve(*file.text);
+            if (!reading.curve) return Refusal{"--drag-file '" + path + "': " + reading.error};
+            flight.curve = std::move(reading.curve->points);
+            // A curve of two columns goes by its file's name.
+            const std::string& name = reading.curve->name;
+            const std::string shown = name.empty() ? path.substr(path.find_last_of('/') + 1) : name;
+            const std::optional<std::string> cp437 = cp437_text(shown);
+            flight.curve_name = cp437.value_or("");
+        }
+    }
+    if (auto refusal = flight_refusal(flight)) return Refusal{*refusal};
+    return flight;
+}
+
 std::optional<std::string> format_of(const Arguments& read, std::initializer_list<std::string_view> formats,
                                      std::string& format) {
     const auto given = read.options.find("--format");
@@ -356,7 +425,9 @@ int group(const Bench& bench, std::span<const std::string_view> args) {
 int recipe_or_copy(const Bench& bench, std::span<const std::string_view> args, bool copy) {
     const std::string command = copy ? "copy" : "recipe";
     auto reading = read_arguments(
-        args, {"--powder", "--charge", "--primer", "--case", "--bullet", "--coal", "--cbto", "--rifle", "--notes"});
+        args, {"--powder", "--charge", "--primer", "--case", "--bullet", "--coal", "--cbto", "--rifle", "--notes",
+               "--twist", "--length", "--drag-file", "--velocity-temperature", "--sensitivity", "--zero-temperature",
+               "--zero-pressure", "--zero-humidity", "--zero-altitude", "--zero-powder-temperature"});
     if (const auto* r = std::get_if<Refusal>(&reading)) return bench.refuse(command + ": " + r->message);
     const Arguments& read = std::get<Arguments>(reading);
     auto id = the_id(command, read);
@@ -367,11 +438,16 @@ int recipe_or_copy(const Bench& bench, std::span<const std::string_view> args, b
     auto changed = changed_recipe(std::get<BookLoad>(load).recipe, read);
     if (const auto* r = std::get_if<Refusal>(&changed)) return bench.refuse(command + ": " + r->message);
     const BookRecipe& recipe = std::get<BookRecipe>(changed);
+    auto flight = changed_flight(std::get<BookLoad>(load).flight, read);
+    if (const auto* r = std::get_if<Refusal>(&flight)) return bench.refuse(command + ": " + r->message);
+    // The flight is written only when an option changes it.
+    const BookFlight* new_flight = gives_flight(read) ? &std::get<BookFlight>(flight) : nullptr;
     return bench.with_store(command, load_id, [&](BookStore& store) {
         BenchOutcome outcome;
         std::int64_t made = 0;
-        std::optional<BookFault> fault = copy ? store.copy_load(load_id, recipe, system_clock_now(), made, outcome)
-                                              : store.set_recipe(load_id, recipe, outcome);
+        std::optional<BookFault> fault =
+            copy ? store.copy_load(load_id, recipe, system_clock_now(), made, outcome, new_flight)
+                 : store.set_recipe(load_id, recipe, outcome, new_flight);
         if (fault) return bench.unusable(*fault);
         if (outcome.kind != BenchOutcome::Kind::done) return bench.outcome(command, load_id, outcome);
         if (copy) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -28,7 +29,8 @@ void bind_recipe(Statement& statement, int first, const BookRecipe& recipe);
 // The recipe from the row's columns `first` to `first` + 8.
 BookRecipe recipe_of(const Statement& row, int first);
 
-// The strings with their shots and the groups of the load `load.id`, oldest first.
+// The strings with their shots and the groups of the load `load.id`, oldest first, and
+// its flight and truing.
 void read_bench(const Sql& sql, BookLoad& load);
 // The same for one load after another, through statements prepared once.
 class BenchReader {
@@ -39,6 +41,10 @@ public:
 private:
     Statement strings_;
     Statement groups_;
+    Statement flights_;
+    Statement points_;
+    Statement truings_;
+    Statement observations_;
 };
 // The same for every load of `loads`, found by id through `index_of`.
 void read_every_bench(const Sql& sql, std::vector<BookLoad>& loads,
@@ -47,6 +53,13 @@ void read_every_bench(const Sql& sql, std::vector<BookLoad>& loads,
 // Adds a string or group under `load_id` (its id kept when `keep_id` and free), sets its id.
 void insert_string(const Sql& sql, std::int64_t load_id, BookString& string, bool keep_id);
 void insert_group(const Sql& sql, std::int64_t load_id, BookGroup& group, bool keep_id);
+// The load's flight (its row and its curve's points) or truing (with its observations)
+// made `flight` or `truing`: an empty flight or no truing removes them.
+void write_flight(const Sql& sql, std::int64_t load_id, const BookFlight& flight);
+void write_truing(const Sql& sql, std::int64_t load_id, const std::optional<BookTruing>& truing);
+// Whether the load holds a flight or a truing.
+bool holds_flight(const Sql& sql, std::int64_t load_id);
+bool holds_truing(const Sql& sql, std::int64_t load_id);
 // Whether the load holds a string or group alike in everything but its id.
 bool holds_string(const Sql& sql, std::int64_t load_id, const BookString& string);
 bool holds_group(const Sql& sql, std::int64_t load_id, const BookGroup& group);

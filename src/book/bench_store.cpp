@@ -134,22 +134,101 @@ void take_groups(Statement& groups, const Place& place) {
     }
 }
 
+constexpr const char* flight_select =
+    "SELECT load_id, twist, length, curve_name, velocity_temperature, sensitivity, zero_temperature, zero_pressure,"
+    " zero_humidity, zero_altitude, zero_powder_temperature FROM load_flights";
+constexpr const char* point_select = "SELECT load_id, mach, cd FROM drag_points";
+constexpr const char* truing_select = "SELECT load_id, solved, value_before, value FROM truings";
+constexpr const char* observation_select = "SELECT load_id, distance, value, unit, residual FROM truing_observations";
+
+std::optional<double> optional_number(const Statement& row, int column) {
+    if (row.is_null(column)) return std::nullopt;
+    return row.number(column);
+}
+
+template <typename Place>
+void take_flights(Statement& flights, const Place& place) {
+    while (flights.step()) {
+        BookLoad* load = place(flights.integer(0));
+        if (load == nullptr) continue;
+        BookFlight& f = load->flight;
+        f.twist = optional_number(flights, 1);
+        f.length = optional_number(flights, 2);
+        f.curve_name = flights.text(3);
+        f.velocity_temperature = optional_number(flights, 4);
+        f.sensitivity = optional_number(flights, 5);
+        f.zero_day = {optional_number(flights, 6), optional_number(flights, 7), optional_number(flights, 8),
+                      optional_number(flights, 9), optional_number(flights, 10)};
+    }
+}
+
+template <typename Place>
+void take_points(Statement& points, const Place& place) {
+    while (points.step()) {
+        if (BookLoad* load = place(points.integer(0)))
+            load->flight.curve.push_back({points.number(1), points.number(2)});
+    }
+}
+
+template <typename Place>
+void take_truings(Statement& truings, const Place& place) {
+    while (truings.step()) {
+        BookLoad* load = place(truings.integer(0));
+        if (load == nullptr) continue;
+        BookTruing& t = load->truing.emplace();
+        t.solved = trued_figure_of(truings.text(1)).value_or(TruedFigure::velocity);
+        t.before = truings.number(2);
+        t.value = truings.number(3);
+    }
+}
+
+template <typename Place>
+void take_observations(Statement& observations, const Place& place) {
+    while (observations.step()) {
+        BookLoad* load = place(observations.integer(0));
+        if (load == nullptr || !load->truing) continue;
+        const ObservedUnit unit = observed_unit_of(observations.text(3)).value_or(ObservedUnit::moa);
+        load->truing->observations.push_back({observations.number(1), observations.number(2), unit});
+        load->truing->residuals_moa.push_back(observations.number(4));
+    }
+}
+
+// The load's rows of one of the tables under it, through `statement` (its ?1 the load's id).
+template <typename Take, typename Place>
+void take_rows(Statement& statement, std::int64_t load_id, const Take& take, const Place& place) {
+    statement.reset();
+    statement.bind(1, load_id);
+    take(statement, place);
+}
+
 }  // namespace
 
 BenchReader::BenchReader(const Sql& sql)
     : strings_(sql, std::string(string_select) + " WHERE s.load_id = ?1" + string_order),
-      groups_(sql, std::string(group_select) + " WHERE load_id = ?1 ORDER BY id") {}
+      groups_(sql, std::string(group_select) + " WHERE load_id = ?1 ORDER BY id"),
+      flights_(sql, std::string(flight_select) + " WHERE load_id = ?1"),
+      points_(sql, std::string(point_select) + " WHERE load_id = ?1 ORDER BY number"),
+      truings_(sql, std::string(truing_select) + " WHERE load_id = ?1"),
+      observations_(sql, std::string(observation_select) + " WHERE load_id = ?1 ORDER BY number") {}
 
 void BenchReader::read(BookLoad& load) {
     load.strings.clear();
     load.groups.clear();
+    load.flight = {};
+    load.truing.reset();
     const auto place = [&](std::int64_t) { return &load; };
-    strings_.reset();
-    strings_.bind(1, load.id);
-    take_strings(strings_, place);
-    groups_.reset();
-    groups_.bind(1, load.id);
-    take_groups(groups_, place);
+    take_rows(
+        strings_, load.id, [](Statement& s, const auto& p) { take_strings(s, p); }, place);
+    take_rows(
+        groups_, load.id, [](Statement& s, const auto& p) { take_groups(s, p); }, place);
+    take_rows(
+        flights_, load.id, [](Statement& s, const auto& p) { take_flights(s, p); }, place);
+    take_rows(
+        points_, load.id, [](Statement& s, const auto& p) { take_points(s, p); }, place);
+    take_rows(
+        truings_, load.id, [](Statement& s, const auto& p) { take_truings(s, p); }, place);
+    take_rows(
+        observations_, load.id, [](Statement& s, const auto& p) { take_observations(s, p); }, place);
 }
 
 void read_bench(const Sql& sql, BookLoad& load) { BenchReader(sql).read(load); }
@@ -164,6 +243,98 @@ void read_every_bench(const Sql& sql, std::vector<BookLoad>& loads,
     take_strings(strings, place);
     Statement groups(sql, std::string(group_select) + " ORDER BY load_id, id");
     take_groups(groups, place);
+    Statement flights(sql, flight_select);
+    take_flights(flights, place);
+    Statement points(sql, std::string(point_select) + " ORDER BY load_id, number");
+    take_points(points, place);
+    Statement truings(sql, truing_select);
+    take_truings(truings, place);
+    Statement observations(sql, std::string(observation_select) + " ORDER BY load_id, number");
+    take_observations(observations, place);
+}
+
+namespace {
+
+void bind_optional(Statement& statement, int index, const std::optional<double>& value) {
+    if (value) {
+        statement.bind(index, *value);
+    } else {
+        statement.bind_null(index);
+    }
+}
+
+}  // namespace
+
+void write_flight(const Sql& sql, std::int64_t load_id, const BookFlight& flight) {
+    for (const char* text :
+         {"DELETE FROM load_flights WHERE load_id = ?1", "DELETE FROM drag_points WHERE load_id = ?1"}) {
+        Statement gone(sql, text);
+        gone.bind(1, load_id);
+        gone.step();
+    }
+    if (flight.empty()) return;
+    Statement row(sql,
+                  "INSERT INTO load_flights (load_id, twist, length, curve_name, velocity_temperature, sensitivity,"
+                  " zero_temperature, zero_pressure, zero_humidity, zero_altitude, zero_powder_temperature)"
+                  " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)");
+    row.bind(1, load_id);
+    bind_optional(row, 2, flight.twist);
+    bind_optional(row, 3, flight.length);
+    row.bind(4, flight.curve_name);
+    bind_optional(row, 5, flight.velocity_temperature);
+    bind_optional(row, 6, flight.sensitivity);
+    const BookZeroDay& z = flight.zero_day;
+    int index = 7;
+    for (const std::optional<double>* figure :
+         {&z.temperature, &z.pressure, &z.humidity, &z.altitude, &z.powder_temperature}) {
+        bind_optional(row, index++, *figure);
+    }
+    row.step();
+    Statement point(sql, "INSERT INTO drag_points (load_id, number, mach, cd) VALUES (?1, ?2, ?3, ?4)");
+    std::int64_t number = 1;
+    for (const DragPoint& p : flight.curve) {
+        point.bind(1, load_id).bind(2, number++).bind(3, p.mach).bind(4, p.cd);
+        point.step();
+        point.reset();
+    }
+}
+
+void write_truing(const Sql& sql, std::int64_t load_id, const std::optional<BookTruing>& truing) {
+    for (const char* text :
+         {"DELETE FROM truing_observations WHERE load_id = ?1", "DELETE FROM truings WHERE load_id = ?1"}) {
+        Statement gone(sql, text);
+        gone.bind(1, load_id);
+        gone.step();
+    }
+    if (!truing) return;
+    Statement row(sql, "INSERT INTO truings (load_id, solved, value_before, value) VALUES (?1, ?2, ?3, ?4)");
+    row.bind(1, load_id).bind(2, trued_figure_name(truing->solved)).bind(3, truing->before).bind(4, truing->value);
+    row.step();
+    Statement observation(sql,
+                          "INSERT INTO truing_observations (load_id, number, distance, value, unit, residual)"
+                          " VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
+    for (std::size_t i = 0; i < truing->observations.size(); ++i) {
+        const Observation& o = truing->observations[i];
+        observation.bind(1, load_id).bind(2, static_cast<std::int64_t>(i + 1)).bind(3, o.range).bind(4, o.value);
+        observation.bind(5, observed_unit_word(o.unit));
+        observation.bind(6, i < truing->residuals_moa.size() ? truing->residuals_moa[i] : 0.0);
+        observation.step();
+        observation.reset();
+    }
+}
+
+bool holds_flight(const Sql& sql, std::int64_t load_id) {
+    Statement statement(sql,
+                        "SELECT 1 WHERE EXISTS (SELECT 1 FROM load_flights WHERE load_id = ?1) OR"
+                        " EXISTS (SELECT 1 FROM drag_points WHERE load_id = ?1)");
+    statement.bind(1, load_id);
+    return statement.step();
+}
+
+bool holds_truing(const Sql& sql, std::int64_t load_id) {
+    Statement statement(sql, "SELECT 1 FROM truings WHERE load_id = ?1");
+    statement.bind(1, load_id);
+    return statement.step();
 }
 
 void insert_string(const Sql& sql, std::int64_t load_id, BookString& string, bool keep_id) {
@@ -203,8 +374,9 @@ void insert_group(const Sql& sql, std::int64_t load_id, BookGroup& group, bool k
 
 bool holds_string(const Sql& sql, std::int64_t load_id, const BookString& string) {
     BookLoad held;
-    held.id = load_id;
-    read_bench(sql, held);
+    Statement strings(sql, std::string(string_select) + " WHERE s.load_id = ?1" + string_order);
+    strings.bind(1, load_id);
+    take_strings(strings, [&](std::int64_t) { return &held; });
     return std::any_of(held.strings.begin(), held.strings.end(), [&](const BookString& s) {
         return s.date == string.date && s.powder_temperature == string.powder_temperature &&
                s.velocities == string.velocities;
@@ -222,7 +394,8 @@ bool holds_group(const Sql& sql, std::int64_t load_id, const BookGroup& group) {
 
 // ---------------------------------------------------------------- the store's work
 
-std::optional<BookFault> BookStore::set_recipe(std::int64_t id, const BookRecipe& recipe, BenchOutcome& outcome) {
+std::optional<BookFault> BookStore::set_recipe(std::int64_t id, const BookRecipe& recipe, BenchOutcome& outcome,
+                                               const BookFlight* flight) {
     if (auto refused = refused_write()) return refused;
     return guarded(*library_, db_, path_, [&](const Sql& sql) {
         WriteTransaction transaction(sql);
@@ -242,6 +415,23 @@ std::optional<BookFault> BookStore::set_recipe(std::int64_t id, const BookRecipe
         statement.bind(1, id);
         bind_recipe(statement, 2, recipe);
         statement.step();
+        statement.reset();
+        if (flight != nullptr) write_flight(sql, id, *flight);
+        transaction.commit();
+    });
+}
+
+std::optional<BookFault> BookStore::set_truing(std::int64_t id, const std::optional<BookTruing>& truing,
+                                               BenchOutcome& outcome) {
+    if (auto refused = refused_write()) return refused;
+    return guarded(*library_, db_, path_, [&](const Sql& sql) {
+        WriteTransaction transaction(sql);
+        outcome = {};
+        if (!load_exists(sql, id)) {
+            outcome.kind = BenchOutcome::Kind::not_found;
+            return;
+        }
+        write_truing(sql, id, truing);
         transaction.commit();
     });
 }
@@ -303,7 +493,7 @@ std::optional<BookFault> BookStore::remove_group(std::int64_t id, std::int64_t& 
 }
 
 std::optional<BookFault> BookStore::copy_load(std::int64_t id, const BookRecipe& recipe, BookTime now,
-                                              std::int64_t& copy, BenchOutcome& outcome) {
+                                              std::int64_t& copy, BenchOutcome& outcome, const BookFlight* flight) {
     if (auto refused = refused_write()) return refused;
     return guarded(*library_, db_, path_, [&](const Sql& sql) {
         WriteTransaction transaction(sql);
@@ -329,6 +519,21 @@ std::optional<BookFault> BookStore::copy_load(std::int64_t id, const BookRecipe&
         if (!add.step()) sql.fail();
         copy = add.integer(0);
         add.reset();
+        // The copy flies as the load does (its truing, of the load's own velocity, stays
+        // with the load), or as `flight` says.
+        if (flight != nullptr) {
+            write_flight(sql, copy, *flight);
+        } else {
+            for (const char* text :
+                 {"INSERT INTO load_flights SELECT ?2, twist, length, curve_name, velocity_temperature, sensitivity,"
+                  " zero_temperature, zero_pressure, zero_humidity, zero_altitude, zero_powder_temperature"
+                  " FROM load_flights WHERE load_id = ?1",
+                  "INSERT INTO drag_points SELECT ?2, number, mach, cd FROM drag_points WHERE load_id = ?1"}) {
+                Statement flights(sql, text);
+                flights.bind(1, id).bind(2, copy);
+                flights.step();
+            }
+        }
         transaction.commit();
     });
 }

@@ -51,6 +51,17 @@ std::string json_number(const std::optional<double>& value) {
 
 std::string csv_number(const std::optional<double>& value) { return value ? bench_number_text(*value) : ""; }
 
+// A CSV field, quoted when it holds a comma, a quote or a line end.
+std::string csv_text(std::string_view text) {
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+    std::string quoted = "\"";
+    for (const char c : text) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
 std::string velocities_text(const std::vector<double>& velocities) {
     std::string text;
     for (const double v : velocities) text += (text.empty() ? "" : " ") + bench_number_text(v);
@@ -98,6 +109,65 @@ std::vector<std::string> recipe_lines(const BookRecipe& r) {
             lead = "           ";
             at = end + 1;
         }
+    }
+    return lines;
+}
+
+// A signed figure: "+0.05", "-1.2".
+std::string signed_text(double value, int decimals) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%+.*f", decimals, value);
+    return text;
+}
+
+// The lines of what the load flies with beyond its answers, and its truing.
+std::vector<std::string> flight_lines(const BookLoad& load) {
+    const BookFlight& f = load.flight;
+    std::vector<std::string> lines;
+    lines.push_back("  Twist    " + (f.twist ? bench_number_text(std::abs(*f.twist)) + " in per turn, " +
+                                                   (*f.twist < 0 ? "left" : "right")
+                                             : std::string(none_mark)));
+    lines.push_back("  Length   " + number_or_none(f.length, " in"));
+    lines.push_back("  Curve    " + (f.curve.empty()
+                                         ? std::string(none_mark)
+                                         : text_or_none(f.curve_name) + ", " + std::to_string(f.curve.size()) +
+                                               " points, Mach " + bench_number_text(f.curve.front().mach) + " to " +
+                                               bench_number_text(f.curve.back().mach)));
+    lines.push_back("  Vel. at  " + (f.velocity_temperature ? bench_number_text(*f.velocity_temperature) + " F powder"
+                                                            : std::string(none_mark)));
+    std::string sensitivity = number_or_none(f.sensitivity, " ft/s per F");
+    if (!f.sensitivity) {
+        if (const std::optional<SensitivityFit> fit = strings_sensitivity(load.strings)) {
+            sensitivity =
+                one_decimal(fit->sensitivity, 2) + " ft/s per F from " + std::to_string(fit->strings) + " strings";
+        }
+    }
+    lines.push_back("  Sensit.  " + sensitivity);
+    const BookZeroDay& z = f.zero_day;
+    std::string zero;
+    const std::pair<const std::optional<double>*, std::string_view> figures[] = {
+        {&z.temperature, " F air"},           {&z.pressure, " inHg"}, {&z.humidity, " %"}, {&z.altitude, " ft"},
+        {&z.powder_temperature, " F powder"},
+    };
+    for (const auto& [figure, unit] : figures) {
+        if (*figure) zero += (zero.empty() ? "" : ", ") + bench_number_text(**figure) + std::string(unit);
+    }
+    lines.push_back("  Zero day " + text_or_none(zero));
+    if (!load.truing) {
+        lines.emplace_back("  Truing   -");
+        return lines;
+    }
+    const BookTruing& t = *load.truing;
+    const bool velocity = t.solved == TruedFigure::velocity;
+    const auto value = [&](double v) { return velocity ? one_decimal(v, 1) + " ft/s" : one_decimal(v, 4); };
+    lines.push_back("  Trued    " + std::string(trued_figure_name(t.solved)) + " " + value(t.before) + " to " +
+                    value(t.value) + ", " + std::to_string(t.observations.size()) +
+                    (t.observations.size() == 1 ? " observation" : " observations"));
+    for (std::size_t i = 0; i < t.observations.size(); ++i) {
+        const Observation& o = t.observations[i];
+        lines.push_back("           " + bench_number_text(o.range) + " yd " + bench_number_text(o.value) + " " +
+                        std::string(observed_unit_word(o.unit)) + ", residual " +
+                        signed_text(i < t.residuals_moa.size() ? t.residuals_moa[i] : 0, 2) + " MOA");
     }
     return lines;
 }
@@ -173,6 +243,7 @@ std::string string_line(const BookString& string) {
 void write_show_text(std::ostream& out, const BookLoad& load) {
     std::vector<std::string> lines = load_lines(load);
     for (std::string& line : recipe_lines(load.recipe)) lines.push_back(std::move(line));
+    for (std::string& line : flight_lines(load)) lines.push_back(std::move(line));
     lines.emplace_back();
     if (load.strings.empty()) {
         lines.emplace_back("No strings.");
@@ -206,6 +277,40 @@ void write_show_csv(std::ostream& out, const BookLoad& load) {
             << bench_number_text(group.distance) << "," << bench_number_text(group.size) << ","
             << bench_number_text(group_moa(group)) << "," << bench_number_text(group_mil(group)) << ",\n";
     }
+    // What the load flies with, a figure a line: its name and value; then the truing.
+    const BookFlight& f = load.flight;
+    out << "\nfigure,value\n";
+    const BookZeroDay& z = f.zero_day;
+    const std::optional<SensitivityFit> fit = strings_sensitivity(load.strings);
+    const std::pair<const char*, std::optional<double>> figures[] = {
+        {"twist_in", f.twist},
+        {"length_in", f.length},
+        {"velocity_temperature_f", f.velocity_temperature},
+        {"sensitivity_fps_per_f", f.sensitivity},
+        {"strings_sensitivity_fps_per_f", fit ? std::optional<double>(fit->sensitivity) : std::nullopt},
+        {"zero_temperature_f", z.temperature},
+        {"zero_pressure_inhg", z.pressure},
+        {"zero_humidity_pct", z.humidity},
+        {"zero_altitude_ft", z.altitude},
+        {"zero_powder_temperature_f", z.powder_temperature},
+    };
+    for (const auto& [name, value] : figures) out << name << "," << csv_number(value) << "\n";
+    out << "curve_name," << csv_text(utf8_text(f.curve_name)) << "\n";
+    if (!f.curve.empty()) {
+        out << "\nmach,cd\n";
+        for (const DragPoint& p : f.curve) out << bench_number_text(p.mach) << "," << bench_number_text(p.cd) << "\n";
+    }
+    if (load.truing) {
+        const BookTruing& t = *load.truing;
+        out << "\ntrued,before,value\n"
+            << trued_figure_name(t.solved) << "," << bench_number_text(t.before) << "," << bench_number_text(t.value)
+            << "\n\nrange_yd,value,unit,residual_moa\n";
+        for (std::size_t i = 0; i < t.observations.size(); ++i) {
+            const Observation& o = t.observations[i];
+            out << bench_number_text(o.range) << "," << bench_number_text(o.value) << "," << observed_unit_word(o.unit)
+                << "," << bench_number_text(i < t.residuals_moa.size() ? t.residuals_moa[i] : 0) << "\n";
+        }
+    }
 }
 
 void write_recipe_json(std::ostream& out, const BookRecipe& r) {
@@ -214,6 +319,47 @@ void write_recipe_json(std::ostream& out, const BookRecipe& r) {
         << ", \"bullet\": " << json_string(r.bullet) << ", \"coal_in\": " << json_number(r.overall_length)
         << ", \"cbto_in\": " << json_number(r.base_to_ogive) << ", \"rifle\": " << json_string(r.rifle)
         << ", \"notes\": " << json_string(r.notes) << "}";
+}
+
+void write_flight_json(std::ostream& out, const BookFlight& f) {
+    const BookZeroDay& z = f.zero_day;
+    out << "{\"twist_in\": " << json_number(f.twist) << ", \"length_in\": " << json_number(f.length)
+        << ", \"velocity_temperature_f\": " << json_number(f.velocity_temperature)
+        << ", \"sensitivity_fps_per_f\": " << json_number(f.sensitivity)
+        << ", \"zero_day\": {\"temperature_f\": " << json_number(z.temperature)
+        << ", \"pressure_inhg\": " << json_number(z.pressure) << ", \"humidity_pct\": " << json_number(z.humidity)
+        << ", \"altitude_ft\": " << json_number(z.altitude)
+        << ", \"powder_temperature_f\": " << json_number(z.powder_temperature) << "}, \"drag_curve\": ";
+    if (f.curve.empty()) {
+        out << "null}";
+        return;
+    }
+    out << "{\"name\": " << json_string(f.curve_name) << ", \"points\": [";
+    for (std::size_t i = 0; i < f.curve.size(); ++i) {
+        out << (i == 0 ? "" : ", ") << "[" << bench_number_text(f.curve[i].mach) << ", "
+            << bench_number_text(f.curve[i].cd) << "]";
+    }
+    out << "]}}";
+}
+
+void write_truing_json(std::ostream& out, const std::optional<BookTruing>& truing) {
+    if (!truing) {
+        out << "null";
+        return;
+    }
+    const BookTruing& t = *truing;
+    out << "{\"solved\": \"" << trued_figure_name(t.solved) << "\", \"before\": " << bench_number_text(t.before)
+        << ", \"value\": " << bench_number_text(t.value) << ", \"observations\": [";
+    for (std::size_t i = 0; i < t.observations.size(); ++i) {
+        const Observation& o = t.observations[i];
+        out << (i == 0 ? "" : ", ") << "{\"range_yd\": " << bench_number_text(o.range)
+            << ", \"value\": " << bench_number_text(o.value) << ", \"unit\": \"" << observed_unit_word(o.unit) << "\"}";
+    }
+    out << "], \"residuals_moa\": [";
+    for (std::size_t i = 0; i < t.residuals_moa.size(); ++i) {
+        out << (i == 0 ? "" : ", ") << bench_number_text(t.residuals_moa[i]);
+    }
+    out << "]}";
 }
 
 void write_string_json(std::ostream& out, const BookString& string, bool with_figures) {
@@ -255,6 +401,17 @@ void write_show_json(std::ostream& out, const BookLoad& load) {
         << "},\n \"bullet_type\": " << json_string(load.bullet_type)
         << ", \"coefficient\": " << float_text(load.coefficient) << ",\n \"recipe\": ";
     write_recipe_json(out, load.recipe);
+    out << ",\n \"flight\": ";
+    write_flight_json(out, load.flight);
+    const std::optional<SensitivityFit> fit = strings_sensitivity(load.strings);
+    out << ",\n \"strings_sensitivity\": ";
+    if (fit) {
+        out << "{\"fps_per_f\": " << bench_number_text(fit->sensitivity) << ", \"strings\": " << fit->strings << "}";
+    } else {
+        out << "null";
+    }
+    out << ",\n \"truing\": ";
+    write_truing_json(out, load.truing);
     out << ",\n \"strings\": [";
     for (std::size_t i = 0; i < load.strings.size(); ++i) {
         out << (i == 0 ? "\n  " : ",\n  ");

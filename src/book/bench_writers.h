@@ -37,6 +37,9 @@ std::string ladder_line(const LadderStep& step);
 
 // The recipe's parts as the book's file and the export name them, for JSON.
 void write_recipe_json(std::ostream& out, const BookRecipe& recipe);
+// What the load flies with and its truing (null for none) as JSON, for show and the export.
+void write_flight_json(std::ostream& out, const BookFlight& flight);
+void write_truing_json(std::ostream& out, const std::optional<BookTruing>& truing);
 // A string or group as JSON; with its figures for show, without for the export.
 void write_string_json(std::ostream& out, const BookString& string, bool with_figures);
 void write_group_json(std::ostream& out, const BookGroup& group, bool with_figures);

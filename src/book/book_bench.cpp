@@ -1,10 +1,14 @@
 #include "book/book_bench.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <ctime>
 
 #include "book/shot_string.h"
+#include "flight/air.h"
+#include "flight/drag_curve.h"
+#include "flight/spin.h"
 
 namespace quorvan {
 
@@ -96,6 +100,144 @@ std::optional<std::string> group_refusal(const BookGroup& group) {
                std::to_string(fewest_shots_in_a_group) + " to " + std::to_string(most_shots_in_a_group);
     }
     return std::nullopt;
+}
+
+bool BookFlight::operator==(const BookFlight& other) const {
+    const auto same_points = [](const std::vector<DragPoint>& a, const std::vector<DragPoint>& b) {
+        return a.size() == b.size() &&
+               std::equal(a.begin(), a.end(), b.begin(),
+                          [](const DragPoint& x, const DragPoint& y) { return x.mach == y.mach && x.cd == y.cd; });
+    };
+    return twist == other.twist && length == other.length && curve_name == other.curve_name &&
+           same_points(curve, other.curve) && velocity_temperature == other.velocity_temperature &&
+           sensitivity == other.sensitivity && zero_day == other.zero_day;
+}
+
+bool BookTruing::operator==(const BookTruing& other) const {
+    const auto same = [](const Observation& x, const Observation& y) {
+        return x.range == y.range && x.value == y.value && x.unit == y.unit;
+    };
+    return solved == other.solved && before == other.before && value == other.value &&
+           observations.size() == other.observations.size() &&
+           std::equal(observations.begin(), observations.end(), other.observations.begin(), same) &&
+           residuals_moa == other.residuals_moa;
+}
+
+std::optional<std::string> flight_refusal(const BookFlight& f) {
+    if (f.twist) {
+        const double turn = std::abs(*f.twist);
+        if (!(turn >= fastest_twist_in && turn <= slowest_twist_in)) {
+            return "the twist " +
+                   (std::isfinite(*f.twist) ? bench_number_text(*f.twist) : std::string("not a number")) + " is not " +
+                   bench_number_text(fastest_twist_in) + " to " + bench_number_text(slowest_twist_in) +
+                   " in per turn (- for a left twist)";
+        }
+    }
+    if (f.length) {
+        if (auto refusal = number_refusal("the bullet's length", *f.length, 0, longest_bullet_in, "in")) return refusal;
+    }
+    if (auto refusal = text_refusal("the curve's name", f.curve_name, most_recipe_text)) return refusal;
+    if (!f.curve.empty()) {
+        if (f.curve.size() < 2 || f.curve.size() > most_curve_points) {
+            return "a curve of " + std::to_string(f.curve.size()) + " points is not 2 to " +
+                   std::to_string(most_curve_points);
+        }
+        for (std::size_t i = 0; i < f.curve.size(); ++i) {
+            const DragPoint& p = f.curve[i];
+            if (!std::isfinite(p.mach) || !std::isfinite(p.cd) || p.mach < 0 || !(p.cd > 0)) {
+                return "the curve's point " + std::to_string(i + 1) + " is no Mach number and drag coefficient";
+            }
+            if (i > 0 && !(p.mach > f.curve[i - 1].mach)) return "the curve's Mach numbers do not rise";
+        }
+    }
+    if (f.velocity_temperature) {
+        if (auto refusal = number_refusal("the velocity's powder temperature", *f.velocity_temperature,
+                                          lowest_powder_temperature_f, highest_powder_temperature_f, "F", false))
+            return refusal;
+    }
+    if (f.sensitivity) {
+        if (auto refusal = number_refusal("the sensitivity", *f.sensitivity, -most_powder_sensitivity,
+                                          most_powder_sensitivity, "ft/s per F", false))
+            return refusal;
+    }
+    const BookZeroDay& z = f.zero_day;
+    const struct {
+        std::string_view name;
+        const std::optional<double>& value;
+        double low;
+        double high;
+        std::string_view unit;
+    } zero_figures[] = {
+        {"the zero's air temperature", z.temperature, lowest_temperature_f, highest_temperature_f, "F"},
+        {"the zero's pressure", z.pressure, lowest_pressure_inhg, highest_pressure_inhg, "inHg"},
+        {"the zero's humidity", z.humidity, 0, 100, "%"},
+        {"the zero's altitude", z.altitude, lowest_altitude_ft, highest_altitude_ft, "ft"},
+        {"the zero's powder temperature", z.powder_temperature, lowest_powder_temperature_f,
+         highest_powder_temperature_f, "F"},
+    };
+    for (const auto& figure : zero_figures) {
+        if (!figure.value) continue;
+        if (auto refusal = number_refusal(figure.name, *figure.value, figure.low, figure.high, figure.unit, false))
+            return refusal;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> truing_refusal(const BookTruing& t) {
+    if (t.observations.empty() || t.observations.size() > most_observations) {
+        return "a truing of " + std::to_string(t.observations.size()) + " observations is not 1 to " +
+               std::to_string(most_observations);
+    }
+    if (t.residuals_moa.size() != t.observations.size()) return "a truing needs a residual for each observation";
+    for (const Observation& o : t.observations) {
+        if (auto refusal = number_refusal("an observation's range", o.range, 0, most_observed_range_yd, "yd"))
+            return refusal;
+        if (auto refusal = number_refusal("an observation's value", o.value, -most_observed_value, most_observed_value,
+                                          std::string(observed_unit_word(o.unit)), false))
+            return refusal;
+    }
+    for (const double residual : t.residuals_moa) {
+        if (!std::isfinite(residual)) return std::string("a residual is not a number");
+    }
+    if (!std::isfinite(t.before) || !std::isfinite(t.value) || !(t.before > 0) || !(t.value > 0)) {
+        return std::string("the truing's values are not above 0");
+    }
+    return std::nullopt;
+}
+
+std::string_view observed_unit_word(ObservedUnit unit) {
+    switch (unit) {
+    case ObservedUnit::moa:
+        return "moa";
+    case ObservedUnit::mil:
+        return "mil";
+    case ObservedUnit::inches:
+        break;
+    }
+    return "in";
+}
+
+std::optional<ObservedUnit> observed_unit_of(std::string_view word) {
+    for (const ObservedUnit unit : {ObservedUnit::moa, ObservedUnit::mil, ObservedUnit::inches}) {
+        if (observed_unit_word(unit) == word) return unit;
+    }
+    return std::nullopt;
+}
+
+std::optional<TruedFigure> trued_figure_of(std::string_view word) {
+    for (const TruedFigure figure : {TruedFigure::velocity, TruedFigure::coefficient}) {
+        if (trued_figure_name(figure) == word) return figure;
+    }
+    return std::nullopt;
+}
+
+std::optional<SensitivityFit> strings_sensitivity(const std::vector<BookString>& strings) {
+    std::vector<PowderString> measured;
+    for (const BookString& string : strings) {
+        if (!string.powder_temperature || string.velocities.empty()) continue;
+        measured.push_back({*string.powder_temperature, shot_string_figures(string.velocities).mean});
+    }
+    return sensitivity_from_strings(measured);
 }
 
 bool is_day(std::string_view text) {

@@ -8,6 +8,10 @@
 #include <string_view>
 #include <vector>
 
+#include "flight/drag_function.h"
+#include "flight/powder_temperature.h"
+#include "flight/truing.h"
+
 namespace quorvan {
 
 // A load's recipe. Its texts are code page 437 bytes, as the book keeps every text; a
@@ -49,6 +53,45 @@ struct BookGroup {
     bool operator==(const BookGroup&) const = default;
 };
 
+// The air and the powder of the day the rifle was zeroed; a figure not known is none.
+struct BookZeroDay {
+    std::optional<double> temperature;         // of the air, F
+    std::optional<double> pressure;            // station pressure, inHg
+    std::optional<double> humidity;            // relative, percent
+    std::optional<double> altitude;            // ft
+    std::optional<double> powder_temperature;  // F
+
+    bool operator==(const BookZeroDay&) const = default;
+};
+
+// What a load flies with beyond its answers: the rifle's twist, the bullet's length and
+// its own drag curve, the powder's temperature and sensitivity, and the zero's day. Not
+// part of what makes a load; a figure not known is none.
+struct BookFlight {
+    std::optional<double> twist;                 // in per turn, - for a left twist
+    std::optional<double> length;                // of the bullet, in
+    std::string curve_name;                      // the curve's own name of the bullet, code page 437
+    std::vector<DragPoint> curve;                // the bullet's drag by Mach number; empty: none
+    std::optional<double> velocity_temperature;  // F of the powder when the velocity was measured
+    std::optional<double> sensitivity;           // ft/s per F
+    BookZeroDay zero_day;
+
+    bool operator==(const BookFlight& other) const;
+    bool empty() const { return *this == BookFlight{}; }
+};
+
+// A truing kept with the load: what was solved, its value before and the trued one, the
+// observations it was trued to and each one's residual.
+struct BookTruing {
+    TruedFigure solved = TruedFigure::velocity;
+    double before = 0;  // ft/s, or the coefficient
+    double value = 0;
+    std::vector<Observation> observations;  // ranges in yd
+    std::vector<double> residuals_moa;      // one for each observation
+
+    bool operator==(const BookTruing& other) const;
+};
+
 // ---------------------------------------------------------------- the bounds
 
 // A recipe's text holds at most an entry's line; its notes more.
@@ -64,12 +107,28 @@ inline constexpr double most_group_size_in = 1000;
 inline constexpr int fewest_shots_in_a_group = 2;
 inline constexpr int most_shots_in_a_group = 100;
 inline constexpr int usual_shots_in_a_group = 5;
+inline constexpr double most_powder_sensitivity = 20;  // ft/s per F, either way
+inline constexpr std::size_t most_observations = 10;
+inline constexpr double most_observed_range_yd = 5000;
+inline constexpr double most_observed_value = 1000;  // MOA, MIL or inches, either way
 
 // Why the recipe, string or group is not one the book keeps (a field too long or
 // holding a control code, a number out of its bounds, a date that is no day), or none.
 std::optional<std::string> recipe_refusal(const BookRecipe& recipe);
 std::optional<std::string> string_refusal(const BookString& string);
 std::optional<std::string> group_refusal(const BookGroup& group);
+std::optional<std::string> flight_refusal(const BookFlight& flight);
+std::optional<std::string> truing_refusal(const BookTruing& truing);
+
+// The word of an observation's unit, "moa", "mil" or "in", and the unit of such a word.
+std::string_view observed_unit_word(ObservedUnit unit);
+std::optional<ObservedUnit> observed_unit_of(std::string_view word);
+// The figure of a truing's word, "velocity" or "coefficient".
+std::optional<TruedFigure> trued_figure_of(std::string_view word);
+
+// The sensitivity the strings give: those shot at a known powder temperature, when they
+// span at least 10 F (the least-squares slope of their means), or none.
+std::optional<SensitivityFit> strings_sensitivity(const std::vector<BookString>& strings);
 
 // Whether `text` is a day, YYYY-MM-DD.
 bool is_day(std::string_view text);

@@ -137,6 +137,10 @@ std::optional<std::string> check_read_load(const BookLoad& load) {
         if (auto reason = number_reason("powder_weight", insert.powder_weight)) return reason;
     }
     if (auto reason = recipe_refusal(load.recipe)) return reason;
+    if (auto reason = flight_refusal(load.flight)) return reason;
+    if (load.truing) {
+        if (auto reason = truing_refusal(*load.truing)) return "the truing: " + *reason;
+    }
     for (const BookString& string : load.strings) {
         if (auto reason = string_refusal(string)) return "a string: " + *reason;
     }

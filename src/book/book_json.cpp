@@ -253,6 +253,16 @@ public:
         if (!members_.contains(key)) return nullptr;
         return get(key, kind);
     }
+    bool has(const std::string& key) const { return members_.contains(key); }
+    // An object or array of `kind`, or none for null.
+    const JsonValue* get_or_null(const std::string& key, JsonValue::Kind kind) {
+        const auto found = members_.find(key);
+        if (found != members_.end() && found->second->kind == JsonValue::Kind::null) {
+            taken_.push_back(key);
+            return nullptr;
+        }
+        return get(key, kind);
+    }
     // A number, or none for null.
     std::optional<double> number_or_null(const std::string& key) {
         taken_.push_back(key);
@@ -318,6 +328,79 @@ private:
     std::vector<std::string> taken_;
     std::optional<std::string> wrong_;
 };
+
+// A number that is there and not null.
+double number_of(Members& m, const std::string& key) {
+    const std::optional<double> number = m.number_or_null(key);
+    if (!number) m.fail("\"" + key + "\" is not a number");
+    return number.value_or(0);
+}
+
+std::optional<std::string> read_flight(const JsonValue& value, const std::string& of_load, BookFlight& flight) {
+    Members f(value, "the flight" + of_load);
+    flight.twist = f.number_or_null("twist_in");
+    flight.length = f.number_or_null("length_in");
+    flight.velocity_temperature = f.number_or_null("velocity_temperature_f");
+    flight.sensitivity = f.number_or_null("sensitivity_fps_per_f");
+    if (const JsonValue* zero = f.get("zero_day", JsonValue::Kind::object)) {
+        Members z(*zero, "the zero's day" + of_load);
+        flight.zero_day = {z.number_or_null("temperature_f"), z.number_or_null("pressure_inhg"),
+                           z.number_or_null("humidity_pct"), z.number_or_null("altitude_ft"),
+                           z.number_or_null("powder_temperature_f")};
+        if (auto wrong = z.wrong()) return wrong;
+    }
+    if (const JsonValue* curve = f.get_or_null("drag_curve", JsonValue::Kind::object)) {
+        Members c(*curve, "the drag curve" + of_load);
+        flight.curve_name = c.text("name");
+        if (const JsonValue* points = c.get("points", JsonValue::Kind::array)) {
+            for (const JsonValue& point : points->items) {
+                const bool pair = point.kind == JsonValue::Kind::array && point.items.size() == 2 &&
+                                  point.items[0].kind == JsonValue::Kind::number &&
+                                  point.items[1].kind == JsonValue::Kind::number;
+                const std::optional<double> mach = pair ? parse_bench_number(point.items[0].text) : std::nullopt;
+                const std::optional<double> cd = pair ? parse_bench_number(point.items[1].text) : std::nullopt;
+                if (!mach || !cd) {
+                    c.fail("\"points\" holds what is not a pair [mach, cd]");
+                    break;
+                }
+                flight.curve.push_back({*mach, *cd});
+            }
+        }
+        if (auto wrong = c.wrong()) return wrong;
+    }
+    return f.wrong();
+}
+
+std::optional<std::string> read_truing(const JsonValue& value, const std::string& of_load, BookTruing& truing) {
+    Members t(value, "the truing" + of_load);
+    const std::string solved = t.text("solved");
+    const std::optional<TruedFigure> figure = trued_figure_of(solved);
+    if (!figure) t.fail("\"solved\" is not \"velocity\" or \"coefficient\"");
+    truing.solved = figure.value_or(TruedFigure::velocity);
+    truing.before = number_of(t, "before");
+    truing.value = number_of(t, "value");
+    if (const JsonValue* observations = t.get("observations", JsonValue::Kind::array)) {
+        for (const JsonValue& item : observations->items) {
+            Members o(item, "an observation" + of_load);
+            Observation& observation = truing.observations.emplace_back();
+            observation.range = number_of(o, "range_yd");
+            observation.value = number_of(o, "value");
+            const std::optional<ObservedUnit> unit = observed_unit_of(o.text("unit"));
+            if (!unit) o.fail("\"unit\" is not \"moa\", \"mil\" or \"in\"");
+            observation.unit = unit.value_or(ObservedUnit::moa);
+            if (auto wrong = o.wrong()) return wrong;
+        }
+    }
+    if (const JsonValue* residuals = t.get("residuals_moa", JsonValue::Kind::array)) {
+        for (const JsonValue& item : residuals->items) {
+            const std::optional<double> residual =
+                item.kind == JsonValue::Kind::number ? parse_bench_number(item.text) : std::nullopt;
+            if (!residual) t.fail("\"residuals_moa\" holds what is not a number");
+            truing.residuals_moa.push_back(residual.value_or(0));
+        }
+    }
+    return t.wrong();
+}
 
 std::optional<std::string> read_load(const JsonValue& value, std::size_t index, BookLoad& load) {
     Members m(value, "load " + std::to_string(index + 1));
@@ -395,6 +478,14 @@ std::optional<std::string> read_load(const JsonValue& value, std::size_t index, 
             if (auto wrong = g.wrong()) return wrong;
         }
     }
+    if (const JsonValue* flight = m.optional("flight", JsonValue::Kind::object)) {
+        if (auto wrong = read_flight(*flight, of_load, load.flight)) return wrong;
+    }
+    if (m.has("truing")) {
+        if (const JsonValue* truing = m.get_or_null("truing", JsonValue::Kind::object)) {
+            if (auto wrong = read_truing(*truing, of_load, load.truing.emplace())) return wrong;
+        }
+    }
     return m.wrong();
 }
 
@@ -427,6 +518,10 @@ void write_book_json_load(std::ostream& out, const BookLoad& load, std::size_t w
     }
     out << (load.inserts.empty() ? "]" : "\n   ]") << ",\n   \"recipe\": ";
     write_recipe_json(out, load.recipe);
+    out << ",\n   \"flight\": ";
+    write_flight_json(out, load.flight);
+    out << ",\n   \"truing\": ";
+    write_truing_json(out, load.truing);
     out << ",\n   \"strings\": [";
     for (std::size_t i = 0; i < load.strings.size(); ++i) {
         out << (i == 0 ? "\n    " : ",\n    ");

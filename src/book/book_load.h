@@ -65,17 +65,19 @@ struct BookInsert {
 };
 
 struct BookLoad {
-    std::int64_t id = 0;              // the book's number for it, 0 before it is kept
-    BookTime saved_at = 0;            // when it was last computed
-    std::int64_t count = 1;           // how many times it was computed
-    BookAnswers answers;              //
-    std::string bullet_type;          // the catalogue's name of the type picked, empty for a typed coefficient
-    float coefficient = 0;            // the coefficient it was computed with
-    BookFigures figures;              //
-    std::vector<BookInsert> inserts;  // oldest first
-    BookRecipe recipe;                // what was loaded; with the answers, what makes the load
-    std::vector<BookString> strings;  // chronograph strings, oldest first
-    std::vector<BookGroup> groups;    // groups, oldest first
+    std::int64_t id = 0;               // the book's number for it, 0 before it is kept
+    BookTime saved_at = 0;             // when it was last computed
+    std::int64_t count = 1;            // how many times it was computed
+    BookAnswers answers;               //
+    std::string bullet_type;           // the catalogue's name of the type picked, empty for a typed coefficient
+    float coefficient = 0;             // the coefficient it was computed with
+    BookFigures figures;               //
+    std::vector<BookInsert> inserts;   // oldest first
+    BookRecipe recipe;                 // what was loaded; with the answers, what makes the load
+    std::vector<BookString> strings;   // chronograph strings, oldest first
+    std::vector<BookGroup> groups;     // groups, oldest first
+    BookFlight flight;                 // the rifle's, the bullet's, the powder's and the zero's figures
+    std::optional<BookTruing> truing;  // the model trued to what the rifle did
 
     bool operator==(const BookLoad&) const = default;
 };

@@ -99,6 +99,36 @@ const char* const book_schema_steps[book_schema_version] = {
     " shots INTEGER NOT NULL,"
     " size REAL NOT NULL);"
     "CREATE INDEX shot_groups_by_load ON shot_groups(load_id);",
+    // 5: what a load flies with beyond its answers, a row where it has any: the rifle's
+    // twist (in per turn, - for a left twist) and the bullet's length (in), the velocity's
+    // powder temperature (F) and the sensitivity (ft/s per F), the zero's day (F, inHg, %,
+    // ft, F); the bullet's own drag curve as its points; the truing, with its observations
+    // (their ranges in yd, their values in their unit: moa, mil or in).
+    "CREATE TABLE load_flights ("
+    " load_id INTEGER PRIMARY KEY REFERENCES loads(id) ON DELETE CASCADE,"
+    " twist REAL, length REAL, curve_name TEXT NOT NULL DEFAULT '',"
+    " velocity_temperature REAL, sensitivity REAL,"
+    " zero_temperature REAL, zero_pressure REAL, zero_humidity REAL, zero_altitude REAL,"
+    " zero_powder_temperature REAL);"
+    "CREATE TABLE drag_points ("
+    " load_id INTEGER NOT NULL REFERENCES loads(id) ON DELETE CASCADE,"
+    " number INTEGER NOT NULL,"
+    " mach REAL NOT NULL,"
+    " cd REAL NOT NULL,"
+    " PRIMARY KEY (load_id, number));"
+    "CREATE TABLE truings ("
+    " load_id INTEGER PRIMARY KEY REFERENCES loads(id) ON DELETE CASCADE,"
+    " solved TEXT NOT NULL,"  // velocity or coefficient
+    " value_before REAL NOT NULL,"
+    " value REAL NOT NULL);"
+    "CREATE TABLE truing_observations ("
+    " load_id INTEGER NOT NULL REFERENCES truings(load_id) ON DELETE CASCADE,"
+    " number INTEGER NOT NULL,"
+    " distance REAL NOT NULL,"
+    " value REAL NOT NULL,"
+    " unit TEXT NOT NULL,"
+    " residual REAL NOT NULL,"
+    " PRIMARY KEY (load_id, number));",
 };
 
 namespace {

@@ -327,6 +327,10 @@ constexpr const char* import_undo =
     "DELETE FROM main.inserts WHERE id IN (SELECT id FROM temp.import_rows WHERE kind = 'insert');"
     "DELETE FROM main.shot_strings WHERE id IN (SELECT id FROM temp.import_rows WHERE kind = 'string');"
     "DELETE FROM main.shot_groups WHERE id IN (SELECT id FROM temp.import_rows WHERE kind = 'group');"
+    "DELETE FROM main.load_flights WHERE load_id IN (SELECT id FROM temp.import_rows WHERE kind = 'flight');"
+    "DELETE FROM main.drag_points WHERE load_id IN (SELECT id FROM temp.import_rows WHERE kind = 'flight');"
+    "DELETE FROM main.truing_observations WHERE load_id IN (SELECT id FROM temp.import_rows WHERE kind = 'truing');"
+    "DELETE FROM main.truings WHERE load_id IN (SELECT id FROM temp.import_rows WHERE kind = 'truing');"
     "DELETE FROM main.loads WHERE id IN (SELECT l.id FROM temp.import_left AS l JOIN main.loads AS m"
     " ON m.id = l.id WHERE l.added AND m.times = l.times AND m.saved_at = l.saved_at);"
     "UPDATE main.loads SET (times, saved_at, bullet_type, coefficient, zero_velocity, target_velocity,"
@@ -403,6 +407,18 @@ void import_one(const Sql& sql, ImportStatements& s, const BookLoad& load, BookI
         if (holds_group(sql, id, group)) continue;
         insert_group(sql, id, group, true);
         added_row("group", group.id);
+        changed = true;
+    }
+    // A load the book holds keeps its own flight and truing; the file's are added where
+    // it has none.
+    if (!load.flight.empty() && !holds_flight(sql, id)) {
+        write_flight(sql, id, load.flight);
+        added_row("flight", id);
+        changed = true;
+    }
+    if (load.truing && !holds_truing(sql, id)) {
+        write_truing(sql, id, load.truing);
+        added_row("truing", id);
         changed = true;
     }
     ++(!changed ? done.unchanged : was_there ? done.merged : done.added);

@@ -20,7 +20,7 @@ namespace quorvan {
 
 // The version of the book's tables that this program writes, kept in the file's
 // PRAGMA user_version; an older file is brought up to it when opened.
-inline constexpr int book_schema_version = 4;
+inline constexpr int book_schema_version = 5;
 // The mark of a load book in the file's PRAGMA application_id.
 inline constexpr std::int32_t book_application_id = 0x51564c42;
 // How long a write waits for another program's transaction before giving up.
@@ -125,18 +125,24 @@ public:
     // every group, each section by its load and then in the order kept.
     std::optional<BookFault> each_in_sections(const BookSections& take);
 
-    // The bench (bench_store.cpp). The load's recipe made `recipe`.
-    std::optional<BookFault> set_recipe(std::int64_t id, const BookRecipe& recipe, BenchOutcome& outcome);
+    // The bench (bench_store.cpp). The load's recipe made `recipe`, and its flight
+    // `flight` when one is given, in one write.
+    std::optional<BookFault> set_recipe(std::int64_t id, const BookRecipe& recipe, BenchOutcome& outcome,
+                                        const BookFlight* flight = nullptr);
+    // The load's truing made `truing`; none removes it.
+    std::optional<BookFault> set_truing(std::int64_t id, const std::optional<BookTruing>& truing,
+                                        BenchOutcome& outcome);
     // A string or group kept under the load `load_id`; sets its id.
     std::optional<BookFault> add_string(std::int64_t load_id, BookString& string, BenchOutcome& outcome);
     std::optional<BookFault> add_group(std::int64_t load_id, BookGroup& group, BenchOutcome& outcome);
     // Removes a string or group; `load_id` says whose it was, 0 when there was none.
     std::optional<BookFault> remove_string(std::int64_t id, std::int64_t& load_id);
     std::optional<BookFault> remove_group(std::int64_t id, std::int64_t& load_id);
-    // A new load with the answers, coefficient and figures of load `id` and `recipe`,
-    // computed once at `now`; sets `copy` to its id.
+    // A new load with the answers, coefficient, figures and flight of load `id` (its
+    // flight `flight` when one is given) and `recipe`, computed once at `now`; sets `copy`
+    // to its id. The truing stays with the load.
     std::optional<BookFault> copy_load(std::int64_t id, const BookRecipe& recipe, BookTime now, std::int64_t& copy,
-                                       BenchOutcome& outcome);
+                                       BenchOutcome& outcome, const BookFlight* flight = nullptr);
     // The ladder of load `id`: every load of its cartridge, bullet (weight, diameter, type
     // or coefficient) and powder, with its strings and groups, by charge (none last).
     std::optional<BookFault> read_ladder(std::int64_t id, std::vector<BookLoad>& steps, bool& found);

@@ -1,14 +1,6 @@
 // A bullet's own curve from its file into the card's plan.
 #include "card/card_drag_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <array>
-#include <cerrno>
-#include <cstring>
-
 #include "card/card_plan.h"
 #include "console/printable.h"
 #include "flight/drag_curve.h"
@@ -28,42 +20,7 @@ std::string base_name(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// Closes the descriptor on every way out.
-struct OpenFile {
-    int fd;
-    ~OpenFile() {
-        if (fd >= 0) ::close(fd);
-    }
-};
-
 }  // namespace
-
-DragFileText read_drag_file(const std::string& path) {
-    // Without waiting: a FIFO with no writer would hold the command up for ever.
-    const OpenFile file{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY)};
-    if (file.fd < 0) return {std::nullopt, std::strerror(errno)};
-    struct stat status {};
-    if (::fstat(file.fd, &status) != 0) return {std::nullopt, std::strerror(errno)};
-    if (!S_ISREG(status.st_mode)) return {std::nullopt, "not a regular file"};
-    if (static_cast<std::size_t>(status.st_size) > most_drag_file_bytes) {
-        return {std::nullopt, "larger than a curve's file (" + std::to_string(most_drag_file_bytes / 1024) + " KiB)"};
-    }
-    std::string text;
-    std::array<char, 4096> buffer{};
-    for (;;) {
-        const ssize_t got = ::read(file.fd, buffer.data(), buffer.size());
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) return {std::nullopt, std::strerror(errno)};
-        if (got == 0) break;
-        text.append(buffer.data(), static_cast<std::size_t>(got));
-        // A file that grows while it is read is still held to the bound.
-        if (text.size() > most_drag_file_bytes) {
-            return {std::nullopt,
-                    "larger than a curve's file (" + std::to_string(most_drag_file_bytes / 1024) + " KiB)"};
-        }
-    }
-    return {std::move(text), {}};
-}
 
 std::optional<Refusal> plan_drag_file(const CardRequest& request, CardPlan& plan) {
     if (!request.drag_file) return std::nullopt;

@@ -8,24 +8,14 @@
 #include <string>
 
 #include "card/card_options.h"
+#include "flight/drag_curve_file.h"
 
 namespace quorvan {
 
 struct CardPlan;
 
-// A curve's file is text of a few kilobytes; a larger one is no curve.
-inline constexpr std::size_t most_drag_file_bytes = 256 * 1024;
-
 // The lowest Mach number a curve must reach down to: the card's rows go on far below it.
 inline constexpr double lowest_curve_mach = 0.5;
-
-// The text of the file at `path`, or why it cannot be: a file that does not open, is not
-// a regular file (a FIFO or a device is never waited on) or is larger than a curve.
-struct DragFileText {
-    std::optional<std::string> text;
-    std::string error;
-};
-DragFileText read_drag_file(const std::string& path);
 
 // The request's curve, when it gives one, as the plan's model: checked against the other
 // options (no --model, --coefficient, --type or --bands beside it; --weight and
