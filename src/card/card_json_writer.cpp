@@ -169,9 +169,17 @@ void write_card_json(std::ostream& out, const CardPlan& plan, const std::vector<
     const auto item = [&](std::string_view name, float imperial, Quantity quantity) {
         return "\"" + key_in(name, quantity, units) + "\": " + float_text(in_units(imperial, quantity, units));
     };
+    // A trued figure is marked so beside it.
+    const auto trued = [&](TruedFigure figure) {
+        return plan.solve.trued && plan.solve.trued->solved == figure
+                   ? ", \"" + std::string(trued_figure_name(figure)) + "_trued\": true"
+                   : std::string();
+    };
     out << "{\n  \"load\": {\"units\": \"" << units_word(units) << "\", "
-        << item("velocity", load.muzzle_velocity, Quantity::velocity) << ", \"coefficient\": "
-        << (plan.model.kind.curve() ? std::string(no_value) : float_text(load.ballistic_coefficient));
+        << item("velocity", load.muzzle_velocity, Quantity::velocity) << trued(TruedFigure::velocity)
+        << ", \"coefficient\": "
+        << (plan.model.kind.curve() ? std::string(no_value) : float_text(model_coefficient(load, plan.model)))
+        << trued(TruedFigure::coefficient);
     if (plan.model.kind.curve()) {
         out << ", \"curve\": \"" << json_text(plan.model.curve.name)
             << "\", \"diameter_in\": " << float_text(plan.model.forces.diameter);

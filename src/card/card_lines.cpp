@@ -124,14 +124,20 @@ std::vector<CardLine> card_heading_lines(const LoadData& form_load, const CardVi
     const std::string stability =
         view.model.kind.point_mass() ? stability_heading(view.model.forces, load, view.model.air, units) : "";
     const std::string trued = trued_mark(view);
+    const std::string zero = zero_day_mark(form_load, view);
     constexpr int rule_text_indent = 2;  // rule glyphs before it
     const int column = card_left_margin + rule_text_indent;
     const auto room = static_cast<std::size_t>(last_card_column - column - 2);
     const auto joined = [](const std::string& first, const std::string& second) {
         return first.empty() || second.empty() ? first + second : first + "; " + second;
     };
-    std::string text = joined(trued, stability);
-    if (text.size() > room) text = joined(trued.substr(0, trued.find(" (")), stability.substr(0, stability.find("; ")));
+    std::string text = joined(joined(trued, zero), stability);
+    if (text.size() > room) {
+        // The zero day's shift without the zero day's figures: "Zero day: 1.3 in high at 100 yd".
+        const std::size_t said = zero.find(": ");
+        const std::string shift = said == std::string::npos ? zero : "Zero day" + zero.substr(said);
+        text = joined(joined(trued.substr(0, trued.find(" (")), shift), stability.substr(0, stability.find("; ")));
+    }
     if (!text.empty()) rule.push_back({column, card_figure, " " + text.substr(0, room) + " "});
     lines.push_back(rule);
     return lines;
@@ -240,6 +246,18 @@ std::string trued_mark(const CardView& view) {
         return "Trued velocity " + shown(fit.value) + " " + unit + " (before " + shown(fit.before) + ")";
     }
     return "Trued coefficient " + significant_text(fit.value) + " (before " + significant_text(fit.before) + ")";
+}
+
+std::string zero_day_mark(const LoadData& form_load, const CardView& view) {
+    if (!view.zero_day || !view.model.kind.point_mass()) return {};
+    const LoadData load = card_load(form_load, view);
+    const AirSetting& air = view.model.air;
+    const Shot today = point_mass_shot(load, view.model, from_units(view.wind, Quantity::wind, view.units));
+    // The card has no powder sensitivity: the velocity is the same on both days.
+    const double today_powder = *zero_day_air({}, air).temperature_f;
+    const std::optional<ZeroShift> shift =
+        zero_shift(zero_day_shot(today, *view.zero_day, air, today_powder, 0), today);
+    return zero_day_text(*view.zero_day, air, shift, load.zero_range, view.units);
 }
 
 }  // namespace quorvan

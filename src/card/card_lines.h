@@ -88,4 +88,8 @@ std::vector<CardLine> card_lines(const LoadData& load, const CardView& view);
 // 2700)"; empty for an untrued card.
 std::string trued_mark(const CardView& view);
 
+// The card's mark of the zero's own day, for its rule: "Zero day 20 F: 1.3 in high at
+// 100 yd"; empty without a zero day or on the closed form.
+std::string zero_day_mark(const LoadData& load, const CardView& view);
+
 }  // namespace quorvan

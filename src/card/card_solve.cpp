@@ -175,4 +175,42 @@ std::string significant_text(double value) {
     return text;
 }
 
+std::string decimals_text(double value, int decimals) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    std::string_view digits(text);
+    if (digits.find('.') != std::string_view::npos) {
+        digits = digits.substr(0, digits.find_last_not_of('0') + 1);
+        if (digits.ends_with('.')) digits.remove_suffix(1);
+    }
+    if (digits == "-0") digits = "0";
+    return std::string(digits);
+}
+
+std::string zero_day_text(const ZeroDay& day, const AirSetting& today, const std::optional<ZeroShift>& shift,
+                          double zero_yd, Units units) {
+    const auto figure = [&](double imperial, Quantity quantity, int decimals) {
+        return decimals_text(in_units(static_cast<float>(imperial), quantity, units), decimals) + " " +
+               std::string(unit_name(quantity, units));
+    };
+    constexpr int temperature_decimals = 1;
+    constexpr int pressure_decimals = 2;
+    constexpr int shift_decimals = 1;
+    std::string line =
+        "Zero day " + figure(*zero_day_air(day, today).temperature_f, Quantity::temperature, temperature_decimals);
+    if (day.pressure_inhg) line += ", " + figure(*day.pressure_inhg, Quantity::pressure, pressure_decimals);
+    if (day.altitude_ft) line += ", " + figure(*day.altitude_ft, Quantity::altitude, 0);
+    if (day.humidity_pct) line += ", humidity " + decimals_text(*day.humidity_pct, 0) + " %";
+    if (day.powder_temperature_f) {
+        line += ", powder " + figure(*day.powder_temperature_f, Quantity::temperature, temperature_decimals);
+    }
+    if (!shift) return line + ": no shift figured, the zero range is beyond the model's reach";
+    const std::string at = " at " + figure(zero_yd, Quantity::range, 1);
+    const std::string size =
+        decimals_text(std::abs(in_units(static_cast<float>(shift->path), Quantity::length, units)), shift_decimals);
+    if (size == "0") return line + ": no shift" + at;
+    return line + ": " + size + " " + std::string(unit_name(Quantity::length, units)) +
+           (shift->path > 0 ? " high" : " low") + at;
+}
+
 }  // namespace quorvan

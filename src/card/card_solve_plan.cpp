@@ -33,19 +33,6 @@ double imperial(float value, Quantity quantity, Units units) { return from_units
 
 std::string unit_of(Quantity quantity, Units units) { return std::string(unit_name(quantity, units)); }
 
-// A figure to so many decimals without trailing zeros.
-std::string decimals_text(double value, int decimals) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    std::string_view digits(text);
-    if (digits.find('.') != std::string_view::npos) {
-        digits = digits.substr(0, digits.find_last_not_of('0') + 1);
-        if (digits.ends_with('.')) digits.remove_suffix(1);
-    }
-    if (digits == "-0") digits = "0";
-    return std::string(digits);
-}
-
 // A figure in the card's units with its unit: "2674 ft/s", "815 m/s".
 std::string card_figure(double imperial_value, Quantity quantity, Units units, int decimals) {
     return decimals_text(in_units(static_cast<float>(imperial_value), quantity, units), decimals) + " " +
@@ -322,25 +309,7 @@ void work_out_hits(CardPlan& plan, const std::vector<float>& ranges) {
 }
 
 std::string zero_day_line(const CardPlan& plan) {
-    const Units units = plan.units;
-    const ZeroDay& day = *plan.solve.zero_day;
-    const AirSetting& today = plan.model.air;
-    const auto figure = [&](double imperial_value, Quantity quantity) {
-        return card_figure(imperial_value, quantity, units, quantity == Quantity::temperature ? 1 : 2);
-    };
-    std::string line = "Zero day " + figure(*zero_day_air(day, today).temperature_f, Quantity::temperature);
-    if (day.pressure_inhg) line += ", " + figure(*day.pressure_inhg, Quantity::pressure);
-    if (day.altitude_ft) line += ", " + card_figure(*day.altitude_ft, Quantity::altitude, units, 0);
-    if (day.humidity_pct) line += ", humidity " + decimals_text(*day.humidity_pct, 0) + " %";
-    if (day.powder_temperature_f) line += ", powder " + figure(*day.powder_temperature_f, Quantity::temperature);
-    const std::string at = " at " + card_figure(plan.load.zero_range, Quantity::range, units, 1);
-    const std::optional<ZeroShift>& shift = plan.solve.zero_shift;
-    if (!shift) return line + ": no shift figured, the zero range is beyond the model's reach";
-    constexpr int shift_decimals = 1;
-    const std::string size =
-        decimals_text(std::abs(in_units(static_cast<float>(shift->path), Quantity::length, units)), shift_decimals);
-    if (size == "0") return line + ": no shift" + at;
-    return line + ": " + size + " " + unit_of(Quantity::length, units) + (shift->path > 0 ? " high" : " low") + at;
+    return zero_day_text(*plan.solve.zero_day, plan.model.air, plan.solve.zero_shift, plan.load.zero_range, plan.units);
 }
 
 std::vector<std::string> solve_heading(const CardPlan& plan) {

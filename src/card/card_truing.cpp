@@ -150,6 +150,60 @@ KeyOutcome untrued(Truing& t, const Key&) {
     t.view.message = "The card flies the untrued figures again.";
     return KeyOutcome::done;
 }
+
+// A figure of the zero day typed in the card's units, in the program's; Enter alone keeps
+// `now` (none: today's). None for Escape, and with a message for one refused.
+std::optional<std::optional<double>> zero_figure(Truing& t, std::string_view prompt, Quantity quantity, double lowest,
+                                                 double highest, std::optional<double> now) {
+    const Units units = t.view.units;
+    const std::string unit = quantity == Quantity::none ? "%" : std::string(unit_name(quantity, units));
+    const Bounds bounds = bounds_in(lowest, highest, quantity, units);
+    const std::string kept = now ? free_text(in_units(static_cast<float>(*now), quantity, units)) : "today's";
+    const std::optional<std::string> line =
+        ask_card_setting(t.console, prompt,
+                         "In " + unit + ", " + free_text(bounds.lowest) + " to " + free_text(bounds.highest) +
+                             "; Enter alone keeps " + kept);
+    if (!line) return std::nullopt;
+    if (line->empty()) return now;
+    const std::optional<float> value = parse_float(*line);
+    const double program = value ? from_units(*value, quantity, units) : 0;
+    if (!value || !bounds.hold(*value) || !(program >= lowest && program <= highest)) {
+        t.view.message =
+            std::string(prompt.substr(0, prompt.find("  >"))) + " " + *line + " is refused: the zero day is unchanged.";
+        return std::nullopt;
+    }
+    return std::optional<double>{program};
+}
+
+KeyOutcome zero_day(Truing& t, const Key&) {
+    const ZeroDay now = t.view.zero_day.value_or(ZeroDay{});
+    ZeroDay day = now;
+    const auto temperature = zero_figure(t, card_zero_temperature_prompt, Quantity::temperature, lowest_temperature_f,
+                                         highest_temperature_f, now.temperature_f);
+    if (!temperature) return KeyOutcome::done;
+    day.temperature_f = *temperature;
+    const auto pressure = zero_figure(t, card_zero_pressure_prompt, Quantity::pressure, lowest_pressure_inhg,
+                                      highest_pressure_inhg, now.pressure_inhg);
+    if (!pressure) return KeyOutcome::done;
+    day.pressure_inhg = *pressure;
+    day.altitude_ft.reset();
+    if (!day.pressure_inhg) {
+        const auto altitude = zero_figure(t, card_zero_altitude_prompt, Quantity::altitude, lowest_altitude_ft,
+                                          highest_altitude_ft, now.altitude_ft);
+        if (!altitude) return KeyOutcome::done;
+        day.altitude_ft = *altitude;
+    }
+    const auto humidity = zero_figure(t, card_zero_humidity_prompt, Quantity::none, 0, 100, now.humidity_pct);
+    if (!humidity) return KeyOutcome::done;
+    day.humidity_pct = *humidity;
+    if (day == ZeroDay{}) {
+        t.view.zero_day.reset();
+    } else {
+        t.view.zero_day = day;
+    }
+    return KeyOutcome::done;
+}
+
 KeyOutcome back(Truing&, const Key&) { return KeyOutcome::closes; }
 
 std::span<const TruingKey> truing_keys() {
@@ -160,6 +214,8 @@ std::span<const TruingKey> truing_keys() {
         {letter('v'), nullptr, "V", "true the muzzle velocity", "V velocity", line, 0, true_velocity},
         {letter('c'), nullptr, "C", "true the coefficient", "C coefficient", line, 0, true_coefficient},
         {letter('u'), nullptr, "U", "the untrued figures again", "U untrued", line, 0, untrued},
+        {letter('z'), nullptr, "Z", "the zero's own day: the air the rifle was zeroed in", "Z zero day",
+         HintPlace::none, 0, zero_day},
         {{keys::escape, keys::enter}, nullptr, "Esc", "back to the card (Enter too)", "Esc card", line, 0, back},
     };
     return keys;
@@ -203,6 +259,9 @@ void draw(Truing& t) {
         }
         put(console, first_line_row + static_cast<int>(i), card_figure, text);
     }
+    const std::string zero = zero_day_mark(t.load, view);
+    put(console, card_zero_day_row, card_ink,
+        zero.empty() ? "Z: the zero's own day; the rifle was zeroed in today's air." : "Z: " + zero);
     if (!view.message.empty()) put(console, message_row, card_ink, view.message);
     const std::vector<KeyHint> hints = key_hints(truing_keys());
     put(console, keys_row, card_ink, hint_line(hints, HintPlace::screen));

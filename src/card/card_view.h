@@ -11,6 +11,7 @@
 #include "card/card_model.h"
 #include "card/card_units.h"
 #include "flight/truing.h"
+#include "flight/zero_day.h"
 #include "load/load_data.h"
 
 namespace quorvan {
@@ -33,6 +34,7 @@ struct CardView {
     std::vector<Observation> observations;  // T: what hit at ranges, the ranges in yards
     std::optional<TruingFit> trued;         // the trued figure the card flies, until it is untrued
     float coefficient = 0;                  // a trued coefficient of the load's model; 0: the load's
+    std::optional<ZeroDay> zero_day;        // the air the rifle was zeroed in, when not today's
 };
 
 // The load as the card works it out: a velocity changed on the card (or trued) in place of

@@ -103,6 +103,32 @@ TEST(CardPdf, EveryRowOfTheTableIsOnItsPagesAsText) {
         << pages[2];
 }
 
+// A trued card says so on every page, with the zero day's shift, as the text card does.
+TEST(CardPdf, TheTruedFigureAndTheZeroDayHeadEveryPage) {
+    testing::TempFolder folder;
+    const std::vector<std::string_view> solved =
+        with(long_card, {"--velocity-at", "500:1900", "--solve", "coefficient", "--zero-temperature", "20"});
+    const Outcome pdf = run(with(solved, {"--format", "pdf"}));
+    ASSERT_EQ(pdf.status, card_status::done) << pdf.err;
+    testing::write_file(folder.path("card.pdf"), pdf.out);
+    const std::vector<std::string> text = lines_of(run(solved).out);
+    ASSERT_GT(text.size(), 4u);
+    ASSERT_TRUE(text[3].starts_with("Trued coefficient 0.5")) << text[3];
+    ASSERT_TRUE(text[4].starts_with("Zero day 20 F: ")) << text[4];
+    const std::string read = output_of("pdftotext -raw " + folder.path("card.pdf") + " -");
+    int pages = 0;
+    std::string::size_type from = 0;
+    for (std::string::size_type at; (at = read.find('\f', from)) != std::string::npos; from = at + 1) {
+        const std::vector<std::string> lines = lines_of(read.substr(from, at - from));
+        if (lines.empty() || !lines[0].starts_with("Range card")) continue;  // the chart's page
+        ++pages;
+        ASSERT_GT(lines.size(), 4u);
+        EXPECT_EQ(words_of(lines[3]), words_of(text[3]));
+        EXPECT_EQ(words_of(lines[4]), words_of(text[4]));
+    }
+    EXPECT_GE(pages, 2);
+}
+
 TEST(CardPdf, ThePaperIsLetterUnlessGivenOrTheLocaleSaysA4) {
     testing::TempFolder folder;
     const Outcome pdf =

@@ -74,6 +74,8 @@ TEST(CardSolve, ObservationsOfTheKnownLoadTrueTheVelocityInEveryFormat) {
     ASSERT_EQ(card["trued"]["residuals_moa"].size(), 2u);
     for (const auto& residual : card["trued"]["residuals_moa"]) EXPECT_LT(std::abs(residual.get<double>()), 0.05);
     EXPECT_NEAR(card["load"]["velocity_fps"].get<double>(), 2700, 1.0);
+    EXPECT_EQ(card["load"]["velocity_trued"], true) << "the trued velocity marked beside it";
+    EXPECT_FALSE(card["load"].contains("coefficient_trued"));
 
     const Outcome text = run(args);
     ASSERT_EQ(text.status, card_status::done) << text.err;
@@ -104,6 +106,32 @@ TEST(CardSolve, AVelocityDownRangeGivesTheCoefficient) {
     // The velocity is shown to the foot per second: within it the coefficient is .5 to 0.3 %.
     EXPECT_NEAR(trued["value"].get<double>(), 0.5, 0.5 * 0.003);
     EXPECT_TRUE(trued["residuals_moa"].empty());
+    EXPECT_EQ(json_of(r)["load"]["coefficient_trued"], true);
+    EXPECT_FALSE(json_of(r)["load"].contains("velocity_trued"));
+}
+
+// A model that asks its own coefficient (G7) flies the trued one, and the load says so:
+// the coefficient written is the one flown, not the one typed.
+TEST(CardSolve, ATruedG7CoefficientIsTheLoadsInTheJson) {
+    const std::vector<std::string_view> g7 = {"--velocity", "2700", "--zero", "100",    "--model",
+                                              "g7",         "--to", "1000",   "--step", "100"};
+    std::vector<std::string_view> args = g7;
+    args.insert(args.end(), {"--coefficient", ".25", "--format", "json"});
+    const nlohmann::json known_g7 = json_of(run(args));
+    double at_600 = 0;
+    for (const auto& row : known_g7["rows"]) {
+        if (row["range_yd"] == 600) at_600 = row["velocity_fps"];
+    }
+    const std::string pair = "600:" + std::to_string(at_600);
+    args = g7;
+    args.insert(args.end(),
+                {"--coefficient", ".2", "--velocity-at", pair, "--solve", "coefficient", "--format", "json"});
+    const Outcome r = run(args);
+    ASSERT_EQ(r.status, card_status::done) << r.err;
+    const nlohmann::json card = json_of(r);
+    EXPECT_NEAR(card["trued"]["value"].get<double>(), 0.25, 0.25 * 0.003);
+    EXPECT_NEAR(card["load"]["coefficient"].get<double>(), card["trued"]["value"].get<double>(), 1e-5);
+    EXPECT_EQ(card["load"]["coefficient_trued"], true);
 }
 
 TEST(CardSolve, WhatCannotBeTruedIsStatus1AndBadInputStatus2) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "card/card_fixture.h"
+#include "card/card_paper.h"
 #include "card/card_screen.h"
 
 namespace quorvan {
@@ -13,6 +14,14 @@ namespace {
 using testing::CardRun;
 using testing::example_load;
 using testing::glyph_rows;
+using testing::text;
+
+// Row 7 of the card, its rule with `words` in it.
+std::string rule_row(const std::string& words) {
+    std::string row = " ── " + words + " ";
+    for (std::size_t column = 5 + words.size() + 1; column <= 79; ++column) row += "─";
+    return row + "\n";
+}
 
 // The come-up that hits at `range` on a G1 card of the example load fired at `velocity`,
 // as an observation is typed: "600:15.45moa".
@@ -80,6 +89,83 @@ TEST(CardTruingScreen, AChangedVelocityOrModelTakesTheTruingAway) {
         EXPECT_NE(glyph_rows(s, 7, 7).find("Trued velocity 3099.9 ft/s"), std::string::npos);
         EXPECT_EQ(card.view.model.kind, CardModelKind::g1);
     }
+}
+
+// The first screen a wait showed with `what` on row `row`.
+const Screen* shown_with(const CardRun& card, int row, std::string_view what) {
+    for (const Screen& screen : card.terminal.waits) {
+        if (glyph_rows(screen, row, row).find(what) != std::string::npos) return &screen;
+    }
+    return nullptr;
+}
+
+// Z on the truing screen asks the zero's own day as A asks the air; Escape at a prompt
+// gives the truing back cell for cell and the zero day as it was; the shift it gives
+// stands on the truing screen and in the card's rule, as the command line says it.
+TEST(CardTruingScreen, ZSetsTheZerosOwnDayAndEscapeLeavesIt) {
+    CardRun card(example_load(1000));
+    card.view.model.kind = CardModelKind::g1;
+    card.terminal.press(char_key('t')).press(char_key('z')).press(keys::escape);
+    card.terminal.press(char_key('z')).type("200\r");
+    card.terminal.press(char_key('z')).type("20\r\r6000\r\r").press(keys::escape);
+    const Screen& back = card.run();
+    const auto& waits = card.terminal.waits;
+    ASSERT_GE(waits.size(), 4u);
+    const Screen& truing = waits[1];
+    EXPECT_EQ(glyph_rows(truing, 21, 21), " Z: the zero's own day; the rifle was zeroed in today's air.\n");
+    const Screen& asked = waits[2];
+    EXPECT_EQ(glyph_rows(asked, 1, 22), glyph_rows(truing, 1, 22));
+    EXPECT_EQ(glyph_rows(asked, 23, 24), text(R"(
+ Zero day's temperature  >
+ In F, -60 to 140; Enter alone keeps today's
+)"));
+    EXPECT_TRUE(waits[3].cells == truing.cells) << "Escape: the truing cell for cell\n" << glyph_rows(waits[3]);
+
+    const Screen* refused = shown_with(card, 23, "is refused");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(glyph_rows(*refused, 21, 23),
+              " Z: the zero's own day; the rifle was zeroed in today's air.\n\n"
+              " Zero day's temperature 200 is refused: the zero day is unchanged.\n");
+
+    const Screen* altitude = shown_with(card, 23, "Zero day's altitude");
+    ASSERT_TRUE(altitude) << "no pressure typed: the altitude asked";
+    EXPECT_EQ(glyph_rows(*altitude, 24, 24), " In ft, -1500 to 20000; Enter alone keeps today's\n");
+
+    const std::string shift = "Zero day 20 F, 6000 ft: 0.2 in low at 200 yd";
+    const Screen* set = shown_with(card, 21, shift);
+    ASSERT_TRUE(set);
+    EXPECT_EQ(glyph_rows(*set, 21, 21), " Z: " + shift + "\n");
+    EXPECT_EQ(glyph_rows(back, 7, 7), rule_row(shift));
+    EXPECT_EQ(glyph_rows(back, 1, 6), glyph_rows(waits[0], 1, 6));
+    EXPECT_EQ(glyph_rows(back, 8, 25), glyph_rows(waits[0], 8, 25));
+    ASSERT_TRUE(card.view.zero_day);
+    EXPECT_EQ(*card.view.zero_day, (ZeroDay{20.0, std::nullopt, 6000.0, std::nullopt, std::nullopt}));
+
+    // The command line says the same of the same load and zero day.
+    const testing::Outcome line =
+        testing::run({"--velocity", "3200", "--zero", "200", "--coefficient", ".25", "--model", "g1",
+                      "--zero-temperature", "20", "--zero-altitude", "6000"});
+    EXPECT_NE(line.out.find("\n" + shift + "\n"), std::string::npos) << line.out;
+}
+
+// A trued card with a zero day: the rule says both, each without its last clause where
+// both do not fit whole, on the screen and on paper; U untrues, and the rule says the
+// zero day whole again.
+TEST(CardTruingScreen, TheRuleSaysTheTruingAndTheZeroDayOnTheScreenAndOnPaper) {
+    CardRun card(example_load(1000));
+    trued(card, 'v');
+    card.terminal.press(char_key('t')).press(char_key('z')).type("20\r\r6000\r\r").press(keys::escape);
+    const Screen& s = card.run();
+    const std::string both = "Trued velocity 3099.9 ft/s; Zero day: 0.2 in low at 200 yd";
+    EXPECT_EQ(glyph_rows(s, 7, 7), rule_row(both));
+    const std::vector<std::string> paper = card_paper_lines(card.load, card.view, "2027-01-04");
+    const std::string paper_rule = " -- " + both + " " + std::string(79 - 5 - both.size(), '-');
+    EXPECT_NE(std::find(paper.begin(), paper.end(), paper_rule), paper.end()) << paper_rule;
+
+    CardRun untrued(example_load(1000));
+    untrued.view = card.view;
+    untrued.terminal.press(char_key('t')).press(char_key('u')).press(keys::escape);
+    EXPECT_EQ(glyph_rows(untrued.run(), 7, 7), rule_row("Zero day 20 F, 6000 ft: 0.2 in low at 200 yd"));
 }
 
 }  // namespace
