@@ -228,7 +228,6 @@ constexpr int view_edge(const CardColumnView& view) {
 
 // The text table's columns are the view the card opens with; its rows' marks stand after them.
 inline constexpr const CardColumnView& text_table_view = card_column_views[0];
-inline constexpr int card_mark_column = view_edge(text_table_view) + card_mark_gap;
 
 // The columns a view shows on a line of the card, in `units`, each ending its width after
 // the one before.

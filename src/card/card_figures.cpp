@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <utility>
 
 #include "ballistics/trajectory.h"
 #include "console/number_format.h"
@@ -204,11 +206,10 @@ std::string free_text(float value) {
     return (item[0] == '-' ? "-" : "") + item.substr(1, item.size() - 2);
 }
 
-ShownFigure shown_figure(const CardRow& row, const CardColumn& column) {
-    const std::optional<float> value = column.value(row);
-    if (!value) return {};
-    if (column.figure == CardFigure::range) return shown_text(free_text(*value));  // short: no heap
-    const float figure = in_units(*value, column.quantity, column.units);
+namespace {
+
+// A figure in a column's units as the column shows it, rounded to its decimals.
+ShownFigure shown_in_column(float figure, const CardColumn& column) {
     ShownFigure shown;
     if (!rounded_shortcut(figure, column.decimals, shown)) shown = shown_text(rounded(figure, column.decimals));
     // A figure that rounds to nothing has no side: a point-mass path a hair below the
@@ -220,6 +221,15 @@ ShownFigure shown_figure(const CardRow& row, const CardColumn& column) {
         --shown.size;
     }
     return shown;
+}
+
+}  // namespace
+
+ShownFigure shown_figure(const CardRow& row, const CardColumn& column) {
+    const std::optional<float> value = column.value(row);
+    if (!value) return {};
+    if (column.figure == CardFigure::range) return shown_text(free_text(*value));  // short: no heap
+    return shown_in_column(in_units(*value, column.quantity, column.units), column);
 }
 
 std::string figure_text(const CardRow& row, const CardColumn& column) {
@@ -235,6 +245,103 @@ std::vector<CardColumn> view_columns(const CardColumnView& view, Units units) {
         columns.push_back(column_in(spec, units, edge));
     }
     return columns;
+}
+
+ColumnWidths::ColumnWidths(std::vector<CardColumn> columns)
+    : columns_(std::move(columns)),
+      written_(columns_.size()),
+      least_(columns_.size()),
+      low_(columns_.size(), std::numeric_limits<float>::infinity()),
+      high_(columns_.size(), -std::numeric_limits<float>::infinity()),
+      marked_(columns_.empty() ? 0 : columns_.size() - 1) {
+    int edge = 0;
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+        const CardColumn& column = columns_[i];
+        written_[i] = column.right_edge - edge;
+        edge = column.right_edge;
+        least_[i] = static_cast<int>(std::max(column.heading.size(), column.unit.size())) + 1;
+        if (column.figure == CardFigure::mach) marked_ = i;
+    }
+}
+
+void ColumnWidths::add(const CardRow& row) {
+    if (columns_.empty()) return;
+    // The range stands on every row, with figures or without; with nothing before it, it
+    // may take the first column (the heading keeps the margin).
+    least_[0] = std::max(least_[0], static_cast<int>(shown_figure(row, columns_[0]).size));
+    if (row.reach != Reach::within) return;
+    past_reach_ = past_reach_ || row.past_reach;
+    for (std::size_t i = 1; i < columns_.size(); ++i) {
+        const CardColumn& column = columns_[i];
+        const std::optional<float> value = column.value(row);
+        if (!value) {
+            least_[i] = std::max(least_[i], 2);  // "-" and its blank
+            continue;
+        }
+        const float figure = in_units(*value, column.quantity, column.units);
+        // Rounded to the same places, the longest text is the largest or the smallest figure's.
+        if (figure < low_[i]) {
+            low_[i] = figure;
+            least_[i] = std::max(least_[i], static_cast<int>(shown_in_column(figure, column).size) + 1);
+        }
+        if (figure > high_[i]) {
+            high_[i] = figure;
+            least_[i] = std::max(least_[i], static_cast<int>(shown_in_column(figure, column).size) + 1);
+        }
+    }
+}
+
+std::vector<CardColumn> ColumnWidths::laid_out(const std::vector<int>& widths) const {
+    std::vector<CardColumn> columns;
+    int edge = 0;
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+        edge += widths[i];
+        columns.push_back(columns_[i]);
+        columns.back().right_edge = edge;
+    }
+    return columns;
+}
+
+std::vector<CardColumn> ColumnWidths::widened() const {
+    std::vector<int> widths(columns_.size());
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+        // The mark after the figure before takes the blank this one would have had.
+        const int mark = past_reach_ && i == marked_ + 1 ? static_cast<int>(past_reach_mark.size()) : 0;
+        widths[i] = std::max(written_[i], least_[i] + mark);
+    }
+    return laid_out(widths);
+}
+
+std::vector<CardColumn> ColumnWidths::within(int last_column) const {
+    const auto fits = [&](const std::vector<int>& widths) {
+        int edge = 0;
+        for (const int width : widths) edge += width;
+        return edge + card_mark_gap + card_mark_room - 1 <= last_column;
+    };
+    std::vector<CardColumn> columns = widened();
+    std::vector<int> widths;
+    int edge = 0;
+    for (const CardColumn& column : columns) {
+        widths.push_back(column.right_edge - edge);
+        edge = column.right_edge;
+    }
+    // A column at a time gives up a blank of its room to spare, the one with the most first
+    // (the last of them where several have as much), so that the columns move the least.
+    std::vector<int> least(widths.size());
+    for (std::size_t i = 0; i < widths.size(); ++i) {
+        const int mark = past_reach_ && i == marked_ + 1 ? static_cast<int>(past_reach_mark.size()) : 0;
+        least[i] = least_[i] + mark;
+    }
+    while (!fits(widths)) {
+        std::size_t widest = 0;
+        for (std::size_t i = 0; i < widths.size(); ++i) {
+            if (widths[i] - least[i] >= widths[widest] - least[widest]) widest = i;
+        }
+        if (widths[widest] == least[widest]) break;
+        --widths[widest];
+    }
+    while (widths.size() > 1 && !fits(widths)) widths.pop_back();
+    return laid_out(widths);
 }
 
 int aligned_start(int edge, std::size_t length, int used) {

@@ -72,4 +72,37 @@ struct ShownFigure {
 // What figure_text gives, made without the heap.
 ShownFigure shown_figure(const CardRow& row, const CardColumn& column);
 
+// The widest figure of each column over the rows a table shows, for the table's columns
+// to be laid out so that every figure ends under its heading with a blank before it.
+// Rows are added one at a time, each within the model's reach or not (one that is not
+// has no figures to hold).
+class ColumnWidths {
+public:
+    explicit ColumnWidths(std::vector<CardColumn> columns);
+
+    void add(const CardRow& row);
+
+    // The columns, each as wide as written or as its widest figure and a blank before
+    // it, whichever is wider; the row's mark after a figure past the closed form's reach
+    // keeps a blank of its own.
+    std::vector<CardColumn> widened() const;
+
+    // The same, ending with room for a row's mark (card_mark_gap, card_mark_room) by
+    // `last_column`: where the widened columns do not fit, each is narrowed to its
+    // heading's or its widest figure's room, then the last columns are left out.
+    std::vector<CardColumn> within(int last_column) const;
+
+private:
+    // The columns as wide as `widths` say, and the edges that follow from them.
+    std::vector<CardColumn> laid_out(const std::vector<int>& widths) const;
+
+    std::vector<CardColumn> columns_;
+    std::vector<int> written_;  // each column's width as the table of columns has it
+    std::vector<int> least_;    // what its heading, its unit and its widest figure need
+    std::vector<float> low_;    // the smallest and largest figure so far, as shown
+    std::vector<float> high_;
+    std::size_t marked_;  // the column a row past the closed form's reach is marked after
+    bool past_reach_ = false;
+};
+
 }  // namespace quorvan

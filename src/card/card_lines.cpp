@@ -85,7 +85,8 @@ std::pair<std::string, std::string> wind_item(const CardView& view) {
     return {"Wind", speed.substr(0, heading_value_room)};
 }
 
-std::vector<CardLine> card_heading_lines(const LoadData& form_load, const CardView& view) {
+std::vector<CardLine> card_heading_lines(const LoadData& form_load, const CardView& view,
+                                         const std::vector<CardColumn>& columns) {
     const LoadData load = card_load(form_load, view);
     std::vector<CardLine> lines;
     // The air ends the title's row; a long cartridge gives way to it.
@@ -112,7 +113,7 @@ std::vector<CardLine> card_heading_lines(const LoadData& form_load, const CardVi
         {wind_item(view), {"Step", free_text(view.step) + range_unit}, {"Model", model_name(view.model.kind)}}));
     CardLine headings;
     CardLine unit_names;
-    for (const CardColumn& column : view_columns(column_view(view), units)) {
+    for (const CardColumn& column : columns) {
         headings.push_back(right_at(column.right_edge, card_label, std::string(column.heading)));
         unit_names.push_back(right_at(column.right_edge, card_label, std::string(column.unit)));
     }
@@ -200,24 +201,41 @@ std::string plain_text(const CardLine& line) {
     return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
+std::vector<CardColumn> card_table_columns(const CardView& view, const std::vector<CardRow>& rows) {
+    ColumnWidths widths(view_columns(column_view(view), view.units));
+    for (const CardRow& row : rows) widths.add(row);
+    return widths.within(last_card_column);
+}
+
+// The columns are laid out for the rows a page shows: a page of wide figures widens them
+// (and their headings), the others keep the columns as written.
 CardTable::CardTable(const LoadData& load, const CardView& view)
-    : load_(load),
-      units_(view.units),
-      columns_(view_columns(column_view(view), view.units)),
+    : units_(view.units),
+      load_(load),
+      view_(view),
       figures_(card_figures(load, view)),
       ranges_(card_view_ranges(load, view, figures_)),
-      head_(card_heading_lines(load, view)),
       rows_(ranges_.size()),
       lines_(ranges_.size()) {}
 
 std::vector<CardLine> CardTable::lines(const CardView& view) {
-    std::vector<CardLine> lines = head_;
     std::vector<CardRow> rows;
     for (std::size_t i = static_cast<std::size_t>(std::max(view.first, 0));
          i < ranges_.size() && i < static_cast<std::size_t>(view.first + card_table_rows); ++i) {
         if (!rows_[i]) rows_[i] = figures_.row_in(ranges_[i], units_);
-        if (!lines_[i]) lines_[i] = card_table_line(load_, *rows_[i], columns_);
         rows.push_back(*rows_[i]);
+    }
+    const std::vector<CardColumn> columns = card_table_columns(view_, rows);
+    const auto same_edges = [](const CardColumn& a, const CardColumn& b) { return a.right_edge == b.right_edge; };
+    if (head_.empty() || !std::equal(columns.begin(), columns.end(), columns_.begin(), columns_.end(), same_edges)) {
+        columns_ = columns;
+        head_ = card_heading_lines(load_, view_, columns_);
+        std::fill(lines_.begin(), lines_.end(), std::nullopt);
+    }
+    std::vector<CardLine> lines = head_;
+    for (std::size_t i = static_cast<std::size_t>(std::max(view.first, 0));
+         i < ranges_.size() && i < static_cast<std::size_t>(view.first + card_table_rows); ++i) {
+        if (!lines_[i]) lines_[i] = card_table_line(load_, *rows_[i], columns_);
         lines.push_back(*lines_[i]);
     }
     lines.resize(card_message_row - 1);

@@ -44,8 +44,15 @@ std::string coefficient_text(const LoadData& load, const CardModel& model);
 // wind, "Wind", "10 mph 45 deg" for one from another direction.
 std::pair<std::string, std::string> wind_item(const CardView& view);
 
-// Rows 1 to 7: the title with the air, the load, the headings, their units and the rule.
-std::vector<CardLine> card_heading_lines(const LoadData& load, const CardView& view);
+// Rows 1 to 7: the title with the air, the load, the headings of `columns`, their units
+// and the rule.
+std::vector<CardLine> card_heading_lines(const LoadData& load, const CardView& view,
+                                         const std::vector<CardColumn>& columns);
+
+// The columns of the view's table laid out for `rows` on a line of the card: each figure
+// under its heading with a blank before it, the row's mark by column 79 (a column left
+// out where the widest figures leave no room).
+std::vector<CardColumn> card_table_columns(const CardView& view, const std::vector<CardRow>& rows);
 
 // A row of the table as the screen and the paper show it in `columns` (the range first):
 // the range, the figures or why there are none, and the row's mark.
@@ -66,18 +73,22 @@ public:
     CardTable(const LoadData& load, const CardView& view);
 
     std::size_t size() const { return ranges_.size(); }
+    // The columns as the last lines laid them out: fewer than the view's where the rows
+    // shown do not fit.
+    const std::vector<CardColumn>& columns() const { return columns_; }
 
     // Rows 1 to 23 for the view's scroll and message.
     std::vector<CardLine> lines(const CardView& view);
 
 private:
-    LoadData load_;
     Units units_;
-    std::vector<CardColumn> columns_;  // of the view
+    LoadData load_;
+    CardView view_;
     CardFigures figures_;
     std::vector<float> ranges_;
-    std::vector<CardLine> head_;                  // rows 1 to 7
     std::vector<std::optional<CardRow>> rows_;    // by range, once worked out
+    std::vector<CardColumn> columns_;             // of the view, laid out for the rows shown
+    std::vector<CardLine> head_;                  // rows 1 to 7 over those columns
     std::vector<std::optional<CardLine>> lines_;  // the same rows as shown
 };
 

@@ -61,7 +61,8 @@ std::string title_line(const std::string& cartridge, const std::string& date, in
 
 // Rows 2 to 10 of every page: the bullet and its coefficient, the model, the figures of
 // the load, a blank, the headings, their units and the rule.
-std::vector<std::string> heading(const LoadData& form_load, const CardView& view) {
+std::vector<std::string> heading(const LoadData& form_load, const CardView& view,
+                                 const std::vector<CardColumn>& columns) {
     const LoadData load = card_load(form_load, view);
     const Units units = view.units;
     const std::string range_unit(unit_name(Quantity::range, units));
@@ -78,7 +79,7 @@ std::vector<std::string> heading(const LoadData& form_load, const CardView& view
         "",
     };
     // The headings, units and rule as the screen has them.
-    const std::vector<CardLine> screen = card_heading_lines(form_load, view);
+    const std::vector<CardLine> screen = card_heading_lines(form_load, view, columns);
     for (int row = card_table_row - 3; row < card_table_row; ++row) {
         lines.push_back(plain_text(screen[static_cast<std::size_t>(row - 1)]));
     }
@@ -117,14 +118,18 @@ std::vector<std::string> card_paper_lines(const LoadData& load, const CardView& 
     const float last = std::max(in_units(load.target_range, Quantity::range, view.units),
                                 on_screen == 0 ? 0.0f : ranges[on_screen - 1]);
 
-    const std::vector<CardColumn> columns = view_columns(column_view(view), view.units);
+    std::vector<CardRow> rows;
+    for (float range : ranges) {
+        if (range > last) break;
+        rows.push_back(figures.row_in(range, view.units));
+    }
+    // The columns as the paper's rows need them, within its 80 columns as the screen's.
+    const std::vector<CardColumn> columns = card_table_columns(view, rows);
     std::vector<std::string> body;
     std::string reason;   // why a row has no figures, or what the marks of the rows mean
     bool marked = false;  // a row is past the closed form's measured reach
     // A row without figures says so; the zero and target rows past it still have theirs.
-    for (float range : ranges) {
-        if (range > last) break;
-        const CardRow row = figures.row_in(range, view.units);
+    for (const CardRow& row : rows) {
         body.push_back(plain_text(card_table_line(load, row, columns)));
         if (row.reach != Reach::within && reason.empty()) {
             reason = "No figures at " + free_text(row.range) + " " +
@@ -142,7 +147,7 @@ std::vector<std::string> card_paper_lines(const LoadData& load, const CardView& 
     int page = 0;
     std::size_t next = 0;
     // The heading is the same on every page but for the page's number in its title.
-    const std::vector<std::string> head = heading(load, whole);
+    const std::vector<std::string> head = heading(load, whole, columns);
     const std::size_t room = card_page_lines - 1 - head.size();
     do {
         std::string title = title_line(load.cartridge, date, ++page);

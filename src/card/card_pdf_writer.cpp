@@ -163,6 +163,15 @@ std::optional<std::string> write_card_pdf(std::ostream& out, const CardPlan& pla
     cairo_t* cr = c.cairo_create(surface);
     c.cairo_select_font_face(cr, "monospace", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
     c.cairo_set_font_size(cr, font_size);
+    // A table widened for its widest figures is drawn smaller to keep within the margins.
+    double widest = 0;
+    for (const std::string& line : lines) {
+        cairo_text_extents_t extents{};
+        c.cairo_text_extents(cr, line.c_str(), &extents);
+        widest = std::max(widest, extents.x_advance);
+    }
+    const double room_across = page.width - 2 * margin;
+    if (widest > room_across) c.cairo_set_font_size(cr, font_size * room_across / widest);
     c.cairo_set_source_rgb(cr, 0, 0, 0);
     const auto room = static_cast<std::size_t>(
         std::max(1.0, std::floor((page.height - 2 * margin) / line_gap) - static_cast<double>(head.size()) - 1));

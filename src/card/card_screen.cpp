@@ -41,9 +41,18 @@ void draw_lines(Console& console, const std::vector<CardLine>& lines) {
 std::vector<KeyHint> card_hints();
 
 // Row 25: the view of the table's columns, where it is not the one the card opens with,
-// and the keys that open the card's further settings.
-void show_column_view(Console& console, const CardView& view) {
-    if (view.columns != 0) console.set_status("Columns: " + std::string(column_view(view).name));
+// the columns the rows shown leave no room for, and the keys that open the card's further
+// settings.
+void show_column_view(Console& console, const CardView& view, const CardTable& table) {
+    std::string status = view.columns != 0 ? "Columns: " + std::string(column_view(view).name) : "";
+    const std::vector<CardColumn> all = view_columns(column_view(view), view.units);
+    std::string left_out;
+    for (std::size_t i = table.columns().size(); i < all.size(); ++i) {
+        left_out += (left_out.empty() ? "" : ", ") + std::string(all[i].heading);
+        if (!all[i].unit.empty() && all[i].quantity == Quantity::none) left_out += " " + std::string(all[i].unit);
+    }
+    if (!left_out.empty()) status += (status.empty() ? "" : "; ") + left_out + " left out: too wide";
+    if (!status.empty()) console.set_status(status);
     console.show_keys(status_hints(card_hints()));
 }
 
@@ -218,7 +227,7 @@ std::vector<CardLine> screen_lines(CardTable& table, const CardView& view) {
 void OpenCard::settle() {
     if (!stale_) return;
     draw_lines(console_, screen_lines(table(), view_));
-    show_column_view(console_, view_);
+    show_column_view(console_, view_, table());
     stale_ = false;
 }
 
@@ -227,7 +236,7 @@ void OpenCard::settle() {
 void draw_range_card(Console& console, const LoadData& load, const CardView& view) {
     CardTable table(load, view);
     draw_lines(console, screen_lines(table, view));
-    show_column_view(console, view);
+    show_column_view(console, view, table);
 }
 
 void run_range_card(Console& console, Printer& printer, const LoadData& load, CardView& view) {

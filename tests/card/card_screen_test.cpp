@@ -208,12 +208,20 @@ TEST(CardScreen, ARangeBeyondTheModelsReachShowsNoFiguresAndWhy) {
     CardRun g1(slow);
     g1.view.model.kind = CardModelKind::g1;
     g1.view.step = 100;
+    // Its last page's figures are wider than the columns: each column widens, every figure
+    // stays under its heading with a blank before it, and the Mach column, left without
+    // room, is named on row 25.
     const Screen& far = g1.run({page_down});
+    EXPECT_EQ(glyph_rows(far, 5, 6), text(R"(
+ Range Velocity Energy     Path   Elev   Elev   Time  Drift  Wind  Wind
+    yd     ft/s  ft-lb       in    MOA    MIL      s     in   MOA   MIL
+)"));
     EXPECT_EQ(glyph_rows(far, 21, 23), text(R"(
-  1600      230      6 -16889.4 1008.2 293.22 12.601 1953.7 116.6 33.92 0.21
+  1600      230      6 -16889.4 1008.2 293.22 12.601 1953.7 116.6 33.92
   1700   no figures: beyond the model's reach
  No figures at 1700 yd: forward speed below 100 ft/s from 1655.9 yards.
 )"));
+    EXPECT_EQ(glyph_rows(far, 25, 25).substr(0, 24), " Mach left out: too wide");
 }
 
 // U: the same card in metres, km/h and cm, its rows the model's at the metric ranges; U
