@@ -19,6 +19,7 @@
 #include "printer/printer_setting.h"
 #include "session/book_card.h"
 #include "session/book_compare.h"
+#include "session/book_truing.h"
 #include "session/session.h"
 #include "terminal/host_terminal.h"
 #include "version.h"
@@ -119,9 +120,10 @@ int run_card(Arguments arguments) {
 // `quorvan book ...`: the load book on standard output.
 int run_book(Arguments arguments) {
     const quorvan::BookPlace place = quorvan::book_place_from_environment();
-    const int status = !arguments.empty() && arguments.front() == "compare"
-                           ? quorvan::run_book_compare(arguments.subspan(1), place, std::cout, std::cerr)
-                           : quorvan::run_book_command(arguments, place, std::cout, std::cerr);
+    const std::string_view word = arguments.empty() ? std::string_view() : arguments.front();
+    const int status = word == "compare" ? quorvan::run_book_compare(arguments.subspan(1), place, std::cout, std::cerr)
+                       : word == "true"  ? quorvan::run_book_true(arguments.subspan(1), place, std::cout, std::cerr)
+                                         : quorvan::run_book_command(arguments, place, std::cout, std::cerr);
     std::cout.flush();
     return std::cout ? status : EXIT_FAILURE;
 }

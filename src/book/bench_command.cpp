@@ -36,7 +36,9 @@ const std::string_view bench_usage =
     "       quorvan book copy ID [RECIPE OPTIONS]\n"
     "       quorvan book ladder ID [--format text|csv|json|svg]\n"
     "       quorvan book remove-string ID\n"
-    "       quorvan book remove-group ID\n";
+    "       quorvan book remove-group ID\n"
+    "       quorvan book true ID --observed R:V[moa|mil|in] ... --solve velocity|coefficient\n"
+    "       quorvan book true ID --untrue\n";
 
 const std::string_view bench_help = R"help(
 The bench: each load keeps its recipe, its chronograph strings and its groups.
@@ -70,13 +72,20 @@ The bench: each load keeps its recipe, its chronograph strings and its groups.
                           group in MOA; --format csv, json or svg (a chart)
   remove-string ID        removes string ID (show's first column)
   remove-group ID         removes group ID
+  true ID                 trues the load's card (as card --book flies it, G1 where it
+                          has no curve) to --observed RANGE:VALUE (yd, and the come-up
+                          that hit in moa or mil, or the path in in; again for more):
+                          --solve velocity (while the bullet is above Mach 1.2 there)
+                          or coefficient (beyond), and keeps the fit; --untrue drops it
 A load is its answers and its recipe (but for the notes): two loads with the same
 answers and another charge are two loads. The JSON of --format json and import
 gives each load its "recipe" (as show has it), "strings" ({"id", "date",
 "powder_temperature_f", "velocities_fps"}) and "groups" ({"id", "date",
 "distance_yd", "shots", "size_in"}); a file without them imports as before.
 quorvan card --book ID [card options] is the range card of load ID: its answers and
-coefficient, and its newest string's mean as the velocity; an option typed overrides.
+coefficient (or its drag curve), its newest string's mean as the velocity, its twist,
+length, powder temperature, sensitivity (typed, or of its strings 10 F apart), zero's
+day and truing; an option typed overrides.
 )help";
 
 namespace {

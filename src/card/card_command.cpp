@@ -34,15 +34,19 @@ void write_table(std::ostream& out, const CardPlan& plan, const std::vector<Card
 
 }  // namespace
 
-int run_card_command(std::span<const std::string_view> args, std::ostream& out, std::ostream& err) {
+int run_card_command(std::span<const std::string_view> args, std::ostream& out, std::ostream& err,
+                     const std::optional<DragCurve>& curve) {
     if (asks_for_help(args)) {
         write_card_help(out);
         return card_status::done;
     }
     CardRequest request;
+    request.drag_curve = curve;
     std::variant<CardPlan, Refusal> planned = Refusal{};
     if (auto refusal = parse_card_args(args, request)) {
         planned = *refusal;
+    } else if (curve && request.drag_file) {
+        planned = Refusal{"--drag-file is in place of the load's drag curve"};
     } else {
         planned = plan_card(request);
     }

@@ -11,6 +11,7 @@
 #include "card/card_model.h"
 #include "card/card_solve.h"
 #include "card/card_units.h"
+#include "flight/drag_curve.h"
 
 namespace quorvan {
 
@@ -52,6 +53,7 @@ struct CardRequest {
     std::optional<std::string> bands;            // V1:C1,V2:C2,...
     std::optional<std::string> wind_zones;       // R1:MPH@DEG,...
     std::optional<std::string> drag_file;        // the bullet's own curve, in place of --model and --coefficient
+    std::optional<DragCurve> drag_curve;         // the same by its points, as a load of the book keeps them
     CardSolveRequest solve;                      // the powder, truing and the hit chance
     std::optional<std::string> click;            // the scope's click value: "0.25moa", "0.1mil"
     std::optional<PaperSize> paper;              // of a PDF: a4 or letter

@@ -158,7 +158,7 @@ std::variant<CardPlan, Refusal> plan_card(const CardRequest& request) {
     if (request.coefficient && request.type) {
         return Refusal{"give --coefficient, or --diameter with --weight and --type, not both"};
     }
-    if (request.drag_file) {
+    if (request.drag_file || request.drag_curve) {
         // The curve is the bullet's drag, flown with its weight and diameter.
     } else if (request.coefficient) {
         const float c = *request.coefficient;

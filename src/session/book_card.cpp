@@ -5,12 +5,16 @@
 #include <cmath>
 #include <sstream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "book/book_bench.h"
+#include "book/book_files.h"
 #include "book/book_store.h"
 #include "book/shot_string.h"
 #include "card/card_command.h"
+#include "card/card_plan.h"
+#include "card/card_units.h"
 #include "console/number_format.h"
 #include "console/printable.h"
 #include "flight/group_spread.h"
@@ -44,9 +48,182 @@ const BookString* newest_string(const BookLoad& load) {
     return newest;
 }
 
+bool typed_any(std::span<const std::string_view> args, std::initializer_list<std::string_view> options) {
+    return std::any_of(options.begin(), options.end(), [&](std::string_view option) { return typed(args, option); });
+}
+
+// Whether the options ask for a metric card: the options the book gives are then in its units.
+bool metric_card(std::span<const std::string_view> args) {
+    bool metric = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        metric = metric || args[i] == "--units=metric" ||
+                 (args[i] == "--units" && i + 1 < args.size() && args[i + 1] == "metric");
+    }
+    return metric;
+}
+
+// A figure of the book (in its own units) as the card's option takes it.
+std::string card_figure_text(double value, Quantity quantity, bool metric) {
+    return metric ? float_text(in_units(static_cast<float>(value), quantity, Units::metric)) : bench_number_text(value);
+}
+
+constexpr double millimetres_per_inch = 25.4;
+// ft/s per F in m/s per C.
+constexpr double metric_sensitivity_per_imperial = 0.3048 * 1.8;
+
+// The number typed for `option` (--to 800 or --to=800), or none.
+std::optional<float> typed_number(std::span<const std::string_view> args, std::string_view option) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (!names(args[i], option)) continue;
+        std::string_view text = args[i] == option ? (i + 1 < args.size() ? args[i + 1] : std::string_view())
+                                                  : args[i].substr(option.size() + 1);
+        float value = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (error == std::errc() && end == text.data() + text.size()) return value;
+    }
+    return std::nullopt;
+}
+
+std::string count_of(int n, std::string_view one) {
+    return std::to_string(n) + " " + std::string(one) + (n == 1 ? "" : "s");
+}
+
 }  // namespace
 
 bool asks_for_book_card(std::span<const std::string_view> args) { return typed(args, book_option); }
+
+BookCardOptions book_card_options(const BookLoad& load, std::span<const std::string_view> rest, bool with_truing) {
+    BookCardOptions made;
+    std::vector<std::string>& options = made.options;
+    const bool metric = metric_card(rest);
+    const auto give = [&](std::string_view option, const std::string& value) {
+        const bool given = std::find(options.begin(), options.end(), option) != options.end();
+        if (given || typed(rest, option) || value.empty()) return;
+        options.emplace_back(option);
+        options.push_back(value);
+    };
+    const auto note = [&](const std::string& text) { made.heading += (made.heading.empty() ? "" : "; ") + text; };
+    const BookAnswers& a = load.answers;
+    const BookFlight& f = load.flight;
+    std::optional<double> velocity_temperature = f.velocity_temperature;
+    if (const BookString* string = newest_string(load); string != nullptr && !typed(rest, "--velocity")) {
+        const ShotStringFigures figures = shot_string_figures(string->velocities);
+        const double mean = std::round(figures.mean * velocity_tenths) / velocity_tenths;
+        give("--velocity", bench_number_text(mean));
+        note(bench_number_text(mean) + " ft/s, mean of " + std::to_string(figures.shots) +
+             (figures.shots == 1 ? " shot " : " shots ") + string->date);
+        // The string's own powder temperature is the velocity's.
+        if (string->powder_temperature) velocity_temperature = string->powder_temperature;
+    }
+    give("--velocity", a.velocity);
+    give("--zero", a.zero);
+    give("--sight", a.sight);
+    give("--weight", a.weight);
+    give("--diameter", a.diameter);
+    // The bullet's own curve flies in place of the coefficient, unless another drag is typed.
+    if (!f.curve.empty() && !typed_any(rest, {"--drag-file", "--model", "--coefficient", "--type", "--bands"})) {
+        made.curve = DragCurve{f.curve, utf8_text(f.curve_name), std::nullopt, std::nullopt, std::nullopt};
+        note("its drag curve");
+    } else {
+        give("--coefficient", float_text(load.coefficient));
+    }
+    if (f.twist && !typed_any(rest, {"--twist", "--twist-direction"})) {
+        give("--twist",
+             metric ? float_text(static_cast<float>(*f.twist * millimetres_per_inch)) : bench_number_text(*f.twist));
+    }
+    if (f.length) {
+        give("--length",
+             metric ? float_text(static_cast<float>(*f.length * millimetres_per_inch)) : bench_number_text(*f.length));
+    }
+    if (velocity_temperature) {
+        give("--velocity-temperature", card_figure_text(*velocity_temperature, Quantity::temperature, metric));
+    }
+    if (f.sensitivity) {
+        give("--sensitivity", metric ? float_text(static_cast<float>(*f.sensitivity * metric_sensitivity_per_imperial))
+                                     : bench_number_text(*f.sensitivity));
+    } else if (const std::optional<SensitivityFit> fit = strings_sensitivity(load.strings);
+               fit && !typed(rest, "--sensitivity")) {
+        const double sensitivity = metric ? fit->sensitivity * metric_sensitivity_per_imperial : fit->sensitivity;
+        give("--sensitivity", float_text(static_cast<float>(sensitivity)));
+        note("sensitivity of " + count_of(fit->strings, "string"));
+    }
+    const BookZeroDay& z = f.zero_day;
+    if (z.temperature) give("--zero-temperature", card_figure_text(*z.temperature, Quantity::temperature, metric));
+    if (z.pressure && !typed(rest, "--zero-altitude")) {
+        give("--zero-pressure", card_figure_text(*z.pressure, Quantity::pressure, metric));
+    }
+    if (z.altitude && !typed(rest, "--zero-pressure") && !z.pressure) {
+        give("--zero-altitude", card_figure_text(*z.altitude, Quantity::altitude, metric));
+    }
+    if (z.humidity) give("--zero-humidity", bench_number_text(*z.humidity));
+    if (z.powder_temperature) {
+        give("--zero-powder-temperature", card_figure_text(*z.powder_temperature, Quantity::temperature, metric));
+    }
+    // The kept truing, solved again from its observations: unless the figure it trued, or
+    // other observations, are typed.
+    const bool truing_typed = typed_any(rest, {"--observed", "--solve", "--velocity-at"}) ||
+                              (load.truing && load.truing->solved == TruedFigure::velocity
+                                   ? typed(rest, "--velocity")
+                                   : typed_any(rest, {"--coefficient", "--model", "--drag-file", "--type", "--bands"}));
+    // The table reaches the farthest observation; a shorter one typed leaves the truing out.
+    double farthest = 0;
+    if (load.truing) {
+        for (const Observation& o : load.truing->observations) farthest = std::max(farthest, o.range);
+    }
+    const float farthest_shown =
+        metric ? in_units(static_cast<float>(farthest), Quantity::range, Units::metric) : static_cast<float>(farthest);
+    const std::optional<float> typed_to = typed_number(rest, "--to");
+    if (with_truing && load.truing && !truing_typed && typed_to && *typed_to < farthest_shown) {
+        made.warning = "the load's truing is left out: its observations reach " + float_text(farthest_shown) +
+                       (metric ? " m" : " yd") + ", beyond --to";
+    } else if (with_truing && load.truing && !truing_typed) {
+        if (!typed(rest, "--to") && farthest_shown > default_last_range) give("--to", float_text(farthest_shown));
+        const BookTruing& t = *load.truing;
+        for (const Observation& o : t.observations) {
+            const double range =
+                metric ? in_units(static_cast<float>(o.range), Quantity::range, Units::metric) : o.range;
+            const double value = metric && o.unit == ObservedUnit::inches
+                                     ? in_units(static_cast<float>(o.value), Quantity::length, Units::metric)
+                                     : o.value;
+            options.emplace_back("--observed");
+            options.push_back((metric ? float_text(static_cast<float>(range)) : bench_number_text(range)) + ":" +
+                              (metric && o.unit == ObservedUnit::inches ? float_text(static_cast<float>(value))
+                                                                        : bench_number_text(value)) +
+                              std::string(observed_unit_word(o.unit)));
+        }
+        options.emplace_back("--solve");
+        options.emplace_back(trued_figure_name(t.solved));
+        // The truing takes a point-mass model: G1 where none is typed or flown.
+        if (!made.curve && !typed(rest, "--model")) give("--model", "g1");
+        note("trued " + std::string(trued_figure_name(t.solved)) + " to " +
+             count_of(static_cast<int>(t.observations.size()), "observation"));
+    }
+    return made;
+}
+
+std::variant<BookLoad, int> read_book_load(const BookPlace& place, std::int64_t id, std::string_view command,
+                                           std::ostream& err) {
+    if (place.path.empty()) {
+        err << "quorvan " << command << ": no load book: " << printable(place.why_none) << "\n";
+        return unusable_status;
+    }
+    BookOpening opening = open_book_store(place.path, false);
+    if (opening.fault) {
+        err << "quorvan " << command << ": " << printable(opening.fault->path) << ": "
+            << printable(opening.fault->reason) << "\n";
+        return unusable_status;
+    }
+    BookLoad load;
+    bool found = false;
+    if (opening.store) {
+        if (auto fault = opening.store->read_load(id, load, found)) {
+            err << "quorvan " << command << ": " << printable(fault->path) << ": " << printable(fault->reason) << "\n";
+            return unusable_status;
+        }
+    }
+    if (!found) return bad_input_status;
+    return load;
+}
 
 int run_book_card(std::span<const std::string_view> args, const BookPlace& place, std::ostream& out,
                   std::ostream& err) {
@@ -77,69 +254,35 @@ int run_book_card(std::span<const std::string_view> args, const BookPlace& place
     if (id_text.empty() || error != std::errc() || end != id_text.data() + id_text.size() || id < 1) {
         return refuse("--book '" + std::string(id_text) + "' is not a load's ID (see quorvan book)");
     }
-    if (place.path.empty()) {
-        err << "quorvan card: no load book: " << printable(place.why_none) << "\n";
-        return unusable_status;
+    auto read = read_book_load(place, id, "card", err);
+    if (const int* status = std::get_if<int>(&read)) {
+        if (*status == bad_input_status) return refuse("--book: no load " + std::to_string(id) + " in " + place.path);
+        return *status;
     }
-    BookOpening opening = open_book_store(place.path, false);
-    if (opening.fault) {
-        err << "quorvan card: " << printable(opening.fault->path) << ": " << printable(opening.fault->reason) << "\n";
-        return unusable_status;
-    }
-    BookLoad load;
-    bool found = false;
-    if (opening.store) {
-        if (auto fault = opening.store->read_load(id, load, found)) {
-            err << "quorvan card: " << printable(fault->path) << ": " << printable(fault->reason) << "\n";
-            return unusable_status;
-        }
-    }
-    if (!found) return refuse("--book: no load " + std::to_string(id) + " in " + place.path);
-
-    // The load's answers as the card's options, where none is typed.
+    const BookLoad& load = std::get<BookLoad>(read);
     const BookAnswers& a = load.answers;
-    std::vector<std::string> options;
+    BookCardOptions made = book_card_options(load, rest, true);
+    std::vector<std::string>& options = made.options;
+    std::string& heading = made.heading;
     const auto give = [&](std::string_view option, const std::string& value) {
         const bool given = std::find(options.begin(), options.end(), option) != options.end();
         if (given || typed(rest, option) || value.empty()) return;
         options.emplace_back(option);
         options.push_back(value);
     };
-    std::string heading;
-    if (const BookString* string = newest_string(load); string != nullptr && !typed(rest, "--velocity")) {
-        const ShotStringFigures figures = shot_string_figures(string->velocities);
-        const double mean = std::round(figures.mean * velocity_tenths) / velocity_tenths;
-        give("--velocity", bench_number_text(mean));
-        heading = bench_number_text(mean) + " ft/s, mean of " + std::to_string(figures.shots) +
-                  (figures.shots == 1 ? " shot " : " shots ") + string->date;
-    }
-    give("--velocity", a.velocity);
-    give("--zero", a.zero);
-    give("--sight", a.sight);
-    give("--weight", a.weight);
-    give("--diameter", a.diameter);
-    give("--coefficient", float_text(load.coefficient));
     // With a target, the hit chance's spread from the load's strings and groups where
     // none is typed: the velocity SD pooled, the groups' one sigma as that of 5-shot groups.
     if (typed(rest, "--target") || typed(rest, "--target-circle")) {
         const BenchSpread spread = bench_spread(load);
-        const auto count = [](int n, std::string_view one) {
-            return std::to_string(n) + " " + std::string(one) + (n == 1 ? "" : "s");
-        };
         if (spread.velocity_sd && !typed(rest, "--velocity-sd")) {
-            bool metric = false;  // the SD in the card's units
-            for (std::size_t i = 0; i < rest.size(); ++i) {
-                metric = metric || rest[i] == "--units=metric" ||
-                         (rest[i] == "--units" && i + 1 < rest.size() && rest[i + 1] == "metric");
-            }
-            give("--velocity-sd", bench_number_text(*spread.velocity_sd * (metric ? metres_per_foot : 1)));
+            give("--velocity-sd", bench_number_text(*spread.velocity_sd * (metric_card(rest) ? metres_per_foot : 1)));
             heading += (heading.empty() ? "" : "; ") + std::string("velocity SD of ") +
-                       count(spread.strings, "string") + " pooled";
+                       count_of(spread.strings, "string") + " pooled";
         }
         if (spread.precision && !typed(rest, "--group") && !typed(rest, "--group-shots")) {
             give("--group", bench_number_text(*spread.precision * extreme_spread_of(default_group_shots)->mean));
             give("--group-shots", std::to_string(default_group_shots));
-            heading += (heading.empty() ? "" : "; ") + std::string("precision of ") + count(spread.groups, "group");
+            heading += (heading.empty() ? "" : "; ") + std::string("precision of ") + count_of(spread.groups, "group");
         }
     }
     std::vector<std::string_view> all(options.begin(), options.end());
@@ -151,7 +294,8 @@ int run_book_card(std::span<const std::string_view> args, const BookPlace& place
     const bool text = format == rest.end() || (*format == "--format" ? format + 1 != rest.end() && format[1] == "text"
                                                                      : *format == "--format=text");
     std::ostringstream card;
-    const int status = run_card_command(all, card, err);
+    if (!made.warning.empty()) err << "quorvan card: " << made.warning << "\n";
+    const int status = run_card_command(all, card, err, made.curve);
     if (status != card_status::bad_input && text) {
         out << "Load " << load.id << " of the book: " << printable(a.cartridge);
         if (!heading.empty()) out << "; " << heading;
