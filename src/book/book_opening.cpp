@@ -16,6 +16,7 @@
 #include "book/book_store.h"
 #include "book/book_wal.h"
 #include "book/sqlite_library.h"
+#include "paths/guarded_open.h"
 
 namespace quorvan {
 
@@ -100,57 +101,6 @@ void remove_made_beside(const std::string& path) {
     ::unlink((path + shm_suffix).c_str());
 }
 
-std::string folder_of(const std::string& path) {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// A sticky folder that everyone may write to (/tmp): what another user put there is
-// used only when it is the folder owner's.
-bool shared_folder(const struct stat& folder) {
-    return (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
-}
-bool another_users(const struct stat& folder, const struct stat& file) {
-    return shared_folder(folder) && file.st_uid != ::geteuid() && file.st_uid != folder.st_uid;
-}
-
-bool is_under_dev(const std::string& folder) { return folder == "/dev" || folder.starts_with("/dev/"); }
-
-// What kind of file a path names, for a refusal.
-std::string kind_of(mode_t mode) {
-    if (S_ISDIR(mode)) return "a folder";
-    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
-    if (S_ISFIFO(mode)) return "a FIFO";
-    if (S_ISSOCK(mode)) return "a socket";
-    return "not a file";
-}
-
-// Why the path is no place for a book, or none: a device (/dev/null keeps nothing, and
-// the library would make its journal beside it), a folder or a FIFO; a link or a file
-// that another user put in a shared folder (the book would go wherever they chose, or
-// into a file they read); a new file under /dev.
-std::optional<std::string> place_refusal(const std::string& path) {
-    const std::string folder = folder_of(path);
-    struct stat folder_status {};
-    struct stat link_status {};
-    const bool folder_known = ::stat(folder.c_str(), &folder_status) == 0;
-    if (::lstat(path.c_str(), &link_status) != 0) {
-        if (errno == ENOENT && is_under_dev(folder)) return "no book is made under /dev";
-        return std::nullopt;
-    }
-    if (S_ISLNK(link_status.st_mode) && folder_known && another_users(folder_status, link_status)) {
-        return "a link another user made in " + folder + ", not followed";
-    }
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0) return std::nullopt;
-    if (!S_ISREG(status.st_mode)) return "not a regular file (" + kind_of(status.st_mode) + ")";
-    if (S_ISREG(link_status.st_mode) && folder_known && another_users(folder_status, status)) {
-        return "a file another user made in " + folder + ", not used";
-    }
-    return std::nullopt;
-}
-
 // Several programs can keep loads at once: readers and a writer side by side. The change
 // of journal takes the file for itself, and the library does not wait for that with the
 // busy timeout: a program making the book beside another one waits here.
@@ -209,28 +159,34 @@ BookOpening open_book_store(const std::string& path, bool create) {
     std::unique_ptr<SqliteLibrary> library = load_sqlite_library();
     if (!library) return {nullptr, BookFault{path, "the SQLite library (libsqlite3.so.0, 3.36 or later) is missing"}};
     const auto refused = [&](std::string reason) { return BookOpening{nullptr, BookFault{path, std::move(reason)}}; };
-    if (auto refusal = place_refusal(path)) return refused(*refusal);
-    if (::access(path.c_str(), F_OK) != 0) {
-        if (errno != ENOENT) return refused(system_words(errno));
-        if (!create) return {};
-        // Made here with its mode; never replaced if another program made it first.
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0600);
-        if (fd < 0 && errno != EEXIST) return refused(system_words(errno));
-        if (fd >= 0) ::close(fd);
+    // The path walked a part at a time under the rule for every path from outside: no link,
+    // file or folder that another user put in a shared folder, nothing but a regular file
+    // (a device keeps nothing, and the library would make its journal beside it), nothing
+    // made under /dev. A missing file is made here with its mode, never replaced if
+    // another program made it first; the library is never asked to make one.
+    const PathRules rules{PathEnd::regular_file, false, create, book_file_mode};
+    const GuardedOpen walked = guarded_open(path, O_PATH | O_CLOEXEC, rules);
+    if (walked.fd < 0) {
+        if (!walked.refusal.empty()) return refused(walked.refusal);
+        if (walked.not_made_under_dev) return refused("no book is made under /dev");
+        if (walked.error == ENOENT && !create) return {};
+        return refused(system_words(walked.error));
     }
+    ::close(walked.fd);
+    // The file the walk reached, every link resolved: the library opens it and keeps its
+    // -wal file beside it.
+    const std::string file = walked.path.empty() ? path : walked.path;
     // A book this program may not write, with no -wal file beside it, is read as it
     // stands: the library then makes nothing beside it, and no program writes it.
-    const bool writable = ::access(path.c_str(), W_OK) == 0;
+    const bool writable = ::access(file.c_str(), W_OK) == 0;
     const std::optional<std::string> read_only = writable ? std::nullopt : std::optional(system_words(errno));
-    if (auto refusal = stray_wal_refusal(*library, path)) return refused(*refusal);
-    const bool had_beside = exists(path + wal_suffix) || exists(path + shm_suffix);
-    const std::string uri = uri_of(path) + (read_only && !had_beside ? "?immutable=1" : "");
+    if (auto refusal = stray_wal_refusal(*library, file)) return refused(*refusal);
+    const bool had_beside = exists(file + wal_suffix) || exists(file + shm_suffix);
+    const std::string uri = uri_of(file) + (read_only && !had_beside ? "?immutable=1" : "");
     if (auto refusal = look_refusal(*library, uri)) {
-        if (!had_beside) remove_made_beside(path);
+        if (!had_beside) remove_made_beside(file);
         return refused(*refusal);
     }
-    // The file exists: the library is never asked to make one, and so cannot make one
-    // with modes of its own.
     Connection store(*library, uri, read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
     if (auto failure = store.failure()) return refused(*failure);
     try {
@@ -252,27 +208,15 @@ BookOpening open_book_store(const std::string& path, bool create) {
 }
 
 std::optional<BookFault> book_modes_warning(const std::string& path) {
-    const auto warning = [](std::string where, std::string reason) {
-        return BookFault{std::move(where), std::move(reason), false, true};
-    };
-    const auto mode_text = [](mode_t mode) {
-        char text[8];
-        std::snprintf(text, sizeof text, "%04o", static_cast<unsigned>(mode & 07777));
-        return std::string(text);
-    };
-    const auto others = [](mode_t mode, unsigned kept) { return (mode & 0777 & ~kept) != 0; };
-    struct stat file {};
-    if (::stat(path.c_str(), &file) == 0 && others(file.st_mode, book_file_mode)) {
-        return warning(path,
-                       "readable by other users (mode " + mode_text(file.st_mode) + "); chmod 600 keeps it yours");
-    }
-    const std::string folder = folder_of(path);
-    struct stat status {};
-    if (::stat(folder.c_str(), &status) == 0 && !shared_folder(status) && others(status.st_mode, book_folder_mode)) {
-        return warning(folder, "the book's folder is open to other users (mode " + mode_text(status.st_mode) +
-                                   "); chmod 700 keeps it yours");
-    }
-    return std::nullopt;
+    const std::optional<WideModes> wide = wide_modes(path, book_file_mode, book_folder_mode);
+    if (!wide) return std::nullopt;
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(wide->mode & 07777));
+    const std::string reason =
+        wide->folder
+            ? "the book's folder is open to other users (mode " + std::string(mode) + "); chmod 700 keeps it yours"
+            : "readable by other users (mode " + std::string(mode) + "); chmod 600 keeps it yours";
+    return BookFault{wide->path, reason, false, true};
 }
 
 }  // namespace quorvan

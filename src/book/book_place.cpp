@@ -1,10 +1,14 @@
 #include "book/book_place.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+
+#include "paths/guarded_open.h"
 
 namespace quorvan {
 
@@ -40,29 +44,39 @@ BookPlace book_place_from_environment() {
 
 std::optional<BookFault> make_book_folder(const BookPlace& place) {
     if (place.folder.empty()) return std::nullopt;
-    // Each folder of the path in turn, from the top.
+    // Each folder of the path in turn, from the top, walked under the rule for paths from
+    // outside: a link, or a folder, that another user put in a shared folder (sticky,
+    // everyone may write, as /tmp) is theirs, and the book would be theirs to read, move or
+    // replace. A missing one is made (0700) in the folder walked above it.
+    const PathRules rules{PathEnd::folder, false, false};
+    constexpr int folder_flags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+    const auto fault = [](const std::string& where, const GuardedOpen& walked) {
+        return BookFault{where, walked.refusal.empty() ? ::strerrordesc_np(walked.error) : walked.refusal};
+    };
+    int above = ::open(place.folder.starts_with('/') ? "/" : ".", folder_flags);
+    if (above < 0) return BookFault{place.folder, ::strerrordesc_np(errno)};
     for (std::size_t end = place.folder.find('/', 1);; end = place.folder.find('/', end + 1)) {
         const std::string folder = place.folder.substr(0, end);
-        if (::mkdir(folder.c_str(), private_folder) != 0 && errno != EEXIST) {
-            return BookFault{folder, ::strerrordesc_np(errno)};
+        GuardedOpen walked = guarded_open(folder, folder_flags, rules);
+        if (walked.fd < 0 && walked.refusal.empty() && walked.error == ENOENT) {
+            const std::string name = folder.substr(folder.rfind('/') + 1);
+            if (::mkdirat(above, name.c_str(), private_folder) != 0 && errno != EEXIST) {
+                walked.error = errno;
+            } else {
+                walked = guarded_open(folder, folder_flags, rules);
+            }
         }
+        ::close(above);
+        if (walked.fd < 0) {
+            // A folder that cannot be walked (a file in its place, no right to search it) is
+            // said of the one that could not be made under it.
+            const bool below = walked.refusal.empty() && end != std::string::npos;
+            return fault(below ? place.folder.substr(0, place.folder.find('/', end + 1)) : folder, walked);
+        }
+        above = walked.fd;
         if (end == std::string::npos) break;
     }
-    struct stat status {};
-    if (::stat(place.folder.c_str(), &status) != 0) return BookFault{place.folder, ::strerrordesc_np(errno)};
-    if (!S_ISDIR(status.st_mode)) return BookFault{place.folder, ::strerrordesc_np(ENOTDIR)};
-    // A folder that another user made (or linked) in a shared folder (sticky, everyone may
-    // write, as /tmp) is theirs: the book would be theirs to read, move or replace.
-    const std::size_t slash = place.folder.rfind('/');
-    const std::string above = slash == 0 ? "/" : place.folder.substr(0, slash);
-    struct stat above_status {};
-    struct stat own_status {};
-    if (slash != std::string::npos && ::stat(above.c_str(), &above_status) == 0 &&
-        ::lstat(place.folder.c_str(), &own_status) == 0 && (above_status.st_mode & S_ISVTX) != 0 &&
-        (above_status.st_mode & S_IWOTH) != 0 && own_status.st_uid != ::geteuid() &&
-        own_status.st_uid != above_status.st_uid) {
-        return BookFault{place.folder, "a folder another user made in " + above + ", not used"};
-    }
+    ::close(above);
     return std::nullopt;
 }
 

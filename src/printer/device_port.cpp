@@ -18,7 +18,7 @@
 
 #include "console/status_line.h"
 
-#include "printer/guarded_open.h"
+#include "paths/guarded_open.h"
 
 namespace quorvan {
 

@@ -698,7 +698,8 @@ TEST(BookReliability, WhatAnotherUserPutInASharedFolderIsNotTheBook) {
                          ::close(::open((shared + "/planted.sqlite").c_str(), O_CREAT | O_WRONLY, 0666)) == 0 &&
                          ::chmod((shared + "/planted.sqlite").c_str(), 0666) == 0 &&
                          ::mkdir((shared + "/quorvan").c_str(), 0777) == 0 &&
-                         ::chmod((shared + "/quorvan").c_str(), 0777) == 0;
+                         ::chmod((shared + "/quorvan").c_str(), 0777) == 0 &&
+                         ::symlink(folder.root().c_str(), (shared + "/linked-folder").c_str()) == 0;
               }),
               0);
     struct Case {
@@ -713,6 +714,11 @@ TEST(BookReliability, WhatAnotherUserPutInASharedFolderIsNotTheBook) {
          "a file another user made in " + shared + ", not used"},
         {book_place(nullptr, shared.c_str(), nullptr), shared + "/quorvan",
          "a folder another user made in " + shared + ", not used"},
+        // On the way to the file: theirs to empty, fill or swap.
+        {book_place((shared + "/quorvan/book.sqlite").c_str(), nullptr, nullptr), shared + "/quorvan/book.sqlite",
+         "a folder another user made in " + shared + ", not used"},
+        {book_place((shared + "/linked-folder/book.sqlite").c_str(), nullptr, nullptr),
+         shared + "/linked-folder/book.sqlite", "a link another user made in " + shared + ", not followed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
@@ -727,6 +733,7 @@ TEST(BookReliability, WhatAnotherUserPutInASharedFolderIsNotTheBook) {
     EXPECT_EQ(read_file(roots), "");
     EXPECT_EQ(read_file(shared + "/planted.sqlite"), "");
     EXPECT_TRUE(std::filesystem::is_empty(shared + "/quorvan"));
+    EXPECT_FALSE(std::filesystem::exists(folder.path("book.sqlite")));
 }
 
 }  // namespace

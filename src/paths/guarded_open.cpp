@@ -1,6 +1,7 @@
-// The walk of the printer's path: each part opened without following it, each link
-// checked against the rule for shared folders before its target is walked in its place.
-#include "printer/guarded_open.h"
+// The walk of a path from outside: each part opened without following it, each link
+// (and, where the rules say, each file and folder) checked against the rule for shared
+// folders before it is walked or used.
+#include "paths/guarded_open.h"
 
 #include <fcntl.h>
 #include <linux/magic.h>
@@ -20,8 +21,7 @@ namespace quorvan {
 
 namespace {
 
-constexpr int most_links = 40;  // links one walk follows, as the kernel's own bound
-constexpr mode_t new_file_mode = 0644;
+constexpr int most_links = 40;                                 // links one walk follows, as the kernel's own bound
 constexpr int folder_flags = O_PATH | O_NOFOLLOW | O_CLOEXEC;  // a part of the way, not followed
 
 // A descriptor, closed when it goes.
@@ -104,18 +104,57 @@ void step_into(Place& place, Descriptor folder, const std::string& name) {
     if (!place.path.empty()) place.path += (place.path == "/" ? "" : "/") + name;
 }
 
+GuardedOpen error_of(int error) {
+    GuardedOpen failure;
+    failure.error = error;
+    return failure;
+}
+GuardedOpen failed() { return error_of(errno); }
+GuardedOpen refused(std::string refusal) {
+    GuardedOpen failure;
+    failure.refusal = std::move(refusal);
+    return failure;
+}
+GuardedOpen opened_at(int fd, std::string path) {
+    GuardedOpen opened;
+    opened.fd = fd;
+    opened.path = std::move(path);
+    return opened;
+}
+
 bool is_under_dev(std::string_view folder) { return folder == "/dev" || folder.starts_with("/dev/"); }
 
-// Why the link `link` in the walk's folder must not be followed, if it must not: in a
-// sticky folder that everyone may write to, only links of the user or of the folder's
-// owner are followed.
-std::optional<std::string> link_refusal(const Place& place, const struct stat& link) {
+// Why the part `entry` in the walk's folder must not be walked or used, if it must not:
+// in a sticky folder that everyone may write to, only what the user or the folder's owner
+// put there is theirs. Another user's link is never followed; their file or folder is
+// used only where the rules allow it.
+std::optional<std::string> shared_refusal(const Place& place, const struct stat& entry, const PathRules& rules) {
+    const bool link = S_ISLNK(entry.st_mode);
+    if (!link && rules.others_entries) return std::nullopt;
     struct stat folder {};
     if (::fstat(place.folder.get(), &folder) != 0) return "its folder cannot be read";
-    const bool shared = (folder.st_mode & S_ISVTX) != 0 && (folder.st_mode & S_IWOTH) != 0;
-    if (!shared || link.st_uid == ::geteuid() || link.st_uid == folder.st_uid) return std::nullopt;
+    if (!is_shared_folder(folder.st_mode) || entry.st_uid == ::geteuid() || entry.st_uid == folder.st_uid) {
+        return std::nullopt;
+    }
     const std::string where = place.path.empty() ? "a shared folder" : place.path;
-    return "a link another user made in " + where + ", not followed";
+    if (link) return "a link another user made in " + where + ", not followed";
+    return std::string(S_ISDIR(entry.st_mode) ? "a folder" : "a file") + " another user made in " + where +
+           ", not used";
+}
+
+// Why the end of the walk, of `mode`, is not what the rules ask for, if it is not.
+std::optional<GuardedOpen> end_refusal(mode_t mode, const PathRules& rules) {
+    switch (rules.end) {
+    case PathEnd::anything:
+        return std::nullopt;
+    case PathEnd::regular_file:
+        if (S_ISREG(mode)) return std::nullopt;
+        return refused("not a regular file (" + file_kind(mode) + ")");
+    case PathEnd::folder:
+        if (S_ISDIR(mode)) return std::nullopt;
+        return error_of(ENOTDIR);
+    }
+    return std::nullopt;
 }
 
 // The kernel's own links (/proc/self/fd/1, behind /dev/stdout) name open files, not
@@ -125,11 +164,10 @@ bool is_kernel_link(const Place& place) {
     return ::fstatfs(place.folder.get(), &info) == 0 && info.f_type == PROC_SUPER_MAGIC;
 }
 
-GuardedOpen failed() { return {-1, errno, ""}; }
-
 // A walk under way: where it stands, the parts still to walk, and the links followed.
 struct Walk {
     int flags;               // the open's flags, for the last part
+    const PathRules& rules;  // what may be walked and used
     Place place;             // the folder reached
     std::deque<Part> parts;  // still to walk, the next first
     int links = 0;           // followed so far, and tries of a last part made meanwhile
@@ -138,12 +176,25 @@ struct Walk {
 // What one step of the walk gave: the open's end, or none while the walk goes on.
 using Step = std::optional<GuardedOpen>;
 
+// The path of the part `name` in the walk's folder, where it is known.
+std::string path_of(const Place& place, const std::string& name) {
+    if (place.path.empty()) return "";
+    return place.path == "/" ? "/" + name : place.path + "/" + name;
+}
+
 // The last part is missing: made as a new file where that may be, or missing it stays.
 Step make_missing(Walk& walk, const Part& part) {
-    if (part.from_link || walk.place.path.empty() || is_under_dev(walk.place.path)) return GuardedOpen{-1, ENOENT, ""};
+    if (!walk.rules.make_missing || part.from_link || walk.place.path.empty()) return error_of(ENOENT);
+    if (is_under_dev(walk.place.path)) {
+        GuardedOpen missing = error_of(ENOENT);
+        missing.not_made_under_dev = true;
+        return missing;
+    }
+    // A place alone cannot be made: the file made is opened to be read.
+    const int flags = (walk.flags & O_PATH) != 0 ? O_RDONLY | O_CLOEXEC | O_NOCTTY : walk.flags;
     Descriptor made(
-        open_at(walk.place.folder.get(), part.name, walk.flags | O_CREAT | O_EXCL | O_NOFOLLOW, new_file_mode));
-    if (made.get() >= 0) return GuardedOpen{made.release(), 0, ""};
+        open_at(walk.place.folder.get(), part.name, flags | O_CREAT | O_EXCL | O_NOFOLLOW, walk.rules.new_file_mode));
+    if (made.get() >= 0) return opened_at(made.release(), path_of(walk.place, part.name));
     if (errno != EEXIST || ++walk.links > most_links) return failed();
     walk.parts.push_front(part);  // made meanwhile: walked as it is now
     return std::nullopt;
@@ -152,9 +203,14 @@ Step make_missing(Walk& walk, const Part& part) {
 // A link of the kernel's own, followed by the kernel: the end of the walk, or the
 // folder it names.
 Step follow_kernel_link(Walk& walk, const Part& part, bool last, std::string_view to) {
+    if (last) {
+        struct stat info {};
+        if (::fstatat(walk.place.folder.get(), part.name.c_str(), &info, 0) != 0) return failed();
+        if (auto refusal = end_refusal(info.st_mode, walk.rules)) return refusal;
+    }
     Descriptor followed(open_at(walk.place.folder.get(), part.name, last ? walk.flags : O_PATH | O_CLOEXEC));
     if (followed.get() < 0) return failed();
-    if (last) return GuardedOpen{followed.release(), 0, ""};
+    if (last) return opened_at(followed.release(), "");
     walk.place = {std::move(followed), to.starts_with('/') ? std::string(to) : ""};  // "pipe:[12]": unknown
     return std::nullopt;
 }
@@ -162,8 +218,8 @@ Step follow_kernel_link(Walk& walk, const Part& part, bool last, std::string_vie
 // The part `found` is a link: checked against the rule for shared folders, then its
 // target walked in its place.
 Step follow_link(Walk& walk, const Part& part, bool last, const Descriptor& found, const struct stat& info) {
-    if (auto refusal = link_refusal(walk.place, info)) return GuardedOpen{-1, 0, *refusal};
-    if (++walk.links > most_links) return GuardedOpen{-1, ELOOP, ""};
+    if (auto refusal = shared_refusal(walk.place, info, walk.rules)) return refused(*refusal);
+    if (++walk.links > most_links) return error_of(ELOOP);
     char target[PATH_MAX];
     const ssize_t length = ::readlinkat(found.get(), "", target, sizeof target);
     if (length < 0) return failed();
@@ -175,11 +231,18 @@ Step follow_link(Walk& walk, const Part& part, bool last, const Descriptor& foun
     return std::nullopt;
 }
 
-// The last part, open for writing; a link put in its place meanwhile is walked.
-Step open_last(Walk& walk, const Part& part) {
+// The last part, open with the walk's flags; a link or another kind of file put in its
+// place meanwhile is walked as it is then.
+Step open_last(Walk& walk, const Part& part, const struct stat& found) {
+    if (auto refusal = end_refusal(found.st_mode, walk.rules)) return refusal;
     Descriptor opened(open_at(walk.place.folder.get(), part.name, walk.flags | O_NOFOLLOW));
-    if (opened.get() >= 0) return GuardedOpen{opened.release(), 0, ""};
-    if (errno != ELOOP || ++walk.links > most_links) return failed();
+    struct stat info {};
+    if (opened.get() >= 0 && ::fstat(opened.get(), &info) == 0 && (info.st_mode & S_IFMT) == (found.st_mode & S_IFMT) &&
+        info.st_uid == found.st_uid) {
+        return opened_at(opened.release(), path_of(walk.place, part.name));
+    }
+    if (opened.get() < 0 && errno != ELOOP) return failed();
+    if (++walk.links > most_links) return error_of(ELOOP);
     walk.parts.push_front(part);
     return std::nullopt;
 }
@@ -197,22 +260,48 @@ Step walk_part(Walk& walk) {
     struct stat info {};
     if (::fstat(found.get(), &info) != 0) return failed();
     if (S_ISLNK(info.st_mode)) return follow_link(walk, part, last, found, info);
-    if (last) return open_last(walk, part);
+    if (auto refusal = shared_refusal(walk.place, info, walk.rules)) return refused(*refusal);
+    if (last) return open_last(walk, part, info);
     step_into(walk.place, std::move(found), part.name);
     return std::nullopt;
 }
 
 }  // namespace
 
-GuardedOpen guarded_open(const std::string& path, int flags) {
-    if (path.empty()) return {-1, ENOENT, ""};
-    Walk walk{flags, starting_place(path.front() == '/'), {}};
+bool is_shared_folder(mode_t mode) { return (mode & S_ISVTX) != 0 && (mode & S_IWOTH) != 0; }
+
+std::string file_kind(mode_t mode) {
+    if (S_ISREG(mode)) return "a file";
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a file";
+}
+
+std::optional<WideModes> wide_modes(const std::string& path, mode_t file_mode, mode_t folder_mode) {
+    const auto wider = [](mode_t mode, mode_t kept) { return (mode & 0777 & ~kept) != 0; };
+    struct stat file {};
+    if (::stat(path.c_str(), &file) == 0 && wider(file.st_mode, file_mode)) return WideModes{path, file.st_mode, false};
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    struct stat status {};
+    if (::stat(folder.c_str(), &status) == 0 && !is_shared_folder(status.st_mode) &&
+        wider(status.st_mode, folder_mode)) {
+        return WideModes{folder, status.st_mode, true};
+    }
+    return std::nullopt;
+}
+
+GuardedOpen guarded_open(const std::string& path, int flags, const PathRules& rules) {
+    if (path.empty()) return error_of(ENOENT);
+    Walk walk{flags, rules, starting_place(path.front() == '/'), {}};
     if (walk.place.folder.get() < 0) return failed();
     push_parts(walk.parts, path, false);
     while (!walk.parts.empty()) {
         if (Step end = walk_part(walk)) return std::move(*end);
     }
-    return {-1, ENOENT, ""};
+    return error_of(ENOENT);
 }
 
 }  // namespace quorvan
