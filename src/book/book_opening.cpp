@@ -146,7 +146,17 @@ void prepare_book(const Sql& sql) {
     WriteTransaction transaction(sql);
     // Another program may have brought it up meanwhile.
     const std::int64_t now_version = single_integer(sql, "PRAGMA user_version");
+    // A book of before its own number gets the one worked out from what it holds, so that
+    // this step's -wal file, should the program stop before it is written into the book,
+    // is known for its own (book_wal.h).
+    const bool numbered_from_content = now_version > 0 && now_version < book_identity_version;
+    const std::int64_t number = numbered_from_content ? number_from_content(sql) : 0;
     for (std::int64_t step = now_version; step < book_schema_version; ++step) sql.exec(book_schema_steps[step]);
+    if (numbered_from_content) {
+        Statement numbering(sql, "UPDATE book_identity SET token = ?1");
+        numbering.bind(1, number);
+        numbering.step();
+    }
     sql.exec(("PRAGMA application_id = " + std::to_string(book_application_id)).c_str());
     sql.exec(("PRAGMA user_version = " + std::to_string(book_schema_version)).c_str());
     sql.exec(book_identity_write);  // a step may change tables and no row

@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
-#include <set>
 #include <utility>
 #include <vector>
 
@@ -102,12 +101,18 @@ bool read_at(int fd, void* into, std::size_t length, off_t at) {
     return true;
 }
 
+// One finished transaction of a -wal file.
+struct WalCommit {
+    std::map<std::uint32_t, off_t> pages;  // the pages it wrote, each one's last image in the file
+    std::uint32_t size = 0;                // the book's size after it, in pages
+};
+
 // What the finished transactions of a -wal file hold.
 struct WalContent {
     std::uint32_t page_size = 0;
-    std::uint32_t pages = 0;                       // the book's size after the last, in pages
-    std::map<std::uint32_t, off_t> latest;         // each page's last image, where in the file
-    std::vector<std::set<std::uint32_t>> commits;  // the pages each transaction wrote
+    std::uint32_t pages = 0;                // the book's size after the last, in pages
+    std::map<std::uint32_t, off_t> latest;  // each page's last image, where in the file
+    std::vector<WalCommit> commits;         // in the order they were written
 };
 
 WalContent read_wal(int fd) {
@@ -124,7 +129,6 @@ WalContent read_wal(int fd) {
     if (!running.is(header + 24)) return wal;
     std::vector<unsigned char> frame(frame_header_size + page_size);
     std::map<std::uint32_t, off_t> pending;
-    std::set<std::uint32_t> written;
     for (off_t at = wal_header_size; read_at(fd, frame.data(), frame.size(), at);
          at += static_cast<off_t>(frame.size())) {
         const std::uint32_t page = big_endian(frame.data());
@@ -136,13 +140,11 @@ WalContent read_wal(int fd) {
         if (!next.is(frame.data() + 16)) break;
         running = next;
         pending[page] = at + static_cast<off_t>(frame_header_size);
-        written.insert(page);
         if (size_after == 0) continue;
         for (const auto& [number, where] : pending) wal.latest[number] = where;
-        wal.commits.push_back(std::move(written));
+        wal.commits.push_back({std::move(pending), size_after});
         wal.pages = size_after;
         pending.clear();
-        written.clear();
     }
     wal.page_size = page_size;
     return wal;
@@ -226,30 +228,114 @@ bool of_a_load_book(int wal_fd, const WalContent& wal) {
            big_endian(header + application_id_at) == static_cast<std::uint32_t>(book_application_id);
 }
 
+// The book open on `book_fd` (`file_size` long) as the first `commits` transactions of the
+// -wal file open on `wal_fd` leave it, in `image`.
+struct WalSource {
+    int book_fd;
+    std::size_t file_size;
+    int wal_fd;
+    const WalContent& wal;
+};
+bool make_image(BookImage& image, const WalSource& source, std::size_t commits) {
+    const WalContent& wal = source.wal;
+    const std::size_t size =
+        commits == 0 ? source.file_size : std::size_t{wal.commits[commits - 1].size} * wal.page_size;
+    if (!image.map(source.book_fd, source.file_size, size)) return false;
+    for (std::size_t n = 0; n < commits; ++n) {
+        for (const auto& [page, where] : wal.commits[n].pages) {
+            if (std::size_t{page} * wal.page_size > size) continue;
+            if (!read_at(source.wal_fd, image.bytes() + std::size_t{page - 1} * wal.page_size, wal.page_size, where))
+                return false;
+        }
+    }
+    if (image.size() >= book_header_size) {
+        image.bytes()[write_format_at] = image.bytes()[write_format_at + 1] = rollback_format;
+    }
+    return true;
+}
+
+// The first transaction of the -wal file that brought the book up to a version with a
+// number of its own (its first page written with such a version), or none.
+constexpr std::size_t user_version_at = 60;
+std::optional<std::size_t> numbering_commit(const WalSource& source) {
+    unsigned char header[book_header_size];
+    for (std::size_t n = 0; n < source.wal.commits.size(); ++n) {
+        const auto first = source.wal.commits[n].pages.find(1);
+        if (first == source.wal.commits[n].pages.end()) continue;
+        if (!read_at(source.wal_fd, header, sizeof header, first->second)) return std::nullopt;
+        if (big_endian(header + user_version_at) >= static_cast<std::uint32_t>(book_identity_version)) return n;
+    }
+    return std::nullopt;
+}
+
 // Why the image of the book with the -wal file's transactions is not the book's own.
+// A book that carries its number takes only transactions that carry it; a book of an
+// older version without one takes those of the programs before the number, and the one
+// that brought it up only with the number worked out from what it held then.
 std::optional<std::string> image_refusal(const SqliteLibrary& lib, const BookImage& book, const BookImage& image,
-                                         const WalContent& wal, bool load_book) {
+                                         const WalSource& source, bool load_book) {
     std::optional<std::int64_t> own_token;
+    bool without_number = false;  // a sound book of a version from before the number
     if (book.size() > 0) {
         const ImageConnection alone(lib, book);
         const Sql sql = alone.sql();
-        if (!book_refusal(lib, sql) && !book_marks(sql).empty()) own_token = book_token(sql);
+        if (!book_refusal(lib, sql) && !book_marks(sql).empty()) {
+            own_token = book_token(sql);
+            without_number = !own_token;
+        }
     }
     const ImageConnection after(lib, image);
     const Sql sql = after.sql();
     if (book_marks(sql).empty() || book_refusal(lib, sql)) return load_book ? another_book : another_database;
+    std::size_t numbered_from = 0;  // the transactions from this one on carry the number
+    if (without_number) {
+        if (!book_token(sql)) return std::nullopt;
+        const std::optional<std::size_t> numbering = numbering_commit(source);
+        if (!numbering) return another_book;
+        BookImage before;
+        if (!make_image(before, source, *numbering)) return another_book;
+        const ImageConnection then(lib, before);
+        own_token = number_from_content(then.sql());
+        numbered_from = *numbering + 1;
+    }
     if (!own_token) return std::nullopt;
     if (book_token(sql) != own_token) return another_book;
     Statement root(sql, "SELECT rootpage FROM sqlite_master WHERE type = 'table' AND name = ?1");
     root.bind(1, std::string_view(book_identity_table));
     const std::int64_t identity_page = root.step() ? root.integer(0) : 0;
-    for (const std::set<std::uint32_t>& commit : wal.commits) {
-        if (!commit.contains(static_cast<std::uint32_t>(identity_page))) return another_book;
+    for (std::size_t n = numbered_from; n < source.wal.commits.size(); ++n) {
+        if (!source.wal.commits[n].pages.contains(static_cast<std::uint32_t>(identity_page))) return another_book;
     }
     return std::nullopt;
 }
 
 }  // namespace
+
+std::int64_t number_from_content(const Sql& sql) {
+    constexpr std::uint64_t fnv_offset = 14695981039346656037ull;
+    constexpr std::uint64_t fnv_prime = 1099511628211ull;
+    std::uint64_t hash = fnv_offset;
+    const auto add = [&](std::string_view text) {
+        for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * fnv_prime;
+        hash = (hash ^ 0x100) * fnv_prime;  // the end of a text, so that no two texts run together
+    };
+    // The tables of the versions before the number, each row as SQL quotes its values.
+    for (const char* table : {"loads", "inserts"}) {
+        std::string values;
+        {
+            Statement columns(sql,
+                              "SELECT group_concat('quote(\"' || replace(name, '\"', '\"\"') || '\")', ' || '','' || ')"
+                              " FROM (SELECT name FROM pragma_table_info(?1) ORDER BY cid)");
+            columns.bind(1, std::string_view(table));
+            if (columns.step() && !columns.is_null(0)) values = columns.text(0);
+        }
+        add(table);
+        if (values.empty()) continue;
+        Statement rows(sql, "SELECT " + values + " FROM " + table + " ORDER BY rowid");
+        while (rows.step()) add(rows.text(0));
+    }
+    return static_cast<std::int64_t>(hash);
+}
 
 bool book_held(const std::string& path) {
     return locked(path + "-shm", shm_connection_byte, 1) || locked(path, book_lock_bytes, book_lock_length);
@@ -268,22 +354,14 @@ std::optional<std::string> stray_wal_refusal(const SqliteLibrary& lib, const std
     struct stat book_status {};
     if (book_file.fd < 0 || ::fstat(book_file.fd, &book_status) != 0) return system_words(errno);
     const auto file_size = static_cast<std::size_t>(book_status.st_size);
+    const WalSource source{book_file.fd, file_size, wal_file.fd, wal};
     BookImage book;
     BookImage image;
-    if (!book.map(book_file.fd, file_size, file_size) ||
-        !image.map(book_file.fd, file_size, std::size_t{wal.pages} * wal.page_size))
+    if (!book.map(book_file.fd, file_size, file_size) || !make_image(image, source, wal.commits.size()))
         return system_words(errno);
     if (book.size() >= book_header_size && book_page_size(book) != wal.page_size) return another_database;
-    for (const auto& [page, where] : wal.latest) {
-        if (page > wal.pages) continue;
-        if (!read_at(wal_file.fd, image.bytes() + std::size_t{page - 1} * wal.page_size, wal.page_size, where))
-            return system_words(errno);
-    }
-    if (image.size() >= book_header_size) {
-        image.bytes()[write_format_at] = image.bytes()[write_format_at + 1] = rollback_format;
-    }
     try {
-        auto refusal = image_refusal(lib, book, image, wal, of_a_load_book(wal_file.fd, wal));
+        auto refusal = image_refusal(lib, book, image, source, of_a_load_book(wal_file.fd, wal));
         // A program that took the book meanwhile may have changed it under the look.
         if (refusal && book_held(path)) return std::nullopt;
         return refusal;

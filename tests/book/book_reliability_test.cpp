@@ -18,6 +18,7 @@
 #include <set>
 
 #include "book/book_fixture.h"
+#include "book/book_schema.h"
 #include "book/load_book.h"
 #include "support/temp_folder.h"
 
@@ -617,6 +618,87 @@ TEST(BookReliability, AWalFileBesideTheBookIsTakenOnlyWhenItIsTheBooksOwn) {
     ASSERT_TRUE(store);
     std::vector<BookLoad> loads;
     ASSERT_FALSE(store->read_loads(loads));
+    EXPECT_EQ(loads, saved);
+}
+
+// A book of the version before the book's own number (2), as the programs of that
+// version kept it: in write-ahead mode, with two loads and an insert.
+void make_book_before_its_number(const std::string& path) {
+    std::string sql = "PRAGMA journal_mode = WAL;";
+    for (int step = 0; step < 2; ++step) sql += book_schema_steps[step];
+    sql +=
+        "INSERT INTO loads VALUES (5, 1000, 3, '30-06', '150', '.308', '2800', '1.5', '200', '300',"
+        " '2', '', 'SP', 0.314, 2500, 2300, 2.5, -4.0);"
+        "INSERT INTO loads VALUES (9, 2000, 1, '223 Rem', '55', '.224', '3200', '1.5', '200', '300',"
+        " '8', '.25', '', 0.25, 2467.25, 2136.5, 1.6, -7.2);"
+        "INSERT INTO inserts VALUES (1, 9, 2100, 'Small Rifle', 'Federal', 'H335', '26.7', 'FMJ', 'Sierra');"
+        "PRAGMA application_id = 1364610114; PRAGMA user_version = 2;";
+    ASSERT_TRUE(run_sql(path, sql));
+}
+
+// Such a book carries no number of its own to tell its -wal file by. Another load book's
+// -wal file is refused all the same, both files left byte for byte; the book's own is
+// taken, whether left by a program of that version or by this one, stopped after it
+// brought the book up and kept loads in it.
+TEST(BookReliability, ABookOfBeforeItsNumberTakesOnlyItsOwnWalFile) {
+    TempFolder folder;
+    const std::string path = folder.path("book.sqlite");
+    make_book_before_its_number(path);
+    const std::string other = folder.path("other.sqlite");
+    {
+        auto store = open_store(other);
+        ASSERT_TRUE(store);
+        for (int n = 0; n < 3; ++n) {
+            BookLoad load = numbered_load(500 + n);
+            ASSERT_FALSE(store->save_load(load, 9000 + n));
+        }
+        write_file(path + "-wal", read_file(other + "-wal"));
+    }
+    const std::string wal_bytes = read_file(path + "-wal");
+    expect_refused_and_untouched(path, "the -wal file beside it is another load book's");
+    EXPECT_EQ(read_file(path + "-wal"), wal_bytes) << "the -wal file's bytes";
+    std::filesystem::remove(path + "-wal");
+    std::filesystem::remove(path + "-shm");
+
+    // Left while a program had the book open: the two files copied as they stood.
+    const auto left_by = [&](const std::string& left, const std::function<void()>& work) {
+        make_book_before_its_number(left + ".was");
+        std::filesystem::rename(left + ".was", left);
+        work();
+    };
+    const std::string old_program = folder.path("old.sqlite");
+    left_by(old_program, [&] {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(old_program.c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "UPDATE loads SET times = 4 WHERE id = 5;", nullptr, nullptr, nullptr), SQLITE_OK);
+        write_file(folder.path("old-left.sqlite"), read_file(old_program));
+        write_file(folder.path("old-left.sqlite-wal"), read_file(old_program + "-wal"));
+        sqlite3_close(db);
+    });
+    const std::string this_program = folder.path("new.sqlite");
+    std::vector<BookLoad> saved;
+    left_by(this_program, [&] {
+        auto store = open_store(this_program);
+        ASSERT_TRUE(store);
+        BookLoad load = numbered_load(7);
+        ASSERT_FALSE(store->save_load(load, 3000));
+        ASSERT_FALSE(store->read_loads(saved));
+        write_file(folder.path("new-left.sqlite"), read_file(this_program));
+        write_file(folder.path("new-left.sqlite-wal"), read_file(this_program + "-wal"));
+    });
+    ASSERT_EQ(saved.size(), 3u);
+    const std::string new_file = read_file(folder.path("new-left.sqlite"));
+    ASSERT_GT(new_file.size(), 64u);
+    EXPECT_EQ(new_file.substr(60, 4), std::string("\0\0\0\2", 4)) << "the version brought up in its -wal file only";
+    auto old_left = open_store(folder.path("old-left.sqlite"));
+    ASSERT_TRUE(old_left);
+    std::vector<BookLoad> loads;
+    ASSERT_FALSE(old_left->read_loads(loads));
+    ASSERT_EQ(loads.size(), 2u);
+    EXPECT_EQ(loads[0].id == 5 ? loads[0].count : loads[1].count, 4);
+    auto new_left = open_store(folder.path("new-left.sqlite"));
+    ASSERT_TRUE(new_left);
+    ASSERT_FALSE(new_left->read_loads(loads));
     EXPECT_EQ(loads, saved);
 }
 
