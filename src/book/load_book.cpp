@@ -110,9 +110,10 @@ bool LoadBook::set_recipe(std::int64_t load_id, const BookRecipe& recipe) {
     return set_recipe(load_id, recipe, outcome);
 }
 
-bool LoadBook::set_recipe(std::int64_t load_id, const BookRecipe& recipe, BenchOutcome& outcome) {
+bool LoadBook::set_recipe(std::int64_t load_id, const BookRecipe& recipe, BenchOutcome& outcome,
+                          const BookFlight* flight) {
     BookStore* book = store(true);
-    return book != nullptr && !failed(book->set_recipe(load_id, recipe, outcome)) &&
+    return book != nullptr && !failed(book->set_recipe(load_id, recipe, outcome, flight)) &&
            outcome.kind == BenchOutcome::Kind::done;
 }
 

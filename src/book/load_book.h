@@ -66,7 +66,8 @@ public:
     // another load has its answers and that recipe).
     bool set_recipe(std::int64_t load_id, const BookRecipe& recipe);
     // The same, `outcome` saying why when it was not set.
-    bool set_recipe(std::int64_t load_id, const BookRecipe& recipe, BenchOutcome& outcome);
+    bool set_recipe(std::int64_t load_id, const BookRecipe& recipe, BenchOutcome& outcome,
+                    const BookFlight* flight = nullptr);
     // A string or group kept under the load (its id set), or removed; false when not.
     bool add_string(std::int64_t load_id, BookString& string);
     bool add_group(std::int64_t load_id, BookGroup& group);

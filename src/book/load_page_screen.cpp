@@ -2,6 +2,7 @@
 #include "book/load_page_screen.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <span>
 
@@ -228,6 +229,7 @@ KeyOutcome add_group(PageKeys& k, const Key& /*key*/) {
 // Each field of the recipe asked with its value: Enter keeps it, "-" clears it.
 KeyOutcome edit_recipe(PageKeys& k, const Key& /*key*/) {
     BookRecipe recipe = k.view.load.recipe;
+    BookFlight flight = k.view.load.flight;
     constexpr std::string_view clear_mark = "-";
     const auto text = [&](std::string_view name, std::string& field) {
         const std::string typed =
@@ -258,17 +260,23 @@ KeyOutcome edit_recipe(PageKeys& k, const Key& /*key*/) {
     number("Cartridge overall length, in", recipe.overall_length);
     number("Cartridge base to ogive, in", recipe.base_to_ogive);
     text("Rifle", recipe.rifle);
+    number("Twist, in per turn, - for left", flight.twist);
+    number("Bullet length, in", flight.length);
     text("Notes", recipe.notes);
     if (!numbers_read) {
         k.view.message = "A figure is not a number: the recipe is unchanged.";
         return KeyOutcome::done;
     }
-    if (auto refusal = recipe_refusal(recipe)) {
+    std::optional<std::string> refusal = recipe_refusal(recipe);
+    if (!refusal) refusal = flight_refusal(flight);
+    if (refusal) {
         k.view.message = fitted("The recipe is unchanged: " + *refusal + ".");
         return KeyOutcome::done;
     }
     BenchOutcome outcome;
-    if (!k.book.set_recipe(k.view.load.id, recipe, outcome)) {
+    // The flight is written only when the twist or the length changed.
+    const BookFlight* changed = flight == k.view.load.flight ? nullptr : &flight;
+    if (!k.book.set_recipe(k.view.load.id, recipe, outcome, changed)) {
         k.view.message = outcome.kind == BenchOutcome::Kind::clash
                              ? "Load " + std::to_string(outcome.other) + " has these answers and this recipe."
                              : std::string("The recipe was not kept.");
@@ -414,6 +422,14 @@ KeyOutcome list_keys(PageKeys& k, const Key& /*key*/) {
     return KeyOutcome::done;
 }
 
+// The twist and the length, where the load has them: "  Twist 10 L  Length 1.215".
+std::string flight_text(const BookFlight& f) {
+    std::string text;
+    if (f.twist) text += "  Twist " + bench_number_text(std::abs(*f.twist)) + (*f.twist < 0 ? " L" : " R");
+    if (f.length) text += "  Length " + bench_number_text(*f.length);
+    return text;
+}
+
 }  // namespace
 
 void draw_load_page(Console& console, const LoadPageView& view) {
@@ -438,7 +454,7 @@ void draw_load_page(Console& console, const LoadPageView& view) {
         "Powder " + or_none(r.powder) + "  Charge " + number_or_none(r.charge) + " gr  Primer " + or_none(r.primer),
         "Case " + or_none(r.cartridge_case) + "  Bullet " + or_none(r.bullet) + "  COAL " +
             number_or_none(r.overall_length) + "  CBTO " + number_or_none(r.base_to_ogive),
-        "Rifle " + or_none(r.rifle) + "  Notes " + or_none(notes),
+        "Rifle " + or_none(r.rifle) + flight_text(load.flight) + "  Notes " + or_none(notes),
     };
     for (int i = 0; i < 3; ++i) draw_text(console, recipe_row + i, left_margin, ink, fitted(recipe[i]));
     draw_text(console, rule_row, left_margin, ink, repeat_char(static_cast<int>(row_width), rule_glyph));

@@ -818,5 +818,86 @@ TEST(BookReliability, WhatAnotherUserPutInASharedFolderIsNotTheBook) {
     EXPECT_FALSE(std::filesystem::exists(folder.path("book.sqlite")));
 }
 
+// The bench's tables and a load's flight and truing hold whole records when a writer is
+// killed in the middle of writing them, again and again into one book: every string has
+// the shots its mark says, every group the shots its distance says, every flight the
+// points its twist says, every truing the observations its value says.
+TEST(BookReliability, WritersKilledWhileKeepingTheBenchLeaveWholeRecords) {
+    TempFolder folder;
+    const std::string path = folder.path("book.sqlite");
+    make_book(path);
+    constexpr int rounds = 12;
+    std::mt19937 draw(7);
+    std::uniform_int_distribution<int> records_before_kill(1, 25);
+    int finished = 0;
+    for (int round = 0; round < rounds; ++round) {
+        int reports[2];
+        ASSERT_EQ(::pipe(reports), 0);
+        const pid_t writer = spawn([&] {
+            ::close(reports[0]);
+            BookOpening opening = open_book_store(path, false);
+            if (!opening.store) return false;
+            BookStore& store = *opening.store;
+            BenchOutcome outcome;
+            for (int n = 0;; ++n) {
+                const int shots = n % 10 + 2;
+                BookString string{0, "2027-01-02", std::nullopt, std::vector<double>(shots, 2000.0 + n % 10)};
+                BookGroup group{0, "2027-01-02", 100.0 + n % 40, (100 + n % 40) % 10 + 2, 0.5};
+                BookFlight flight;
+                flight.twist = 7 + n % 5;
+                flight.length = 1.1;
+                for (int p = 0; p < *flight.twist; ++p) flight.curve.push_back({0.5 + p, 0.3});
+                BookTruing truing{TruedFigure::velocity, 2650, 2601.0 + n % 5, {}, {}};
+                for (int o = 0; o <= n % 5; ++o) {
+                    truing.observations.push_back({300.0 + 100 * o, 5, ObservedUnit::moa});
+                    truing.residuals_moa.push_back(0.01);
+                }
+                BookLoad load;
+                bool found = false;
+                if (store.read_load(1, load, found) || !found) return false;
+                if (store.add_string(1, string, outcome) || store.add_group(1, group, outcome) ||
+                    store.set_recipe(1, load.recipe, outcome, &flight) || store.set_truing(1, truing, outcome))
+                    return false;
+                if (::write(reports[1], &n, sizeof n) != sizeof n) return false;
+            }
+        });
+        ::close(reports[1]);
+        const int wanted = records_before_kill(draw);
+        int seen = 0;
+        int n = 0;
+        while (seen < wanted && ::read(reports[0], &n, sizeof n) == sizeof n) ++seen;
+        ::kill(writer, SIGKILL);
+        EXPECT_EQ(exit_status(writer), 128 + SIGKILL);
+        while (::read(reports[0], &n, sizeof n) == sizeof n) ++seen;
+        ::close(reports[0]);
+        finished += seen;
+    }
+
+    EXPECT_EQ(query(path, "PRAGMA integrity_check"), "ok");
+    EXPECT_EQ(query(path, "PRAGMA foreign_key_check"), "");
+    auto store = open_store(path);
+    ASSERT_TRUE(store);
+    BookLoad load;
+    bool found = false;
+    ASSERT_FALSE(store->read_load(1, load, found));
+    // Each finished record is there, and at most one more for each kill.
+    EXPECT_GE(load.strings.size(), static_cast<std::size_t>(finished));
+    EXPECT_LE(load.strings.size(), static_cast<std::size_t>(finished + rounds));
+    EXPECT_GE(load.groups.size(), static_cast<std::size_t>(finished));
+    for (const BookString& string : load.strings) {
+        ASSERT_FALSE(string.velocities.empty());
+        const int mark = static_cast<int>(string.velocities[0]) - 2000;
+        EXPECT_EQ(string.velocities, std::vector<double>(static_cast<std::size_t>(mark + 2), string.velocities[0]));
+    }
+    for (const BookGroup& group : load.groups) {
+        EXPECT_EQ(group.shots, static_cast<int>(group.distance) % 10 + 2) << group.id;
+    }
+    ASSERT_TRUE(load.flight.twist);
+    EXPECT_EQ(load.flight.curve.size(), static_cast<std::size_t>(*load.flight.twist));
+    ASSERT_TRUE(load.truing);
+    EXPECT_EQ(load.truing->observations.size(), static_cast<std::size_t>(load.truing->value - 2600));
+    EXPECT_EQ(load.truing->residuals_moa.size(), load.truing->observations.size());
+}
+
 }  // namespace
 }  // namespace quorvan

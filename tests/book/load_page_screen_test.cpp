@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "book/book_fixture.h"
 #include "book/book_screen.h"
 #include "book/ladder_screen.h"
@@ -180,6 +182,50 @@ TEST(LoadPage, AGroupACopyAndARemovalAfterTheQuestion) {
     const std::vector<BookLoad> ladder = r.book.ladder(1);
     ASSERT_EQ(ladder.size(), 3u);
     EXPECT_EQ(ladder[2].recipe.charge, 26);
+}
+
+// R: each field asked with its value, the rifle's twist and the bullet's length among
+// them; Enter keeps a field, "-" clears it. The page shows the recipe kept; a twist the
+// book refuses leaves the recipe as it was.
+TEST(LoadPage, TheRecipeIsEditedFieldByFieldWithTheTwistAndTheLength) {
+    TempFolder folder;
+    fill(folder.path("book.sqlite"));
+    PageRun r(folder.path("book.sqlite"));
+    r.terminal.type("r").press(keys::enter).type("25.5\r-\rLapua\r\r\r2.21\rTikka T3\r-10\r1.215\r\r");
+    r.terminal.type("r\r\r\r\r\r\r\r\r0.5\r\r\r").press(keys::escape);
+    ASSERT_TRUE(run_load_page(r.console, r.book, 1));
+    const std::vector<Screen>& waits = r.terminal.waits;
+    const auto shown = [&](int row, const std::string& line) {
+        return std::find_if(waits.begin(), waits.end(),
+                            [&](const Screen& w) { return glyph_rows(w, row, row) == line; });
+    };
+    // The rifle's twist asked after the rifle, with its value.
+    EXPECT_NE(shown(23, " Twist, in per turn, - for left (-; - clears)  > -10\n"), waits.end());
+    const auto kept = shown(23, " The recipe is kept.\n");
+    ASSERT_NE(kept, waits.end());
+    std::string page = page_of_load_1;
+    for (const auto& [was, is] :
+         {std::pair<std::string, std::string>{" Powder Varget  Charge 24.5 gr  Primer CCI BR-4\n",
+                                              " Powder Varget  Charge 25.5 gr  Primer -\n"},
+          {" Case -  Bullet Sierra 55 BlitzKing  COAL 2.26  CBTO -\n",
+           " Case Lapua  Bullet Sierra 55 BlitzKing  COAL 2.26  CBTO 2.21\n"},
+          {" Rifle -  Notes first try\n", " Rifle Tikka T3  Twist 10 L  Length 1.215  Notes first try\n"}}) {
+        ASSERT_NE(page.find(was), std::string::npos) << was;
+        page.replace(page.find(was), was.size(), is);
+    }
+    page.pop_back();
+    EXPECT_EQ(glyph_rows(*kept), page + " The recipe is kept.\n" + page_keys_row + std::string(72, ' ') + "F1 keys\n");
+    // A twist of half an inch a turn is refused, said, and nothing changes.
+    EXPECT_EQ(glyph_rows(waits.back(), 23, 23),
+              " The recipe is unchanged: the twist 0.5 is not 1 to 100 in per turn (- for a...\n");
+    EXPECT_EQ(glyph_rows(waits.back(), 1, 22), glyph_rows(*kept, 1, 22));
+    std::optional<BookLoad> load = r.book.load(1);
+    ASSERT_TRUE(load);
+    EXPECT_EQ(load->recipe.charge, 25.5);
+    EXPECT_EQ(load->recipe.primer, "");
+    EXPECT_EQ(load->recipe.rifle, "Tikka T3");
+    EXPECT_EQ(load->flight.twist, -10);
+    EXPECT_EQ(load->flight.length, 1.215);
 }
 
 }  // namespace
