@@ -172,6 +172,20 @@ std::optional<Refusal> plan_zero_day(const CardSolveRequest& request, CardPlan& 
     return std::nullopt;
 }
 
+// The zero day's velocity, its powder's sensitivity moving it, within the model's bounds.
+std::optional<Refusal> check_zero_day_velocity(const CardPlan& plan) {
+    const CardSolve& solve = plan.solve;
+    if (!solve.zero_day || !solve.powder) return std::nullopt;
+    const double velocity =
+        plan.load.muzzle_velocity +
+        solve.powder->sensitivity * (zero_day_powder_f(*solve.zero_day, plan.model.air) - solve.powder->fired_at_f);
+    const CardModelKind kind = plan.model.kind;
+    if (velocity >= lowest_card_velocity(kind) && velocity <= highest_card_velocity(kind)) return std::nullopt;
+    return Refusal{"the velocity on the zero day, " + card_figure(velocity, Quantity::velocity, plan.units, 0) +
+                   ", is outside the model's " + free_text(lowest_card_velocity(kind)) + " to " +
+                   free_text(highest_card_velocity(kind)) + " ft/s"};
+}
+
 // The zero day's shift at the zero range of the plan's load as it now stands.
 void work_out_zero_shift(CardPlan& plan, const Shot& today) {
     CardSolve& solve = plan.solve;
@@ -267,6 +281,7 @@ std::optional<Refusal> plan_solve(const CardSolveRequest& request, CardPlan& pla
     if (auto refusal = plan_powder(request, plan)) return refusal;
     if (auto refusal = plan_truing(request, plan)) return refusal;
     if (auto refusal = plan_zero_day(request, plan)) return refusal;
+    if (auto refusal = check_zero_day_velocity(plan)) return refusal;
     return plan_hit(request, plan);
 }
 

@@ -26,7 +26,7 @@ std::string card_load_line(const CardPlan& plan) {
         // The curve has no coefficient: it flies the bullet's own diameter and weight.
         line += ", own drag curve, " + free_text(plan.model.forces.diameter) + " inch";
     } else {
-        line += ", coefficient " + free_text(load.ballistic_coefficient);
+        line += ", coefficient " + free_text(model_coefficient(load, plan.model));
     }
     if (load.bullet_diameter != 0) {
         line += " (" + free_text(load.bullet_diameter) + " inch, type " + free_text(load.bullet_type_choice) + ")";

@@ -110,9 +110,9 @@ TEST(CardSolve, AVelocityDownRangeGivesTheCoefficient) {
     EXPECT_FALSE(json_of(r)["load"].contains("velocity_trued"));
 }
 
-// A model that asks its own coefficient (G7) flies the trued one, and the load says so:
-// the coefficient written is the one flown, not the one typed.
-TEST(CardSolve, ATruedG7CoefficientIsTheLoadsInTheJson) {
+// A model that asks its own coefficient (G7) flies the trued one, and the load says so in
+// the JSON and the text: the coefficient written is the one flown, not the one typed.
+TEST(CardSolve, ATruedG7CoefficientIsTheLoadsInTheJsonAndTheText) {
     const std::vector<std::string_view> g7 = {"--velocity", "2700", "--zero", "100",    "--model",
                                               "g7",         "--to", "1000",   "--step", "100"};
     std::vector<std::string_view> args = g7;
@@ -132,6 +132,11 @@ TEST(CardSolve, ATruedG7CoefficientIsTheLoadsInTheJson) {
     EXPECT_NEAR(card["trued"]["value"].get<double>(), 0.25, 0.25 * 0.003);
     EXPECT_NEAR(card["load"]["coefficient"].get<double>(), card["trued"]["value"].get<double>(), 1e-5);
     EXPECT_EQ(card["load"]["coefficient_trued"], true);
+    args.resize(args.size() - 2);  // the text card: its load line says the same
+    const Outcome text = run(args);
+    EXPECT_NE(text.out.find(", coefficient " + free_text(card["load"]["coefficient"].get<float>()) + ","),
+              std::string::npos)
+        << text.out;
 }
 
 TEST(CardSolve, WhatCannotBeTruedIsStatus1AndBadInputStatus2) {
@@ -190,6 +195,9 @@ TEST(CardSolve, WhatCannotBeTruedIsStatus1AndBadInputStatus2) {
         {{"--zero-temperature", "-70"}, card_status::bad_input, "--zero-temperature -70: the figure must be -60 F to"},
         {{"--zero-humidity", "101"}, card_status::bad_input, "--zero-humidity 101: the figure must be 0 % to 100 %"},
         {{"--zero-powder-temperature", "x"}, card_status::bad_input, "--zero-powder-temperature 'x': not a number"},
+        {{"--zero-powder-temperature", "-60", "--powder-temperature", "140", "--sensitivity", "20"},
+         card_status::bad_input,
+         "the velocity on the zero day, 320 ft/s, is outside the model's 500 to 5000 ft/s"},
         {{"--zero-temperature", "20", "--zero-temperature", "20"},
          card_status::bad_input,
          "--zero-temperature is given twice"},
