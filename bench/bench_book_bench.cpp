@@ -2,7 +2,9 @@
 // shots and 20 groups in a book of 1,000 loads:
 //   - its page opened (the load read with its strings and groups, drawn), within 20 ms;
 //   - `quorvan book show ID --format json` as a process, within 10 ms beyond the bare
-//     start (`quorvan --version`, the yardstick);
+//     start (`quorvan --version`, the yardstick), with the record of the book's last
+//     check in a cache folder as a user's home has one; and without it, the book checked
+//     whole as after every change;
 //   - a string of 10 shots added to the open book, within 5 ms.
 //
 //   bench_book_bench QUORVAN [RUNS]
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench_run.h"
@@ -93,8 +96,10 @@ std::int64_t fill(const std::string& path) {
 }
 
 // One run of the program with `args`, its output to /dev/null: the milliseconds to its end.
-double process_ms(const std::vector<std::string>& args, const std::string& book) {
+// With `cache`, the program keeps the record of its checks there.
+double process_ms(const std::vector<std::string>& args, const std::string& book, const std::string& cache = "") {
     std::vector<std::string> environment = {"QUORVAN_BOOK=" + book, "LC_ALL=C.UTF-8", "HOME=/nonexistent"};
+    if (!cache.empty()) environment.push_back("XDG_CACHE_HOME=" + cache);
     std::vector<char*> argv;
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
@@ -152,15 +157,24 @@ int main(int argc, char** argv) {
 
     std::vector<double> bare;
     std::vector<double> show;
+    std::vector<double> checked;
     const std::string shown = std::to_string(id);
+    const std::vector<std::string> show_args = {program, "book", "show", shown, "--format", "json"};
+    const std::string cache = folder.path("cache");
+    // The record is made of a book left unchanged a second or more: then one run records it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    process_ms(show_args, path, cache);
     for (int run = 0; run < runs; ++run) {
         bare.push_back(process_ms({program, "--version"}, path));
-        show.push_back(process_ms({program, "book", "show", shown, "--format", "json"}, path));
+        show.push_back(process_ms(show_args, path, cache));
+        checked.push_back(process_ms(show_args, path));
     }
     std::printf("  quorvan book show ID --format json:       %8.3f ms (worst %.3f)\n", median(show), worst(show));
+    std::printf("  the same, the book checked whole:         %8.3f ms (worst %.3f)\n", median(checked), worst(checked));
     std::printf("  quorvan --version (the bare start):       %8.3f ms (worst %.3f)\n", median(bare), worst(bare));
     std::printf("  show beyond the bare start:               %8.3f ms   budget %.0f ms\n", median(show) - median(bare),
                 show_budget_ms);
+    std::printf("  the same, checked whole:                  %8.3f ms\n", median(checked) - median(bare));
 
     std::vector<double> add;
     for (int run = 0; run < runs * 5; ++run) {

@@ -11,6 +11,7 @@
 #include <thread>
 #include <utility>
 
+#include "book/book_check_record.h"
 #include "book/book_schema.h"
 #include "book/book_sql.h"
 #include "book/book_store.h"
@@ -193,9 +194,15 @@ BookOpening open_book_store(const std::string& path, bool create) {
     if (auto refusal = stray_wal_refusal(*library, file)) return refused(*refusal);
     const bool had_beside = exists(file + wal_suffix) || exists(file + shm_suffix);
     const std::string uri = uri_of(file) + (read_only && !had_beside ? "?immutable=1" : "");
-    if (auto refusal = look_refusal(*library, uri)) {
-        if (!had_beside) remove_made_beside(file);
-        return refused(*refusal);
+    // Unchanged since it passed the whole check, the book is not checked again (see
+    // book_check_record.h); the -wal file's check above is never left out.
+    const std::optional<std::string> state = book_check_key(file, wall_clock_now());
+    if (!state || !book_check_recorded(*state)) {
+        if (auto refusal = look_refusal(*library, uri)) {
+            if (!had_beside) remove_made_beside(file);
+            return refused(*refusal);
+        }
+        if (state) record_book_check(*state);
     }
     Connection store(*library, uri, read_only ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE);
     if (auto failure = store.failure()) return refused(*failure);

@@ -6,17 +6,22 @@
 #include <signal.h>
 #include <sqlite3.h>
 #include <sys/mount.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <random>
 #include <set>
+#include <thread>
 
+#include "book/book_check_record.h"
 #include "book/book_fixture.h"
 #include "book/book_schema.h"
 #include "book/load_book.h"
@@ -451,6 +456,42 @@ void make_full_book(const std::string& path) {
         if (n % 3 == 0) {
             ASSERT_FALSE(store->add_insert(load.id, {2000, "CCI 400", "CCI", "H335", "25", "SP", "X"}));
         }
+    }
+}
+
+// A book that passed its check is recorded, and opening it again changes nothing the
+// record names; a page overwritten afterwards, its time of writing set back, is found all
+// the same: the book is refused and left byte for byte.
+TEST(BookReliability, ABookDamagedAfterItsCheckWasRecordedIsRefused) {
+    TempFolder folder;
+    const std::string was = std::getenv("XDG_CACHE_HOME") ? std::getenv("XDG_CACHE_HOME") : "";
+    ::setenv("XDG_CACHE_HOME", folder.path("cache").c_str(), 1);
+    const std::string path = folder.path("book.sqlite");
+    make_full_book(path);
+    // A record is made only of a book left as it is for a second: waited for.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!book_check_key(path, wall_clock_now()) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const std::optional<std::string> key = book_check_key(path, wall_clock_now());
+    ASSERT_TRUE(key);
+    ASSERT_TRUE(open_store(path));
+    EXPECT_TRUE(book_check_recorded(*key));
+    ASSERT_TRUE(open_store(path));
+    EXPECT_EQ(book_check_key(path, wall_clock_now()), key) << "opened and closed, the book is as it was";
+
+    struct stat before {};
+    ASSERT_EQ(::stat(path.c_str(), &before), 0);
+    std::string bytes = read_file(path);
+    bytes.replace(4096, 4096, std::string(4096, '\x5a'));
+    write_file(path, bytes);
+    const struct timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    expect_refused_and_untouched(path, "the file is damaged");
+    if (was.empty()) {
+        ::unsetenv("XDG_CACHE_HOME");
+    } else {
+        ::setenv("XDG_CACHE_HOME", was.c_str(), 1);
     }
 }
 
