@@ -1,6 +1,6 @@
 // The model's corrections and the hit chance, in process:
 //   - one truing of two observations, of the velocity and of the coefficient, against its
-//     budget of 2 ms; the coefficient from two velocities beside it;
+//     budget of 2 ms; the coefficient from two velocities and the zero day's shift beside it;
 //   - the hit chance of a card to 1000 yd every 25 yd with 10,000 samples, against its
 //     budget of 100 ms (a whole process, measured with the program when given), on all
 //     the machine's cores and on one;
@@ -19,6 +19,7 @@
 #include "flight/hit_chance.h"
 #include "flight/truing.h"
 #include "flight/velocity_pair.h"
+#include "flight/zero_day.h"
 #include "process_time.h"
 
 namespace {
@@ -64,6 +65,10 @@ void truing(int rounds) {
     std::printf("%-58s %7.3f ms %5.0f ms\n", "truing the coefficient to 900 and 1100 yd, from .45", coefficient,
                 truing_budget_ms);
     std::printf("%-58s %7.3f ms\n", "the coefficient from the velocity at 600 yd, from .3", pair);
+    const ZeroDay cold{20.0, std::nullopt, std::nullopt, std::nullopt, std::nullopt};
+    const double shift =
+        median_ms(rounds, [&] { sink = zero_shift(zero_day_shot(load, cold, {}, 59, 1.2), load)->path; });
+    std::printf("%-58s %7.3f ms\n", "the shift at 100 yd of a zero day at 20 F, 1.2 ft/s per F", shift);
 }
 
 std::vector<double> ranges_to(int last, int step) {
@@ -114,6 +119,8 @@ int main(int argc, char** argv) {
         const double solved = process_ms(
             quorvan, with({"--step", "100", "--observed", "300:4.3", "--observed", "600:14.6", "--solve", "velocity"}),
             rounds);
+        const double zero_day =
+            process_ms(quorvan, with({"--step", "100", "--zero-temperature", "20", "--sensitivity", "1.2"}), rounds);
         const double hit = process_ms(quorvan,
                                       with({"--step", "25", "--target", "10x10", "--velocity-sd", "12", "--group", "1",
                                             "--wind-sd", "2", "--range-sd", "5", "--coefficient-sd", "1"}),
@@ -123,6 +130,7 @@ int main(int argc, char** argv) {
         std::printf("%-58s %7.2f ms\n", "the card to 1000 yd every 100, G1", plain);
         std::printf("%-58s %7.2f ms %5.0f ms\n", "the same trued to two observations (beyond the plain)",
                     solved - plain, 3.0);
+        std::printf("%-58s %7.2f ms\n", "the same with a zero day (beyond the plain)", zero_day - plain);
         std::printf("%-58s %7.2f ms %5.0f ms\n", "the card every 25 yd with the hit chance, 10,000 samples", hit,
                     hit_budget_ms);
     }

@@ -107,7 +107,9 @@ TEST(CardTruingScreen, ZSetsTheZerosOwnDayAndEscapeLeavesIt) {
     card.view.model.kind = CardModelKind::g1;
     card.terminal.press(char_key('t')).press(char_key('z')).press(keys::escape);
     card.terminal.press(char_key('z')).type("200\r");
-    card.terminal.press(char_key('z')).type("20\r\r6000\r\r").press(keys::escape);
+    card.terminal.press(char_key('z')).type("20\r\r6000\r\r");
+    card.terminal.press(char_key('z')).type("30\r").press(keys::escape);  // Escape part way: as it was
+    card.terminal.press(keys::escape);
     const Screen& back = card.run();
     const auto& waits = card.terminal.waits;
     ASSERT_GE(waits.size(), 4u);
@@ -135,6 +137,7 @@ TEST(CardTruingScreen, ZSetsTheZerosOwnDayAndEscapeLeavesIt) {
     const Screen* set = shown_with(card, 21, shift);
     ASSERT_TRUE(set);
     EXPECT_EQ(glyph_rows(*set, 21, 21), " Z: " + shift + "\n");
+    EXPECT_EQ(glyph_rows(waits[waits.size() - 2], 21, 21), " Z: " + shift + "\n") << "the truing, last";
     EXPECT_EQ(glyph_rows(back, 7, 7), rule_row(shift));
     EXPECT_EQ(glyph_rows(back, 1, 6), glyph_rows(waits[0], 1, 6));
     EXPECT_EQ(glyph_rows(back, 8, 25), glyph_rows(waits[0], 8, 25));
