@@ -185,8 +185,16 @@ BookOpening open_book_store(const std::string& path, bool create) {
     }
     ::close(walked.fd);
     // The file the walk reached, every link resolved: the library opens it and keeps its
-    // -wal file beside it.
+    // -wal and -shm files beside it. In a shared folder, one that another user put there
+    // is theirs to fill or to read, and the book is not used.
     const std::string file = walked.path.empty() ? path : walked.path;
+    for (const char* suffix : {wal_suffix, shm_suffix}) {
+        const GuardedOpen beside =
+            guarded_open(file + suffix, O_PATH | O_CLOEXEC, PathRules{PathEnd::anything, false, false});
+        if (beside.fd >= 0) ::close(beside.fd);
+        if (!beside.refusal.empty())
+            return refused("the " + std::string(suffix) + " file beside it: " + beside.refusal);
+    }
     // A book this program may not write, with no -wal file beside it, is read as it
     // stands: the library then makes nothing beside it, and no program writes it.
     const bool writable = ::access(file.c_str(), W_OK) == 0;

@@ -816,6 +816,15 @@ TEST(BookReliability, WhatAnotherUserPutInASharedFolderIsNotTheBook) {
     const std::string roots = folder.path("roots-file");
     write_file(roots, "");
     ASSERT_EQ(::chmod(roots.c_str(), 0600), 0);
+    const std::string own = shared + "/own.sqlite";  // root's book, and a -shm file of nobody's beside it
+    make_book(own);
+    std::filesystem::remove(own + "-shm");
+    ASSERT_EQ(as_nobody([&] {
+                  return ::close(::open((own + "-shm").c_str(), O_CREAT | O_WRONLY, 0666)) == 0 &&
+                         ::chmod((own + "-shm").c_str(), 0666) == 0;
+              }),
+              0);
+    const std::string own_bytes = read_file(own);
     ASSERT_EQ(as_nobody([&] {
                   return ::symlink(roots.c_str(), (shared + "/link.sqlite").c_str()) == 0 &&
                          ::close(::open((shared + "/planted.sqlite").c_str(), O_CREAT | O_WRONLY, 0666)) == 0 &&
@@ -842,6 +851,10 @@ TEST(BookReliability, WhatAnotherUserPutInASharedFolderIsNotTheBook) {
          "a folder another user made in " + shared + ", not used"},
         {book_place((shared + "/linked-folder/book.sqlite").c_str(), nullptr, nullptr),
          shared + "/linked-folder/book.sqlite", "a link another user made in " + shared + ", not followed"},
+        // Beside the user's own book: the library would keep the book's index of its
+        // -wal file in theirs.
+        {book_place(own.c_str(), nullptr, nullptr), own,
+         "the -shm file beside it: a file another user made in " + shared + ", not used"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
@@ -857,6 +870,8 @@ TEST(BookReliability, WhatAnotherUserPutInASharedFolderIsNotTheBook) {
     EXPECT_EQ(read_file(shared + "/planted.sqlite"), "");
     EXPECT_TRUE(std::filesystem::is_empty(shared + "/quorvan"));
     EXPECT_FALSE(std::filesystem::exists(folder.path("book.sqlite")));
+    EXPECT_EQ(read_file(own + "-shm"), "");
+    EXPECT_EQ(read_file(own), own_bytes);
 }
 
 // The bench's tables and a load's flight and truing hold whole records when a writer is
