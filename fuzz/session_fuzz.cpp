@@ -395,9 +395,16 @@ void check_frame(const Screen& screen, const std::string& codes) {
     }
 }
 
-// A screen of its own, opened from one of the load's screens and giving it back (the range card,
-// its title at row 1, column 2): it keeps the general rules only.
-bool own_screen(const std::string& codes) { return codes.compare(1, own_screen_title.size(), own_screen_title) == 0; }
+// A screen of its own, opened from one of the load's screens and giving it back (the range card
+// and its truing, opened by T; the title at row 1, column 2): it keeps the general rules only.
+constexpr std::string_view own_screen_titles[] = {own_screen_title, "TRUING"};
+
+bool own_screen(const std::string& codes) {
+    for (const std::string_view title : own_screen_titles) {
+        if (codes.compare(1, title.size(), title) == 0) return true;
+    }
+    return false;
+}
 
 void check_screen(const Screen& screen, const std::string& codes) {
     require_on(screen.row >= 1 && screen.row <= window_rows, "the cursor in rows 1 to 24", screen);
@@ -496,10 +503,22 @@ void check_card(std::string_view job) {
     require(job.starts_with(own_screen_title), "a card begins with its title");
     // The columns change with the card's units and model; their headings begin with the
     // range, and a rule stands under them.
-    const std::string heading = "\r\n Range ";
-    const std::string rule = "\r\n " + std::string(78, '-') + "\r\n";
-    const std::size_t at = job.find(heading);
-    require(at != std::string_view::npos && job.find(rule, at) != std::string_view::npos,
+    // The range's heading may stand right of its column's blanks, where the column
+    // widens for a long range; the rule may say a trued figure, the zero day or the
+    // bullet's stability between its dashes.
+    const std::string heading = " Range ";
+    std::size_t at = job.find(heading);
+    while (at != std::string_view::npos) {
+        const std::size_t line = job.rfind('\n', at);
+        if (line != std::string_view::npos && job.find_first_not_of(' ', line + 1) == at + 1) break;
+        at = job.find(heading, at + 1);
+    }
+    const std::string rule_start = "\r\n --";
+    constexpr std::size_t rule_length = 79;  // a blank, then dashes to column 79
+    const std::size_t rule = at == std::string_view::npos ? at : job.find(rule_start, at);
+    const std::string_view rule_line =
+        rule == std::string_view::npos ? std::string_view() : job.substr(rule + 2, job.find('\r', rule + 2) - rule - 2);
+    require(at != std::string_view::npos && rule_line.size() == rule_length && rule_line.ends_with('-'),
             "a card has its headings and rule");
     require(job.ends_with("\r\n"), "a card ends with a line end");
     for (std::size_t feed = job.find('\f'); feed != std::string_view::npos; feed = job.find('\f', feed + 1)) {
