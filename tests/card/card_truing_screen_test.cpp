@@ -151,6 +151,24 @@ TEST(CardTruingScreen, ZSetsTheZerosOwnDayAndEscapeLeavesIt) {
     EXPECT_NE(line.out.find("\n" + shift + "\n"), std::string::npos) << line.out;
 }
 
+// On a metric card Z asks and says the zero day in C, hPa, m and cm.
+TEST(CardTruingScreen, AMetricCardsZeroDayIsInItsUnits) {
+    CardRun card(example_load(1000));
+    card.view.model.kind = CardModelKind::g1;
+    card.terminal.press(char_key('u')).press(char_key('t')).press(char_key('z')).type("-7\r\r");
+    card.terminal.type("1828.8\r\r").press(keys::escape);
+    card.run();
+    const Screen* asked = shown_with(card, 23, "Zero day's altitude");
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(glyph_rows(*asked, 24, 24), " In m, -457 to 6096; Enter alone keeps today's\n");
+    ASSERT_TRUE(card.view.zero_day);
+    EXPECT_NEAR(*card.view.zero_day->temperature_f, 19.4, 1e-4);
+    EXPECT_NEAR(*card.view.zero_day->altitude_ft, 6000, 1e-2);
+    const Screen* set = shown_with(card, 21, "Zero day -7 C, 1829 m: ");
+    ASSERT_TRUE(set) << glyph_rows(card.terminal.waits.back());
+    EXPECT_EQ(glyph_rows(*set, 21, 21), " Z: Zero day -7 C, 1829 m: 0.6 cm low at 182.9 m\n");
+}
+
 // A trued card with a zero day: the rule says both, each without its last clause where
 // both do not fit whole, on the screen and on paper; U untrues, and the rule says the
 // zero day whole again.
