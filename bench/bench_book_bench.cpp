@@ -96,9 +96,10 @@ std::int64_t fill(const std::string& path) {
 }
 
 // One run of the program with `args`, its output to /dev/null: the milliseconds to its end.
-// With `cache`, the program keeps the record of its checks there.
+// With `cache`, the program keeps the record of its checks there; without, it has no home
+// to keep one in.
 double process_ms(const std::vector<std::string>& args, const std::string& book, const std::string& cache = "") {
-    std::vector<std::string> environment = {"QUORVAN_BOOK=" + book, "LC_ALL=C.UTF-8", "HOME=/nonexistent"};
+    std::vector<std::string> environment = {"QUORVAN_BOOK=" + book, "LC_ALL=C.UTF-8", "HOME="};
     if (!cache.empty()) environment.push_back("XDG_CACHE_HOME=" + cache);
     std::vector<char*> argv;
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
@@ -161,8 +162,8 @@ int main(int argc, char** argv) {
     const std::string shown = std::to_string(id);
     const std::vector<std::string> show_args = {program, "book", "show", shown, "--format", "json"};
     const std::string cache = folder.path("cache");
-    // The record is made of a book left unchanged a second or more: then one run records it.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    // The record is made of a book left unchanged two seconds or more: then one run records it.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
     process_ms(show_args, path, cache);
     for (int run = 0; run < runs; ++run) {
         bare.push_back(process_ms({program, "--version"}, path));

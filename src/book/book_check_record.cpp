@@ -23,7 +23,7 @@ namespace {
 
 constexpr std::size_t most_books = 16;             // lines the record keeps
 constexpr std::size_t longest_record = 16 * 1024;  // bytes read of it, more than it keeps
-constexpr time_t settled_seconds = 1;              // how long before the check a file last changed
+constexpr time_t settled_seconds = 2;              // how long before the check a file last changed
 constexpr const char* record_name = "book-checks";
 
 // This program's tables, as the text of their steps: a record of another version's check
@@ -112,12 +112,12 @@ struct timespec wall_clock_now() {
 std::optional<std::string> book_check_key(const std::string& file, const struct timespec& now) {
     struct stat book {};
     if (::stat(file.c_str(), &book) != 0 || !S_ISREG(book.st_mode) || book.st_size == 0 ||
-        !is_settled(book.st_ctim, now))
+        !is_settled(book.st_ctim, now) || !is_settled(book.st_mtim, now))
         return std::nullopt;
     std::string key = tables_mark() + ' ' + described(book);
     struct stat wal {};
     if (::stat((file + "-wal").c_str(), &wal) == 0 && wal.st_size > 0) {
-        if (!is_settled(wal.st_ctim, now)) return std::nullopt;
+        if (!is_settled(wal.st_ctim, now) || !is_settled(wal.st_mtim, now)) return std::nullopt;
         key += " wal " + described(wal);
     } else {
         key += " no wal";

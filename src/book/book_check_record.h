@@ -5,9 +5,9 @@
 // What a record is trusted for: the book's file and its -wal file as the kernel describes
 // them (device, inode, size, and the times of the last change, which no program can set
 // back: a write, a chmod or a time set by hand all move the change time), and this
-// program's tables. A record is made only of files last changed a second or more before
-// the check began, so that a change in the same tick of the file system's clock cannot
-// hide behind it. Damage that no program writes (the disk's own) changes no time: SQLite
+// program's tables. A record is made only of files last written and changed two seconds
+// or more before the check began, so that a change in the same tick of the file system's
+// clock (two seconds where it keeps only a time of writing) cannot hide behind it. Damage that no program writes (the disk's own) changes no time: SQLite
 // finds it where it reads a damaged page. The -wal file beside the book is checked
 // whatever the record says (book_wal.h).
 //
@@ -25,7 +25,7 @@ namespace quorvan {
 
 // The state of the book at `file` and its -wal file that a record would name, or none
 // where no record may be made of it at `now` (the wall clock, as the file system keeps
-// its times): changed within the second before, or not to be read.
+// its times): written or changed within the two seconds before, or not to be read.
 std::optional<std::string> book_check_key(const std::string& file, const struct timespec& now);
 
 // The wall clock now.

@@ -20,10 +20,10 @@ using testing::read_file;
 using testing::TempFolder;
 using testing::write_file;
 
-// Two seconds after the wall clock: every file made before is settled by then.
+// Three seconds after the wall clock: every file made before is settled by then.
 struct timespec later() {
     struct timespec now = wall_clock_now();
-    now.tv_sec += 2;
+    now.tv_sec += 3;
     return now;
 }
 
@@ -51,7 +51,7 @@ private:
 
 // Each change of the book's files gives another key, whatever a program set back after it:
 // the time of the last change moves with every write, mode and time set. A file changed
-// within the second before has none.
+// within the two seconds before has none.
 TEST(BookCheckRecord, EveryChangeOfTheFilesGivesAnotherKey) {
     struct Case {
         const char* name;
@@ -85,7 +85,7 @@ TEST(BookCheckRecord, EveryChangeOfTheFilesGivesAnotherKey) {
         const std::optional<std::string> before = book_check_key(path, later());
         ASSERT_TRUE(before);
         EXPECT_EQ(book_check_key(path, later()), before) << "unchanged";
-        EXPECT_EQ(book_check_key(path, wall_clock_now()), std::nullopt) << "made within the second";
+        EXPECT_EQ(book_check_key(path, wall_clock_now()), std::nullopt) << "made within the two seconds";
         c.change(path);
         const std::optional<std::string> after = book_check_key(path, later());
         ASSERT_TRUE(after);

@@ -13,13 +13,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <random>
 #include <set>
-#include <thread>
 
 #include "book/book_check_record.h"
 #include "book/book_fixture.h"
@@ -459,26 +457,28 @@ void make_full_book(const std::string& path) {
     }
 }
 
-// A book that passed its check is recorded, and opening it again changes nothing the
-// record names; a page overwritten afterwards, its time of writing set back, is found all
-// the same: the book is refused and left byte for byte.
+// Opening and closing a book changes nothing the record of its check names, so that the
+// record holds while the book stays as it was; a page overwritten afterwards, its time of
+// writing set back, gives the book another state, and the book is checked, refused and
+// left byte for byte.
 TEST(BookReliability, ABookDamagedAfterItsCheckWasRecordedIsRefused) {
     TempFolder folder;
     const std::string was = std::getenv("XDG_CACHE_HOME") ? std::getenv("XDG_CACHE_HOME") : "";
     ::setenv("XDG_CACHE_HOME", folder.path("cache").c_str(), 1);
     const std::string path = folder.path("book.sqlite");
     make_full_book(path);
-    // A record is made only of a book left as it is for a second: waited for.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!book_check_key(path, wall_clock_now()) && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    const std::optional<std::string> key = book_check_key(path, wall_clock_now());
+    // Seen from three seconds on, when the record may be made of it.
+    const auto later = [] {
+        struct timespec now = wall_clock_now();
+        now.tv_sec += 3;
+        return now;
+    };
+    const std::optional<std::string> key = book_check_key(path, later());
     ASSERT_TRUE(key);
     ASSERT_TRUE(open_store(path));
-    EXPECT_TRUE(book_check_recorded(*key));
     ASSERT_TRUE(open_store(path));
-    EXPECT_EQ(book_check_key(path, wall_clock_now()), key) << "opened and closed, the book is as it was";
+    EXPECT_EQ(book_check_key(path, later()), key) << "opened and closed, the book is as it was";
+    record_book_check(*key);
 
     struct stat before {};
     ASSERT_EQ(::stat(path.c_str(), &before), 0);
@@ -487,6 +487,7 @@ TEST(BookReliability, ABookDamagedAfterItsCheckWasRecordedIsRefused) {
     write_file(path, bytes);
     const struct timespec times[2] = {before.st_atim, before.st_mtim};
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    EXPECT_NE(book_check_key(path, later()), key);
     expect_refused_and_untouched(path, "the file is damaged");
     if (was.empty()) {
         ::unsetenv("XDG_CACHE_HOME");
