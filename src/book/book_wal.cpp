@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -319,20 +320,40 @@ std::int64_t number_from_content(const Sql& sql) {
         for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * fnv_prime;
         hash = (hash ^ 0x100) * fnv_prime;  // the end of a text, so that no two texts run together
     };
-    // The tables of the versions before the number, each row as SQL quotes its values.
+    const auto add_bits = [&](std::uint64_t bits) {
+        for (int byte = 0; byte < 8; ++byte) hash = (hash ^ ((bits >> (8 * byte)) & 0xff)) * fnv_prime;
+    };
+    // The tables of the versions before the number, row by row in the order of their ids,
+    // each value with its type, a number by its bits (as stored, whatever the library's
+    // way of writing it out).
     for (const char* table : {"loads", "inserts"}) {
-        std::string values;
-        {
-            Statement columns(sql,
-                              "SELECT group_concat('quote(\"' || replace(name, '\"', '\"\"') || '\")', ' || '','' || ')"
-                              " FROM (SELECT name FROM pragma_table_info(?1) ORDER BY cid)");
-            columns.bind(1, std::string_view(table));
-            if (columns.step() && !columns.is_null(0)) values = columns.text(0);
-        }
         add(table);
-        if (values.empty()) continue;
-        Statement rows(sql, "SELECT " + values + " FROM " + table + " ORDER BY rowid");
-        while (rows.step()) add(rows.text(0));
+        std::string select;
+        std::size_t count = 0;
+        {
+            Statement columns(
+                sql, "SELECT '\"' || replace(name, '\"', '\"\"') || '\"' FROM pragma_table_info(?1) ORDER BY cid");
+            columns.bind(1, std::string_view(table));
+            while (columns.step()) {
+                const std::string name = columns.text(0);
+                select += (count++ == 0 ? "" : ", ") + ("typeof(" + name + "), ") + name;
+            }
+        }
+        if (count == 0) continue;
+        Statement rows(sql, "SELECT " + select + " FROM " + table + " ORDER BY rowid");
+        while (rows.step()) {
+            for (int column = 0; column < static_cast<int>(2 * count); column += 2) {
+                const std::string type = rows.text(column);
+                add(type);
+                if (type == "real") {
+                    add_bits(std::bit_cast<std::uint64_t>(rows.number(column + 1)));
+                } else if (type == "integer") {
+                    add_bits(static_cast<std::uint64_t>(rows.integer(column + 1)));
+                } else {
+                    add(rows.text(column + 1));
+                }
+            }
+        }
     }
     return static_cast<std::int64_t>(hash);
 }
