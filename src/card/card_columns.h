@@ -5,7 +5,8 @@
 // card_column_specs (its figure named in CardFigure); the screen and the paper show the
 // columns of one of card_column_views, each of which fits 80 columns: a column more in a
 // view is a name more in its list; the text table shows the first. CSV and JSON carry
-// every column.
+// every column but the chance of a hit's, the last three, which they write after the
+// row's flags where a target is given.
 #pragma once
 
 #include <array>
@@ -39,6 +40,9 @@ enum class CardFigure {
     coriolis_h,
     coriolis_v,
     jump,
+    hit_pct,   // the figures of the chance of a hit, which rows hold only where the card
+    spread_v,  // works it out for a target
+    spread_h,
 };
 
 // How a column reads its figure off a row: none for a figure the row does not have.
@@ -50,6 +54,11 @@ constexpr std::optional<float> row_field(const CardRow& row) {
 }
 
 constexpr std::optional<float> row_energy(const CardRow& row) { return row.energy; }
+
+template <std::optional<float> CardRow::*field>
+constexpr std::optional<float> row_optional(const CardRow& row) {
+    return row.*field;
+}
 
 // How one column reads in one system of units.
 struct ColumnUnit {
@@ -129,8 +138,33 @@ inline constexpr CardColumnSpec card_column_specs[] = {
      {"coriolis_v_in", 1},
      {"coriolis_v_cm", 1}},
     {CardFigure::jump, row_field<&CardRow::jump>, "Jump", 6, Quantity::none, "MOA", {"jump_moa", 2}, {"jump_moa", 2}},
+    {CardFigure::hit_pct,
+     row_optional<&CardRow::hit_pct>,
+     "Hit",
+     6,
+     Quantity::none,
+     "%",
+     {"hit_pct", 1},
+     {"hit_pct", 1}},
+    {CardFigure::spread_v,
+     row_optional<&CardRow::spread_v>,
+     "Vert",
+     6,
+     Quantity::length,
+     "",
+     {"spread_v_in", 1},
+     {"spread_v_cm", 1}},
+    {CardFigure::spread_h,
+     row_optional<&CardRow::spread_h>,
+     "Horz",
+     6,
+     Quantity::length,
+     "",
+     {"spread_h_in", 1},
+     {"spread_h_cm", 1}},
 };
-inline constexpr std::size_t card_column_count = std::size(card_column_specs);
+// The columns CSV and JSON carry in every row: all but the chance of a hit's.
+inline constexpr std::size_t card_column_count = static_cast<std::size_t>(CardFigure::hit_pct);
 
 // A column as one system of units shows it.
 struct CardColumn {
@@ -148,7 +182,7 @@ struct CardColumn {
 using CardColumns = std::array<CardColumn, card_column_count>;
 
 constexpr bool specs_in_order() {
-    for (std::size_t i = 0; i < card_column_count; ++i) {
+    for (std::size_t i = 0; i < std::size(card_column_specs); ++i) {
         if (static_cast<std::size_t>(card_column_specs[i].figure) != i) return false;
     }
     return true;
@@ -207,17 +241,28 @@ inline constexpr CardFigure come_ups[] = {range, path, moa, mil, drift, wind_moa
 inline constexpr CardFigure wind_parts[] = {range,      time, drift,    spin_drift, coriolis_h,
                                             coriolis_v, jump, wind_moa, wind_mil};
 inline constexpr CardFigure figures[] = {range, velocity, mach, energy, time, path};
+// The chance of a hit beside the come-ups it is held with.
+inline constexpr CardFigure hit_chance[] = {range, path, moa, mil, wind_moa, wind_mil, hit_pct, spread_v, spread_h};
 }  // namespace column_views
 
 // The views in the order the key goes through them; the first is the one a card opens
 // with, the closed form's columns in the order of CSV's.
 inline constexpr CardColumnView card_column_views[] = {
-    {"come-ups and figures", column_views::every_figure},
-    {"the come-ups", column_views::come_ups},
-    {"the wind and its parts", column_views::wind_parts},
-    {"the figures", column_views::figures},
+    {"come-ups and figures", column_views::every_figure}, {"the come-ups", column_views::come_ups},
+    {"the wind and its parts", column_views::wind_parts}, {"the figures", column_views::figures},
+    {"the chance of a hit", column_views::hit_chance},
 };
 inline constexpr std::size_t card_column_view_count = std::size(card_column_views);
+
+// Whether a view shows the chance of a hit, which the card works out only for it.
+constexpr bool shows_hit_chance(const CardColumnView& view) {
+    for (const CardFigure figure : view.figures) {
+        if (figure == CardFigure::hit_pct || figure == CardFigure::spread_v || figure == CardFigure::spread_h) {
+            return true;
+        }
+    }
+    return false;
+}
 
 // Where a view's last column ends.
 constexpr int view_edge(const CardColumnView& view) {

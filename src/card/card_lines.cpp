@@ -139,6 +139,8 @@ std::vector<CardLine> card_heading_lines(const LoadData& form_load, const CardVi
         const std::string shift = said == std::string::npos ? zero : "Zero day" + zero.substr(said);
         text = joined(joined(trued.substr(0, trued.find(" (")), shift), stability.substr(0, stability.find("; ")));
     }
+    // The hit view says there what its chance is of.
+    if (shows_hit_chance(column_view(view))) text = hit_rule_text(view);
     if (!text.empty()) rule.push_back({column, card_figure, " " + text.substr(0, room) + " "});
     lines.push_back(rule);
     return lines;
@@ -216,13 +218,19 @@ CardTable::CardTable(const LoadData& load, const CardView& view)
       figures_(card_figures(load, view)),
       ranges_(card_view_ranges(load, view, figures_)),
       rows_(ranges_.size()),
-      lines_(ranges_.size()) {}
+      lines_(ranges_.size()),
+      shows_hits_(shows_hit_chance(column_view(view))),
+      hits_(load, view, shows_hits_ ? ranges_ : std::vector<float>{}),
+      hit_note_(hit_uncertainty_text(view, last_card_column - card_left_margin + 1)) {}
 
 std::vector<CardLine> CardTable::lines(const CardView& view) {
     std::vector<CardRow> rows;
     for (std::size_t i = static_cast<std::size_t>(std::max(view.first, 0));
          i < ranges_.size() && i < static_cast<std::size_t>(view.first + card_table_rows); ++i) {
-        if (!rows_[i]) rows_[i] = figures_.row_in(ranges_[i], units_);
+        if (!rows_[i]) {
+            rows_[i] = figures_.row_in(ranges_[i], units_);
+            if (shows_hits_) hits_.fill(i, *rows_[i]);
+        }
         rows.push_back(*rows_[i]);
     }
     const std::vector<CardColumn> columns = card_table_columns(view_, rows);
@@ -243,6 +251,8 @@ std::vector<CardLine> CardTable::lines(const CardView& view) {
         lines.push_back({{card_left_margin, card_ink, view.message}});
     } else if (const std::string reason = reason_shown(figures_, rows, units_); !reason.empty()) {
         lines.push_back({{card_left_margin, card_warning, reason}});
+    } else if (shows_hits_ && hits_.figured()) {
+        lines.push_back({{card_left_margin, card_ink, hit_note_}});
     } else {
         lines.emplace_back();
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "card/card_figures.h"
+#include "card/card_hit_view.h"
 #include "card/card_model.h"
 #include "card/card_view.h"
 #include "console/colour.h"
@@ -90,6 +91,9 @@ private:
     std::vector<CardColumn> columns_;             // of the view, laid out for the rows shown
     std::vector<CardLine> head_;                  // rows 1 to 7 over those columns
     std::vector<std::optional<CardLine>> lines_;  // the same rows as shown
+    bool shows_hits_;                             // the view is the chance of a hit's
+    CardHitRows hits_;                            // worked out for the rows shown
+    std::string hit_note_;                        // row 23 of the hit view: what is uncertain
 };
 
 // Rows 1 to 23 of the card for the load and view.

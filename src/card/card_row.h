@@ -39,6 +39,11 @@ struct CardRow {
     float coriolis_v = 0;     // in, + up, the rotation's part in the path
     float jump = 0;           // MOA, + up, the aerodynamic jump's part in the path
     bool past_reach = false;  // the closed form below Mach 1.2, past its measured reach
+    // The chance of a first-round hit at the range and the impacts' spread, where the card
+    // works them out for a target (its hit view and its paper); none elsewhere.
+    std::optional<float> hit_pct;   // % of the shots within the target
+    std::optional<float> spread_v;  // in, one sigma up and down
+    std::optional<float> spread_h;  // in, one sigma to the sides
 };
 
 }  // namespace quorvan

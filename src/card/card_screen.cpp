@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "card/card_hit_settings.h"
 #include "card/card_long_range_settings.h"
 #include "card/card_printing.h"
 #include "card/card_settings.h"
@@ -157,6 +158,11 @@ KeyOutcome truing(OpenCard& card, const Key&) {
     run_card_truing(card.console(), card.load(), card.view());
     return changed(card);
 }
+KeyOutcome target(OpenCard& card, const Key&) {
+    card.settle();
+    ask_hit(card.console(), card.view());
+    return changed(card);
+}
 KeyOutcome units(OpenCard& card, const Key&) {
     change_units(card.load(), card.view());
     return changed(card);
@@ -201,6 +207,7 @@ std::span<const CardKey> card_keys() {
         {letter('h'), nullptr, "H", "the shot's angle up or down a hill", "H angle", HintPlace::status, 1, angle},
         {letter('t'), nullptr, "T", "the velocity or coefficient trued to what hit", "T truing", HintPlace::status, 1,
          truing},
+        {letter('g'), nullptr, "G", "the target and the shot's uncertainties", "G target", HintPlace::none, 0, target},
         {{key_list_key}, nullptr, "F1", "this list of the card's keys", key_list_hint, HintPlace::status, 0, list_keys},
         {{keys::escape, keys::enter}, nullptr, "Esc", "back to the results (Enter too)", "Esc", line, 0, leave},
     };

@@ -10,6 +10,8 @@
 #include "card/card_figures.h"
 #include "card/card_model.h"
 #include "card/card_units.h"
+#include "flight/group_spread.h"
+#include "flight/hit_chance.h"
 #include "flight/truing.h"
 #include "flight/zero_day.h"
 #include "load/load_data.h"
@@ -19,6 +21,16 @@ namespace quorvan {
 inline constexpr float card_steps[] = {25, 50, 100};  // yards between rows, + and - go through them
 inline constexpr int card_table_row = 8;              // the first row of ranges
 inline constexpr int card_table_rows = 15;            // rows 8 to 22
+
+// The chance of a hit the card works out for its hit view and its paper: the target and
+// the shot's uncertainties in the program's units, the draws fixed.
+struct CardHit {
+    std::optional<Target> target;           // in; none: no chance worked out
+    ShotUncertainty uncertainty;            // one sigma each, its precision from the group
+    float group = 0;                        // MOA, the extreme spread of the rifle's groups
+    int group_shots = default_group_shots;  // shots in each of them
+    HitSampling sampling;                   // the samples and the seed the card shows
+};
 
 // What the card's keys change; kept while the results of its load stand.
 struct CardView {
@@ -35,6 +47,7 @@ struct CardView {
     std::optional<TruingFit> trued;         // the trued figure the card flies, until it is untrued
     float coefficient = 0;                  // a trued coefficient of the load's model; 0: the load's
     std::optional<ZeroDay> zero_day;        // the air the rifle was zeroed in, when not today's
+    CardHit hit;                            // G: the target and the shot's uncertainties
 };
 
 // The load as the card works it out: a velocity changed on the card (or trued) in place of

@@ -105,9 +105,16 @@ TEST(CardViews, EveryViewShowsTheFullTablesFigures) {
             EXPECT_EQ(shown.size(), card_column_views[view].figures.size());
             for (const auto& [heading, rows] : shown) {
                 if (full.count(heading) == 0) {
-                    // A long-range effect the full table leaves out: none on a closed-form card.
+                    // A long-range effect the full table leaves out: none on a closed-form card;
+                    // the chance of a hit: no figure without a target.
+                    const bool hit =
+                        heading.starts_with("Hit ") || heading.starts_with("Vert ") || heading.starts_with("Horz ");
                     for (const auto& [range, figure] : rows) {
-                        EXPECT_EQ(figure.find_first_not_of("0."), std::string::npos) << heading << " at " << range;
+                        if (hit) {
+                            EXPECT_EQ(figure, "-") << heading << " at " << range;
+                        } else {
+                            EXPECT_EQ(figure.find_first_not_of("0."), std::string::npos) << heading << " at " << range;
+                        }
                     }
                     continue;
                 }
@@ -170,9 +177,9 @@ TEST(CardKeys, F1ListsEveryKeyAndGivesTheCardBack) {
  L                           the place: the latitude, then the azimuth of fire
  H                           the shot's angle up or down a hill
  T                           the velocity or coefficient trued to what hit
+ G                           the target and the shot's uncertainties
  F1                          this list of the card's keys
  Esc                         back to the results (Enter too)
-
 
  Any key gives the screen back
 
