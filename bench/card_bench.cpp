@@ -4,7 +4,10 @@
 //     and on the card (Down and Up, each moving the table a row at a step of 25 yd, and
 //     a key the card refuses with the bell), from /proc/<pid>/schedstat;
 //   - a paste of 50,000 characters into the card (each a key the card refuses), from the
-//     paste to the card's silence.
+//     paste to the card's silence;
+//   - the chance of a hit on a G1 card at 25 yd steps (10,000 samples, a velocity SD and
+//     the rifle's groups): from the key that shows the hit view to its rule on the screen
+//     (the first page worked out), and a row down past the rows worked out, to the row.
 //
 //   card_bench QUORVAN [KEYS]
 #include <unistd.h>
@@ -13,6 +16,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "bench_run.h"
 
@@ -30,6 +34,13 @@ constexpr const char* up = "\033[A";
 constexpr const char* left = "\033[D";
 constexpr const char* right = "\033[C";
 constexpr int paste_size = 50000;
+constexpr int hit_rounds = 9;
+constexpr const char* page_up = "\033[5~";
+constexpr int pages_to_top = 10;
+constexpr const char* to_hit_view = "cccc";                // from the first view
+constexpr const char* hit_rule = "10000 samples, seed 1";  // the hit view's rule
+// The 17th range of 25 yd, the first past the rows the first page works out.
+constexpr const char* row_past_them = "\n   425 ";
 
 long long cpu_ns(pid_t pid) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/schedstat");
@@ -97,5 +108,38 @@ int main(int argc, char** argv) {
     const double wall = std::chrono::duration<double>(Clock::now() - start).count() - 0.3;
     std::printf("A paste of %d characters into the card: %.2f s to silence, %.0f ms of CPU (goal under 2 s)\n",
                 paste_size, wall, double(cpu_ns(program.pid()) - cpu_before) / 1e6);
+
+    // The hit view: G1, a 12 x 12 in target, 10 ft/s, groups of 1 MOA of 5 shots.
+    send(program, "mg12x12\r10\r\r\r\r\r1\r\r");
+    for (int page = 0; page < pages_to_top; ++page) send(program, page_up);
+    program.read_until_quiet(std::chrono::milliseconds(300));
+    std::vector<double> shown;
+    std::vector<double> scrolled;
+    for (int round = 0; round < hit_rounds; ++round) {
+        auto begun = Clock::now();
+        send(program, to_hit_view);
+        if (!program.wait_for_text(hit_rule)) {
+            std::fprintf(stderr, "card_bench: no hit view\n%s", program.screen_text().c_str());
+            return 1;
+        }
+        shown.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begun).count());
+        // A row down, within the rows worked out; then one past them.
+        send(program, down);
+        program.read_until_quiet(std::chrono::milliseconds(200));
+        begun = Clock::now();
+        send(program, down);
+        if (!program.wait_for_text(row_past_them)) {
+            std::fprintf(stderr, "card_bench: no row past the first page\n%s", program.screen_text().c_str());
+            return 1;
+        }
+        scrolled.push_back(std::chrono::duration<double, std::milli>(Clock::now() - begun).count());
+        // Back to the top and to the first view.
+        send(program, std::string(up) + up + "c");
+        program.read_until_quiet(std::chrono::milliseconds(200));
+    }
+    std::printf(
+        "The hit view, 10,000 samples: shown in %.1f ms, a row past the rows worked out in %.1f ms "
+        "(median of %d)\n",
+        bench::median(shown), bench::median(scrolled), hit_rounds);
     return 0;
 }

@@ -24,8 +24,8 @@ constexpr double most_wind_angle_sd = 180;  // degrees
 constexpr double most_range_sd = 1000;      // yd
 constexpr double most_group = 100;          // MOA
 constexpr std::string_view nothing_changed = "nothing is changed.";
-constexpr char circle_mark = 'c';           // "c10": a circle 10 across
-constexpr char by_mark = 'x';               // "12x18": 12 wide, 18 high
+constexpr char circle_mark = 'c';  // "c10": a circle 10 across
+constexpr char by_mark = 'x';      // "12x18": 12 wide, 18 high
 
 std::string length_text(double inches, Units units) {
     return free_text(in_units(static_cast<float>(inches), Quantity::length, units));
@@ -84,9 +84,10 @@ bool ask_spread(Console& console, CardView& view, const Spread& spread, double& 
     const Bounds bounds = bounds_in(0, spread.most, quantity, units);
     const std::string unit(quantity == Quantity::none ? spread.unit : unit_name(quantity, units));
     const std::string kept = free_text(in_units(static_cast<float>(now), quantity, units));
-    const std::optional<std::string> line = ask_card_setting(
-        console, spread.prompt,
-        std::string(spread.words) + " in " + unit + ", 0 to " + free_text(bounds.highest) + "; Enter alone keeps " + kept);
+    const std::optional<std::string> line =
+        ask_card_setting(console, spread.prompt,
+                         std::string(spread.words) + " in " + unit + ", 0 to " + free_text(bounds.highest) +
+                             "; Enter alone keeps " + kept);
     if (!line) return false;
     if (line->empty()) return true;
     const std::optional<float> value = parse_float(*line);
@@ -137,8 +138,7 @@ void ask_hit(Console& console, CardView& view) {
           most_wind_angle_sd},
          &u.wind_angle},
         {{card_range_sd_prompt, Quantity::range, "", "One sigma", "The range SD", most_range_sd}, &u.range},
-        {{card_group_prompt, Quantity::none, "MOA", "The extreme spread of the rifle's groups", "A group",
-          most_group},
+        {{card_group_prompt, Quantity::none, "MOA", "The extreme spread of the rifle's groups", "A group", most_group},
          &group},
     };
     for (const auto& [spread, figure] : spreads) {

@@ -80,7 +80,8 @@ std::string hit_uncertainty_text(const CardView& view, std::size_t room) {
     if (u.wind_angle > 0) add("direction ", free_text(static_cast<float>(u.wind_angle)) + " deg");
     if (u.range > 0) add("range ", shown(u.range, Quantity::range, units));
     std::string group;
-    if (hit.group > 0) group = "group " + free_text(hit.group) + " MOA of " + std::to_string(hit.group_shots) + " shots";
+    if (hit.group > 0)
+        group = "group " + free_text(hit.group) + " MOA of " + std::to_string(hit.group_shots) + " shots";
     if (worded.empty() && group.empty()) {
         return std::string("Nothing uncertain: G sets the shot's uncertainties").substr(0, room);
     }

@@ -94,10 +94,12 @@ TEST(CardHitScreen, TheHitViewOfATarget) {
 // Without a target the view says how to set one; a closed-form card's target has no
 // chance until a model flies it. The hit columns hold no figures, the others theirs.
 TEST(CardHitScreen, WithoutATargetOrAPointMassTheViewSaysWhy) {
-    for (const auto& [model, target, rule, row] : std::vector<std::tuple<CardModelKind, bool, std::string, std::string>>{
+    for (const auto& [model, target, rule, row] :
+         std::vector<std::tuple<CardModelKind, bool, std::string, std::string>>{
              {CardModelKind::g1, false, " ── No target: G sets one and the shot's uncertainties ───",
               "   300    -7.4   2.3  0.68   3.7  1.07     -     -     -"},
-             {CardModelKind::closed_form, true, " ── 12 in circle: the chance flies a point-mass model, M chooses one ──",
+             {CardModelKind::closed_form, true,
+              " ── 12 in circle: the chance flies a point-mass model, M chooses one ──",
               "   300    -7.2   2.3  0.67   3.5  1.03     -     -     -"},
          }) {
         SCOPED_TRACE(rule);
@@ -186,13 +188,20 @@ TEST(CardHitScreen, EnterKeepsEscapeLeavesARefusalSaysSo) {
              {"Escape at the target", {}, true, ""},
              {"Escape at the coefficient", {"20x20", "15"}, true, ""},
              {"Escape at the shots", {"c8", "", "", "", "", "", "2"}, true, ""},
-             {"a target of no size", {"0x5"}, false, "A target is WxH or cD, each above 0 and at most 10000 in" + unchanged},
-             {"a target of words", {"plate"}, false, "A target is WxH or cD, each above 0 and at most 10000 in" + unchanged},
+             {"a target of no size",
+              {"0x5"},
+              false,
+              "A target is WxH or cD, each above 0 and at most 10000 in" + unchanged},
+             {"a target of words",
+              {"plate"},
+              false,
+              "A target is WxH or cD, each above 0 and at most 10000 in" + unchanged},
              {"a velocity SD too large", {"", "501"}, false, "The velocity SD is 0 to 500 ft/s" + unchanged},
-             {"a wind direction SD below 0", {"", "", "", "", "-1"}, false,
+             {"a wind direction SD below 0",
+              {"", "", "", "", "-1"},
+              false,
               "The wind direction SD is 0 to 180 degrees" + unchanged},
-             {"a group of one shot", {"", "", "", "", "", "", "", "1"}, false,
-              "A group has 2 to 30 shots" + unchanged},
+             {"a group of one shot", {"", "", "", "", "", "", "", "1"}, false, "A group has 2 to 30 shots" + unchanged},
          }) {
         SCOPED_TRACE(c.name);
         CardRun card(example_load(1000));
