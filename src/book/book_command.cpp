@@ -58,7 +58,12 @@ repeated), one row with the insert's columns empty for a load without:
   bullet,coal_in,cbto_in,rifle,notes (the recipe; a file without them imports too);
   then, each after an empty line and its header, the strings, a row for each shot:
   string_id,load_id,date,powder_temperature_f,velocity_fps, and the groups:
-  group_id,load_id,date,distance_yd,shots,size_in (none when the book has none)
+  group_id,load_id,date,distance_yd,shots,size_in, what the loads fly with, a row
+  for each point of a drag curve: load_id,twist_in,length_in,
+  velocity_temperature_f,sensitivity_fps_per_f,zero_temperature_f,
+  zero_pressure_inhg,zero_humidity_pct,zero_altitude_ft,zero_powder_temperature_f,
+  curve_name,mach,cd, and the truings, a row for each observation: load_id,solved,
+  before,value,range_yd,observed,unit,residual_moa (none when the book has none)
 JSON: an array of loads, each {"id", "saved", "count", "answers": {"cartridge",
   "weight", "diameter", "velocity", "sight", "zero", "target", "menu",
   "coefficient"}, "bullet_type", "coefficient", "figures": {"zero_velocity",
@@ -240,6 +245,8 @@ struct Command {
             if (store == nullptr) return book_status::done;
             bool first_string = true;
             bool first_group = true;
+            bool first_flight = true;
+            bool first_truing = true;
             const auto fault = store->each_in_sections(
                 {[&](const BookLoad& load) { write_book_csv_load(out, load); },
                  [&](std::int64_t load_id, const BookString& string) {
@@ -247,6 +254,12 @@ struct Command {
                  },
                  [&](std::int64_t load_id, const BookGroup& group) {
                      write_book_csv_group(out, load_id, group, std::exchange(first_group, false));
+                 },
+                 [&](std::int64_t load_id, const BookFlight& flight) {
+                     write_book_csv_flight(out, load_id, flight, std::exchange(first_flight, false));
+                 },
+                 [&](std::int64_t load_id, const BookTruing& truing) {
+                     write_book_csv_truing(out, load_id, truing, std::exchange(first_truing, false));
                  }});
             return fault ? unusable(*fault) : book_status::done;
         }

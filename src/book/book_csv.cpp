@@ -310,7 +310,17 @@ public:
                 begin_section(Section::groups);
                 return std::nullopt;
             }
-            return BookFileRefusal{where + "not the header of the strings or of the groups after an empty line"};
+            if (section_ < Section::flights && is_header(row, book_csv_flight_columns)) {
+                begin_section(Section::flights);
+                return std::nullopt;
+            }
+            if (section_ < Section::truings && is_header(row, book_csv_truing_columns)) {
+                begin_section(Section::truings);
+                return std::nullopt;
+            }
+            return BookFileRefusal{where +
+                                   "not the header of the strings or of the groups after an empty line (nor of the"
+                                   " flights or the truings)"};
         }
         const std::span<const std::string_view> columns = section_columns();
         if (row.fields.size() != columns.size()) {
@@ -320,7 +330,9 @@ public:
         FieldReader reader{row, columns, std::nullopt};
         std::optional<std::string> wrong = section_ == Section::loads     ? take_load(reader)
                                            : section_ == Section::strings ? take_shot(reader)
-                                                                          : take_group(reader);
+                                           : section_ == Section::groups  ? take_group(reader)
+                                           : section_ == Section::flights ? take_flight(reader)
+                                                                          : take_truing(reader);
         if (wrong) return BookFileRefusal{where + *wrong};
         return std::nullopt;
     }
@@ -331,11 +343,13 @@ public:
     }
 
 private:
-    enum class Section { loads, strings, groups };
+    enum class Section { loads, strings, groups, flights, truings };
 
     std::span<const std::string_view> section_columns() const {
         if (section_ == Section::loads) return loads_header_;
         if (section_ == Section::strings) return book_csv_string_columns;
+        if (section_ == Section::flights) return book_csv_flight_columns;
+        if (section_ == Section::truings) return book_csv_truing_columns;
         return book_csv_group_columns;
     }
 
@@ -368,9 +382,9 @@ private:
         return std::nullopt;
     }
 
-    // The load of the file whose id the row's second field gives, or why there is none.
-    BookLoad* load_of_row(FieldReader& reader, std::optional<std::string>& wrong) {
-        const std::int64_t id = reader.whole(1);
+    // The load of the file whose id the row's field `at` gives, or why there is none.
+    BookLoad* load_of_row(FieldReader& reader, std::optional<std::string>& wrong, std::size_t at = 1) {
+        const std::int64_t id = reader.whole(at);
         if (reader.wrong) {
             wrong = reader.wrong;
             return nullptr;
@@ -425,6 +439,74 @@ private:
         return std::nullopt;
     }
 
+    // A point of a load's curve: the rows of one load follow each other, its columns but
+    // the point's the same in each.
+    std::optional<std::string> take_flight(FieldReader& reader) {
+        std::optional<std::string> wrong;
+        BookLoad* load = load_of_row(reader, wrong, 0);
+        if (load == nullptr) return wrong;
+        BookFlight flight;
+        flight.twist = reader.number(1);
+        flight.length = reader.number(2);
+        flight.velocity_temperature = reader.number(3);
+        flight.sensitivity = reader.number(4);
+        flight.zero_day = {reader.number(5), reader.number(6), reader.number(7), reader.number(8), reader.number(9)};
+        flight.curve_name = reader.text(10);
+        const std::optional<double> mach = reader.number(11);
+        const std::optional<double> cd = reader.number(12);
+        if (reader.wrong) return reader.wrong;
+        if (mach.has_value() != cd.has_value()) return std::string("a point of a curve needs its mach and its cd");
+        if (load == last_flight_) {
+            flight.curve = load->flight.curve;
+            if (flight != load->flight || !mach || load->flight.curve.empty()) {
+                return "the flight of load " + std::to_string(load->id) + " again, not as on the row before";
+            }
+            load->flight.curve.push_back({*mach, *cd});
+            return std::nullopt;
+        }
+        if (!load->flight.empty()) return "the flight of load " + std::to_string(load->id) + " is there twice";
+        if (mach) flight.curve.push_back({*mach, *cd});
+        load->flight = std::move(flight);
+        last_flight_ = load;
+        return std::nullopt;
+    }
+
+    // An observation of a load's truing, the rows of one load following each other.
+    std::optional<std::string> take_truing(FieldReader& reader) {
+        std::optional<std::string> wrong;
+        BookLoad* load = load_of_row(reader, wrong, 0);
+        if (load == nullptr) return wrong;
+        const std::optional<TruedFigure> solved = trued_figure_of(reader.field(1));
+        if (!solved) reader.fail(1, "is not velocity or coefficient");
+        const std::optional<double> before = reader.number(2);
+        const std::optional<double> value = reader.number(3);
+        const std::optional<double> range = reader.number(4);
+        const std::optional<double> observed = reader.number(5);
+        const std::optional<ObservedUnit> unit = observed_unit_of(reader.field(6));
+        if (!unit) reader.fail(6, "is not moa, mil or in");
+        const std::optional<double> residual = reader.number(7);
+        if (reader.wrong) return reader.wrong;
+        if (!before || !value || !range || !observed || !residual) {
+            return std::string("a truing's row needs every figure");
+        }
+        BookTruing truing{*solved, *before, *value, {}, {}};
+        if (load == last_truing_) {
+            truing.observations = load->truing->observations;
+            truing.residuals_moa = load->truing->residuals_moa;
+            if (truing != *load->truing) {
+                return "the truing of load " + std::to_string(load->id) + " again, not as on the row before";
+            }
+        } else if (load->truing) {
+            return "the truing of load " + std::to_string(load->id) + " is there twice";
+        } else {
+            load->truing = truing;
+            last_truing_ = load;
+        }
+        load->truing->observations.push_back({*range, *observed, *unit});
+        load->truing->residuals_moa.push_back(*residual);
+        return std::nullopt;
+    }
+
     std::vector<std::string_view> loads_header_;
     bool with_recipe_;
     std::vector<BookLoad> loads_;
@@ -433,6 +515,8 @@ private:
     std::unordered_map<std::int64_t, std::size_t> index_of_;  // the loads by id, from the first section on
     BookString* last_string_ = nullptr;                       // the string of the row before
     BookLoad* last_load_ = nullptr;                           // and its load
+    BookLoad* last_flight_ = nullptr;                         // the load of the flight's row before
+    BookLoad* last_truing_ = nullptr;                         // and of the truing's
 };
 
 }  // namespace
@@ -485,6 +569,41 @@ void write_book_csv_group(std::ostream& out, std::int64_t load_id, const BookGro
                     bench_number_text(group.distance), std::to_string(group.shots), bench_number_text(group.size)});
 }
 
+void write_book_csv_flight(std::ostream& out, std::int64_t load_id, const BookFlight& f, bool first) {
+    if (first) write_section_header(out, book_csv_flight_columns);
+    const BookZeroDay& z = f.zero_day;
+    std::vector<std::string> row = {std::to_string(load_id),
+                                    number_cell(f.twist),
+                                    number_cell(f.length),
+                                    number_cell(f.velocity_temperature),
+                                    number_cell(f.sensitivity),
+                                    number_cell(z.temperature),
+                                    number_cell(z.pressure),
+                                    number_cell(z.humidity),
+                                    number_cell(z.altitude),
+                                    number_cell(z.powder_temperature),
+                                    as_text_cell(f.curve_name),
+                                    "",
+                                    ""};
+    if (f.curve.empty()) write_row(out, row);
+    for (const DragPoint& point : f.curve) {
+        row[row.size() - 2] = bench_number_text(point.mach);
+        row.back() = bench_number_text(point.cd);
+        write_row(out, row);
+    }
+}
+
+void write_book_csv_truing(std::ostream& out, std::int64_t load_id, const BookTruing& t, bool first) {
+    if (first) write_section_header(out, book_csv_truing_columns);
+    for (std::size_t i = 0; i < t.observations.size(); ++i) {
+        const Observation& o = t.observations[i];
+        write_row(out, {std::to_string(load_id), std::string(trued_figure_name(t.solved)), bench_number_text(t.before),
+                        bench_number_text(t.value), bench_number_text(o.range), bench_number_text(o.value),
+                        std::string(observed_unit_word(o.unit)),
+                        bench_number_text(i < t.residuals_moa.size() ? t.residuals_moa[i] : 0)});
+    }
+}
+
 void write_book_csv(std::ostream& out, const std::vector<BookLoad>& loads) {
     write_book_csv_header(out);
     for (const BookLoad& load : loads) write_book_csv_load(out, load);
@@ -501,6 +620,18 @@ void write_book_csv(std::ostream& out, const std::vector<BookLoad>& loads) {
             write_book_csv_group(out, load.id, group, first);
             first = false;
         }
+    }
+    first = true;
+    for (const BookLoad& load : loads) {
+        if (load.flight.empty()) continue;
+        write_book_csv_flight(out, load.id, load.flight, first);
+        first = false;
+    }
+    first = true;
+    for (const BookLoad& load : loads) {
+        if (!load.truing) continue;
+        write_book_csv_truing(out, load.id, *load.truing, first);
+        first = false;
     }
 }
 

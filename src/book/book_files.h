@@ -61,6 +61,27 @@ inline constexpr std::string_view book_csv_string_columns[] = {
 inline constexpr std::string_view book_csv_group_columns[] = {
     "group_id", "load_id", "date", "distance_yd", "shots", "size_in",
 };
+// Then what a load flies with, a row for each point of its drag curve (the flight's
+// columns repeated; mach and cd empty for a load without a curve), and its truing, a row
+// for each observation (the truing's columns repeated).
+inline constexpr std::string_view book_csv_flight_columns[] = {
+    "load_id",
+    "twist_in",
+    "length_in",
+    "velocity_temperature_f",
+    "sensitivity_fps_per_f",
+    "zero_temperature_f",
+    "zero_pressure_inhg",
+    "zero_humidity_pct",
+    "zero_altitude_ft",
+    "zero_powder_temperature_f",
+    "curve_name",
+    "mach",
+    "cd",
+};
+inline constexpr std::string_view book_csv_truing_columns[] = {
+    "load_id", "solved", "before", "value", "range_yd", "observed", "unit", "residual_moa",
+};
 
 // Writes the loads in the order given.
 void write_book_csv(std::ostream& out, const std::vector<BookLoad>& loads);
@@ -73,6 +94,8 @@ void write_book_csv_header(std::ostream& out);
 void write_book_csv_load(std::ostream& out, const BookLoad& load);
 void write_book_csv_string(std::ostream& out, std::int64_t load_id, const BookString& string, bool first);
 void write_book_csv_group(std::ostream& out, std::int64_t load_id, const BookGroup& group, bool first);
+void write_book_csv_flight(std::ostream& out, std::int64_t load_id, const BookFlight& flight, bool first);
+void write_book_csv_truing(std::ostream& out, std::int64_t load_id, const BookTruing& truing, bool first);
 void write_book_json_load(std::ostream& out, const BookLoad& load, std::size_t written);
 void write_book_json_end(std::ostream& out, std::size_t written);
 

@@ -175,6 +175,26 @@ std::optional<BookFault> BookStore::each_in_sections(const BookSections& take) {
             take.group(groups.integer(0), {groups.integer(1), groups.text(2), groups.number(3),
                                            static_cast<int>(groups.integer(4)), groups.number(5)});
         }
+        // What the loads fly with, then their truings, a load at a time.
+        BenchReader bench(sql);
+        const auto each_of = [&](const char* ids_text, const auto& hand_on) {
+            Statement ids(sql, ids_text);
+            while (ids.step()) {
+                BookLoad load;
+                load.id = ids.integer(0);
+                bench.read(load);
+                hand_on(load);
+            }
+        };
+        if (take.flight) {
+            each_of("SELECT load_id FROM load_flights ORDER BY load_id",
+                    [&](const BookLoad& load) { take.flight(load.id, load.flight); });
+        }
+        if (take.truing) {
+            each_of("SELECT load_id FROM truings ORDER BY load_id", [&](const BookLoad& load) {
+                if (load.truing) take.truing(load.id, *load.truing);
+            });
+        }
     });
 }
 

@@ -70,6 +70,8 @@ struct BookSections {
     std::function<void(const BookLoad&)> load;
     std::function<void(std::int64_t load_id, const BookString&)> string;
     std::function<void(std::int64_t load_id, const BookGroup&)> group;
+    std::function<void(std::int64_t load_id, const BookFlight&)> flight;  // of a load with one
+    std::function<void(std::int64_t load_id, const BookTruing&)> truing;
 };
 
 enum class BookOrder {

@@ -246,12 +246,57 @@ TEST(BookFlight, SetOnTheCommandLineShownAndCarriedByTheExport) {
     EXPECT_NE(csv.out.find("\nfigure,value\ntwist_in,-10\nlength_in,1.215\n"), std::string::npos) << csv.out;
     EXPECT_NE(csv.out.find("\nmach,cd\n0.5,0.23\n1,0.41\n"), std::string::npos) << csv.out;
 
-    // The export's round trip is the same export.
-    const Ran exported = run(book, {"--format", "json"});
-    write_file(folder.path("book.json"), exported.out);
-    const std::string other = folder.path("other.sqlite");
-    ASSERT_EQ(run(other, {"import", folder.path("book.json")}).status, 0);
-    EXPECT_EQ(run(other, {"--format", "json"}).out, exported.out);
+    // The exports' round trips are the same export, the truing carried too.
+    BenchOutcome outcome;
+    ASSERT_FALSE(open_store(book)->set_truing(1, a_truing(), outcome));
+    for (const char* format : {"json", "csv"}) {
+        SCOPED_TRACE(format);
+        const Ran exported = run(book, {"--format", format});
+        const std::string file = folder.path(std::string("book.") + format);
+        write_file(file, exported.out);
+        const std::string other = folder.path(std::string("other-") + format + ".sqlite");
+        const Ran imported = run(other, {"import", file});
+        ASSERT_EQ(imported.status, 0) << imported.err;
+        EXPECT_EQ(run(other, {"--format", format}).out, exported.out);
+        BookLoad back;
+        bool found = false;
+        ASSERT_FALSE(open_store(other)->read_load(1, back, found));
+        EXPECT_EQ(back.truing, a_truing());
+        EXPECT_EQ(back.flight.curve.size(), 4u);
+    }
+    EXPECT_NE(run(book, {"--format", "csv"})
+                  .out.find("\nload_id,twist_in,length_in,velocity_temperature_f,sensitivity_fps_per_f,"
+                            "zero_temperature_f,zero_pressure_inhg,zero_humidity_pct,zero_altitude_ft,"
+                            "zero_powder_temperature_f,curve_name,mach,cd\n1,-10,1.215,41,1.25,35,29.5,,1200,38,"
+                            "smk.txt,0.5,0.23\n1,-10,1.215,41,1.25,35,29.5,,1200,38,smk.txt,1,0.41\n"),
+              std::string::npos);
+    EXPECT_NE(run(book, {"--format", "csv"})
+                  .out.find("\nload_id,solved,before,value,range_yd,observed,unit,residual_moa\n"
+                            "1,velocity,2650,2688.5,600,14.25,moa,0.04\n1,velocity,2650,2688.5,800,-120.5,in,-0.05\n"),
+              std::string::npos);
+
+    // The CSV's sections of them are read as strictly as the others.
+    const std::string exported_csv = run(book, {"--format", "csv"}).out;
+    const std::string loads_rows = exported_csv.substr(0, exported_csv.find("\nload_id,twist_in"));
+    const std::string flights =
+        "\nload_id,twist_in,length_in,velocity_temperature_f,sensitivity_fps_per_f,"
+        "zero_temperature_f,zero_pressure_inhg,zero_humidity_pct,zero_altitude_ft,"
+        "zero_powder_temperature_f,curve_name,mach,cd\n";
+    const std::string truings = "\nload_id,solved,before,value,range_yd,observed,unit,residual_moa\n";
+    const std::pair<std::string, std::string> wrong_sections[] = {
+        {flights + "7,8,,,,,,,,,,,\n", "load_id 7 is no load of the file"},
+        {flights + "1,8,,,,,,,,,c,0.5,\n", "a point of a curve needs its mach and its cd"},
+        {flights + "1,8,,,,,,,,,c,0.5,0.3\n1,9,,,,,,,,,c,0.6,0.3\n", "the flight of load 1 again"},
+        {flights + "1,0.5,,,,,,,,,,,\n", "the twist 0.5 is not 1 to 100 in per turn"},
+        {truings + "1,velocity,2650,2700,600,14,furlongs,0\n", "unit 'furlongs' is not moa, mil or in"},
+        {truings + "1,speed,2650,2700,600,14,moa,0\n", "solved 'speed' is not velocity or coefficient"},
+    };
+    for (const auto& [section, reason] : wrong_sections) {
+        write_file(folder.path("wrong.csv"), loads_rows + section);
+        const Ran wrong = run(folder.path("wrong.sqlite"), {"import", folder.path("wrong.csv")});
+        EXPECT_EQ(wrong.status, book_status::bad_input) << section;
+        EXPECT_NE(wrong.err.find(reason), std::string::npos) << wrong.err;
+    }
 
     // An empty value clears a figure, the curve too.
     ASSERT_EQ(run(book, {"recipe", "1", "--drag-file", "", "--length=", "--sensitivity", ""}).status, 0);
