@@ -173,7 +173,9 @@ BookCardOptions book_card_options(const BookLoad& load, std::span<const std::str
     const float farthest_shown =
         metric ? in_units(static_cast<float>(farthest), Quantity::range, Units::metric) : static_cast<float>(farthest);
     const std::optional<float> typed_to = typed_number(rest, "--to");
-    if (with_truing && load.truing && !truing_typed && typed_to && *typed_to < farthest_shown) {
+    if (with_truing && load.truing && !truing_typed && made.curve && load.truing->solved == TruedFigure::coefficient) {
+        made.warning = "the load's truing is left out: it trued a coefficient, and its drag curve has none";
+    } else if (with_truing && load.truing && !truing_typed && typed_to && *typed_to < farthest_shown) {
         made.warning = "the load's truing is left out: its observations reach " + float_text(farthest_shown) +
                        (metric ? " m" : " yd") + ", beyond --to";
     } else if (with_truing && load.truing && !truing_typed) {

@@ -117,6 +117,15 @@ TEST(BookFlightCard, TheLoadsFiguresFlyAsIfTyped) {
     };
     EXPECT_NE(stability(kept.out), "\"stability\": null");
     EXPECT_EQ(stability(metric.out), stability(kept.out));
+    // A coefficient trued before the curve was kept fits no curve: left out, and said.
+    BenchOutcome outcome;
+    const BookTruing coefficient{TruedFigure::coefficient, 0.462, 0.47, {{600, 14, ObservedUnit::moa}}, {0}};
+    ASSERT_FALSE(open_book_store(book, false).store->set_truing(1, coefficient, outcome));
+    const Ran left_out = card(book, {"--book", "1", "--format", "json", "--to", "300"});
+    EXPECT_EQ(left_out.status, 0) << left_out.err;
+    EXPECT_EQ(left_out.out, kept.out);
+    EXPECT_EQ(left_out.err,
+              "quorvan card: the load's truing is left out: it trued a coefficient, and its drag curve has none\n");
     // A model typed flies in place of the curve.
     const Ran g7 = card(book, {"--book", "1", "--model", "g7", "--coefficient", ".23", "--to", "300"});
     EXPECT_EQ(g7.status, 0) << g7.err;
