@@ -38,14 +38,17 @@ CardHitRows::CardHitRows(const LoadData& load, const CardView& view, const std::
     for (const float range : ranges) yards_.push_back(model_range(load, range, view.units));
 }
 
+void CardHitRows::work_out(std::size_t count) {
+    count = std::min(count, yards_.size());
+    if (!shot_ || count <= worked_.size()) return;
+    const std::span<const double> ranges(yards_.data(), count);
+    worked_ =
+        hit_chance(*shot_, ranges, *hit_.target, hit_.uncertainty, hit_.sampling).value_or(std::vector<HitRow>(count));
+}
+
 void CardHitRows::fill(std::size_t index, CardRow& row) {
     if (!shot_ || index >= yards_.size()) return;
-    if (index >= worked_.size()) {
-        const std::size_t through = std::min(yards_.size(), index + 1 + static_cast<std::size_t>(card_table_rows));
-        const std::span<const double> ranges(yards_.data(), through);
-        worked_ = hit_chance(*shot_, ranges, *hit_.target, hit_.uncertainty, hit_.sampling)
-                      .value_or(std::vector<HitRow>(through));
-    }
+    if (index >= worked_.size()) work_out(index + 1 + static_cast<std::size_t>(card_table_rows));
     const HitRow& hit = worked_[index];
     if (!hit.figured) return;
     row.hit_pct = static_cast<float>(hit.hit_pct);

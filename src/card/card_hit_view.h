@@ -26,6 +26,9 @@ public:
     // Whether the card works a chance out: a target set on a point-mass card.
     bool figured() const { return shot_.has_value(); }
 
+    // The chance at the first `count` ranges worked out at once (the paper's rows).
+    void work_out(std::size_t count);
+
     // The chance and the spread at ranges[index] into `row`, where the shots reach it.
     void fill(std::size_t index, CardRow& row);
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <ctime>
 
+#include "card/card_hit_view.h"
 #include "card/card_lines.h"
 #include "catalogue/bullet_catalogue.h"
 
@@ -76,14 +77,42 @@ std::vector<std::string> heading(const LoadData& form_load, const CardView& view
         fields({{"Zero", with_unit(load.zero_range, Quantity::range, units)},
                 {"Target", with_unit(load.target_range, Quantity::range, units)},
                 {"Step", free_text(view.step) + " " + range_unit}}),
-        "",
     };
+    // The chance of a hit's target and draws, and what is uncertain, once a target is set.
+    if (view.hit.target) {
+        lines.push_back(labelled("Hit chance", hit_rule_text(view)).substr(0, last_paper_column));
+        if (const std::string uncertain = hit_uncertainty_text(view, last_paper_column - value_column + 1);
+            !uncertain.empty() && view.model.kind.point_mass()) {
+            lines.push_back(labelled("", uncertain));
+        }
+    }
+    lines.emplace_back();
     // The headings, units and rule as the screen has them.
     const std::vector<CardLine> screen = card_heading_lines(form_load, view, columns);
     for (int row = card_table_row - 3; row < card_table_row; ++row) {
         lines.push_back(plain_text(screen[static_cast<std::size_t>(row - 1)]));
     }
     return lines;
+}
+
+// The chance of a hit by range after the card's table, for a view without its columns:
+// a blank line, its headings and units, a line for each row.
+void hit_table(const LoadData& load, const std::vector<CardRow>& rows, Units units, std::vector<std::string>& body) {
+    using enum CardFigure;
+    static constexpr CardFigure figures[] = {range, hit_pct, spread_v, spread_h};
+    const std::vector<CardColumn> columns = view_columns({"the chance of a hit", figures}, units);
+    std::vector<std::pair<int, std::string>> headings;
+    std::vector<std::pair<int, std::string>> unit_names;
+    for (const CardColumn& column : columns) {
+        headings.emplace_back(column.right_edge, std::string(column.heading));
+        unit_names.emplace_back(column.right_edge, std::string(column.unit));
+    }
+    body.emplace_back();
+    body.push_back(right_aligned(headings));
+    body.push_back(right_aligned(unit_names));
+    for (const CardRow& row : rows) {
+        if (row.reach == Reach::within) body.push_back(plain_text(card_table_line(load, row, columns)));
+    }
 }
 
 // What a spooler's queue lists the card as: "Range card", then the cartridge without the
@@ -123,6 +152,10 @@ std::vector<std::string> card_paper_lines(const LoadData& load, const CardView& 
         if (range > last) break;
         rows.push_back(figures.row_in(range, view.units));
     }
+    // With a target, the chance of a hit at each row, worked out at once.
+    CardHitRows hits(load, view, ranges);
+    hits.work_out(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) hits.fill(i, rows[i]);
     // The columns as the paper's rows need them, within its 80 columns as the screen's.
     const std::vector<CardColumn> columns = card_table_columns(view, rows);
     std::vector<std::string> body;
@@ -142,6 +175,8 @@ std::vector<std::string> card_paper_lines(const LoadData& load, const CardView& 
         body.emplace_back();
         body.push_back(" " + reason);
     }
+    // A view without the chance of a hit's columns has them in a table of their own after.
+    if (hits.figured() && !shows_hit_chance(column_view(view))) hit_table(load, rows, view.units, body);
 
     std::vector<std::string> lines;
     int page = 0;
