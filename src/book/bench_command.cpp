@@ -37,7 +37,7 @@ const std::string_view bench_usage =
     "       quorvan book ladder ID [--format text|csv|json|svg]\n"
     "       quorvan book remove-string ID\n"
     "       quorvan book remove-group ID\n"
-    "       quorvan book true ID --observed R:V[moa|mil|in] ... --solve velocity|coefficient\n"
+    "       quorvan book true ID --observed R:V... --solve velocity|coefficient\n"
     "       quorvan book true ID --untrue\n";
 
 const std::string_view bench_help = R"help(
