@@ -3,6 +3,7 @@
 // as lines (its page has the chart's words and no image).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -127,6 +128,30 @@ TEST(CardPdf, TheTruedFigureAndTheZeroDayHeadEveryPage) {
         EXPECT_EQ(words_of(lines[4]), words_of(text[4]));
     }
     EXPECT_GE(pages, 2);
+}
+
+// With a target the PDF carries the chance of a hit: its heading and its table's rows,
+// word for word as the text card has them.
+TEST(CardPdf, WithATargetItCarriesTheChanceOfAHit) {
+    testing::TempFolder folder;
+    const std::vector<std::string_view> aimed = {
+        "--velocity", "2600", "--zero",   "100",   "--coefficient", ".365", "--to",    "600", "--step",    "50",
+        "--model",    "g1",   "--target", "12x12", "--velocity-sd", "10",   "--group", "1",   "--samples", "1000"};
+    const Outcome pdf = run(with(aimed, {"--format", "pdf"}));
+    ASSERT_EQ(pdf.status, card_status::done) << pdf.err;
+    testing::write_file(folder.path("card.pdf"), pdf.out);
+    const std::string text = run(aimed).out;
+    const std::string::size_type hits = text.find("Chance of a first hit\n");
+    ASSERT_NE(hits, std::string::npos) << text;
+    const std::vector<std::string> read = words_of(output_of("pdftotext -raw " + folder.path("card.pdf") + " -"));
+    // The heading's line of the target and the draws, and the last row of the chance.
+    for (const std::string& line : {lines_of(text)[3], lines_of(text.substr(hits)).back()}) {
+        const std::vector<std::string> words = words_of(line);
+        ASSERT_FALSE(words.empty());
+        EXPECT_NE(std::search(read.begin(), read.end(), words.begin(), words.end()), read.end()) << line;
+    }
+    const std::vector<std::string> table = words_of(text.substr(hits));
+    EXPECT_NE(std::search(read.begin(), read.end(), table.begin(), table.end()), read.end()) << text.substr(hits);
 }
 
 TEST(CardPdf, ThePaperIsLetterUnlessGivenOrTheLocaleSaysA4) {
