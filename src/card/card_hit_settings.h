@@ -17,7 +17,7 @@ inline constexpr std::string_view card_coefficient_sd_prompt = "Coefficient SD  
 inline constexpr std::string_view card_wind_sd_prompt = "Wind speed SD  >  ";
 inline constexpr std::string_view card_wind_angle_sd_prompt = "Wind direction SD  >  ";
 inline constexpr std::string_view card_range_sd_prompt = "Range SD  >  ";
-inline constexpr std::string_view card_group_prompt = "Group  >  ";
+inline constexpr std::string_view card_group_prompt = "Group size  >  ";
 inline constexpr std::string_view card_group_shots_prompt = "Shots in each group  >  ";
 
 // The target, then (for one) each uncertainty in turn, and a group's shots for a group.
