@@ -20,6 +20,7 @@ constexpr int list_does_column = 30;  // where the words of what a key does begi
 constexpr int list_last_column = 79;
 constexpr int list_way_out_row = 24;
 constexpr std::string_view list_way_out = "Any key gives the screen back";
+constexpr std::string_view list_more = "Any key: the rest of the keys; Esc gives the screen back";
 
 void draw_text(Console& console, int row, int column, Colour colour, std::string_view text) {
     const int room = list_last_column - column + 1;
@@ -67,20 +68,30 @@ std::string status_hints(std::span<const KeyHint> hints, std::size_t room) {
 
 void show_key_list(Console& console, std::string_view title, std::span<const KeyHint> hints) {
     const Console::Snapshot before = console.snapshot();
-    console.set_colours(list_ink, list_paper);
-    console.clear_screen();
-    draw_text(console, list_title_row, list_left, list_label, title);
-    int row = list_first_row;
-    for (const KeyHint& hint : hints) {
-        if (row > list_last_row) break;
-        draw_text(console, row, list_left, list_label, hint.names);
-        draw_text(console, row, list_does_column, list_ink, hint.does);
-        ++row;
+    // More keys than a page holds go on pages after it, each shown on any key; Escape
+    // gives the screen back from any of them.
+    constexpr auto page_rows = static_cast<std::size_t>(list_last_row - list_first_row + 1);
+    for (std::size_t first = 0; first == 0 || first < hints.size(); first += page_rows) {
+        console.set_colours(list_ink, list_paper);
+        console.clear_screen();
+        draw_text(console, list_title_row, list_left, list_label, title);
+        int row = list_first_row;
+        for (std::size_t i = first; i < hints.size() && i < first + page_rows; ++i) {
+            draw_text(console, row, list_left, list_label, hints[i].names);
+            draw_text(console, row, list_does_column, list_ink, hints[i].does);
+            ++row;
+        }
+        const bool last = first + page_rows >= hints.size();
+        const std::string_view way_out = last ? list_way_out : list_more;
+        draw_text(console, list_way_out_row, list_left, list_ink, way_out);
+        console.set_colours(list_ink, list_paper);
+        console.locate(list_way_out_row, list_left + static_cast<int>(way_out.size()));
+        if (last) {
+            console.wait_any_key();
+        } else if (console.wait_key() == keys::escape) {
+            break;
+        }
     }
-    draw_text(console, list_way_out_row, list_left, list_ink, list_way_out);
-    console.set_colours(list_ink, list_paper);
-    console.locate(list_way_out_row, list_left + static_cast<int>(list_way_out.size()));
-    console.wait_any_key();
     console.restore(before);
 }
 

@@ -93,7 +93,8 @@ std::string hint_line(std::span<const KeyHint> hints, HintPlace place);
 std::string status_hints(std::span<const KeyHint> hints, std::size_t room = status_room);
 
 // F1: a screen listing every key of the table under `title`, until any key; then the
-// console is given back cell for cell.
+// console is given back cell for cell. Keys more than a screen's 20 rows go on screens
+// after it, each on any key (Escape gives the console back from any of them).
 void show_key_list(Console& console, std::string_view title, std::span<const KeyHint> hints);
 
 }  // namespace quorvan
