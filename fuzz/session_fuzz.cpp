@@ -62,6 +62,8 @@
 #include <string_view>
 #include <vector>
 
+#include "card/card_hunting_settings.h"
+#include "card/card_pdf_file.h"
 #include "card/card_screen.h"
 #include "card/card_settings.h"
 #include "catalogue/bullet_catalogue.h"
@@ -257,7 +259,9 @@ std::vector<Prompt> build_prompts() {
     };
     for (const std::string_view card_setting :
          {quorvan::card_direction_prompt, quorvan::card_velocity_prompt, quorvan::card_temperature_prompt,
-          quorvan::card_pressure_prompt, quorvan::card_altitude_prompt, quorvan::card_humidity_prompt}) {
+          quorvan::card_pressure_prompt, quorvan::card_altitude_prompt, quorvan::card_humidity_prompt,
+          quorvan::card_energy_prompt, quorvan::card_expansion_prompt, quorvan::card_vital_prompt,
+          quorvan::card_pdf_prompt}) {
         prompts.push_back({std::string(card_setting), {23, 2}});
     }
     for (const auto& model : quorvan::drag_models()) {

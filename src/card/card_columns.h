@@ -177,6 +177,7 @@ struct CardColumn {
     int decimals;              // places shown
     Quantity quantity;         // how the row's figure (in the program's units) converts
     Units units;               // the system it is shown in
+    bool clicks = false;       // the come-up counted in the scope's clicks, in words ("U 12")
 };
 
 using CardColumns = std::array<CardColumn, card_column_count>;
@@ -227,9 +228,14 @@ inline constexpr int last_table_column = 79;
 // A set of the table's columns the card shows, chosen by a key: its name, and its
 // figures in the order shown, the range first.
 struct CardColumnView {
-    std::string_view name;                // as the card names it on row 25: "the come-ups"
-    std::span<const CardFigure> figures;  // the range first
+    std::string_view name;                 // as the card names it on row 25: "the come-ups"
+    std::span<const CardFigure> figures;   // the range first
+    std::span<const CardFigure> clicks{};  // come-ups shown again after them, in clicks
 };
+
+// A come-up in clicks, under "Elev" or "Wind" and "clicks": "U 12", "L 3".
+inline constexpr int click_column_width = 8;
+inline constexpr std::string_view click_unit = "clicks";
 
 namespace column_views {
 using enum CardFigure;
@@ -243,14 +249,19 @@ inline constexpr CardFigure wind_parts[] = {range,      time, drift,    spin_dri
 inline constexpr CardFigure figures[] = {range, velocity, mach, energy, time, path};
 // The chance of a hit beside the come-ups it is held with.
 inline constexpr CardFigure hit_chance[] = {range, path, moa, mil, wind_moa, wind_mil, hit_pct, spread_v, spread_h};
+// The elevation's and the wind's come-ups in the scope's clicks.
+inline constexpr CardFigure clicks[] = {moa, wind_moa};
 }  // namespace column_views
 
 // The views in the order the key goes through them; the first is the one a card opens
 // with, the closed form's columns in the order of CSV's.
 inline constexpr CardColumnView card_column_views[] = {
-    {"come-ups and figures", column_views::every_figure}, {"the come-ups", column_views::come_ups},
-    {"the wind and its parts", column_views::wind_parts}, {"the figures", column_views::figures},
+    {"come-ups and figures", column_views::every_figure},
+    {"the come-ups", column_views::come_ups},
+    {"the wind and its parts", column_views::wind_parts},
+    {"the figures", column_views::figures},
     {"the chance of a hit", column_views::hit_chance},
+    {"the come-ups in clicks", column_views::come_ups, column_views::clicks},
 };
 inline constexpr std::size_t card_column_view_count = std::size(card_column_views);
 
@@ -268,7 +279,7 @@ constexpr bool shows_hit_chance(const CardColumnView& view) {
 constexpr int view_edge(const CardColumnView& view) {
     int edge = 0;
     for (const CardFigure figure : view.figures) edge += card_column_specs[static_cast<std::size_t>(figure)].width;
-    return edge;
+    return edge + static_cast<int>(view.clicks.size()) * click_column_width;
 }
 
 // The text table's columns are the view the card opens with; its rows' marks stand after them.

@@ -244,6 +244,12 @@ std::vector<CardColumn> view_columns(const CardColumnView& view, Units units) {
         edge += spec.width;
         columns.push_back(column_in(spec, units, edge));
     }
+    for (const CardFigure figure : view.clicks) {
+        edge += click_column_width;
+        columns.push_back(column_in(card_column_specs[static_cast<std::size_t>(figure)], units, edge));
+        columns.back().unit = click_unit;
+        columns.back().clicks = true;
+    }
     return columns;
 }
 
@@ -273,6 +279,7 @@ void ColumnWidths::add(const CardRow& row) {
     past_reach_ = past_reach_ || row.past_reach;
     for (std::size_t i = 1; i < columns_.size(); ++i) {
         const CardColumn& column = columns_[i];
+        if (column.clicks) continue;  // words the caller measures
         const std::optional<float> value = column.value(row);
         if (!value) {
             least_[i] = std::max(least_[i], 2);  // "-" and its blank
@@ -289,6 +296,10 @@ void ColumnWidths::add(const CardRow& row) {
             least_[i] = std::max(least_[i], static_cast<int>(shown_in_column(figure, column).size) + 1);
         }
     }
+}
+
+void ColumnWidths::add_text(std::size_t column, std::size_t length) {
+    if (column < least_.size()) least_[column] = std::max(least_[column], static_cast<int>(length) + 1);
 }
 
 std::vector<CardColumn> ColumnWidths::laid_out(const std::vector<int>& widths) const {

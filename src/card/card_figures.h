@@ -81,6 +81,9 @@ public:
     explicit ColumnWidths(std::vector<CardColumn> columns);
 
     void add(const CardRow& row);
+    // A text of `length` shown in the column at `column` (the clicks' words, which the
+    // row's figures alone do not give).
+    void add_text(std::size_t column, std::size_t length);
 
     // The columns, each as wide as written or as its widest figure and a blank before
     // it, whichever is wider; the row's mark after a figure past the closed form's reach

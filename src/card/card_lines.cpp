@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "card/card_point_blank.h"
 #include "card/card_solve.h"
 #include "console/console.h"
 #include "console/fields.h"
@@ -40,14 +41,14 @@ CardPiece right_at(int edge, Colour colour, std::string text) {
     return {column, colour, std::move(text)};
 }
 
-std::string mark_of(const LoadData& load, float range, Units units) {
+std::string mark_of(const LoadData& load, float range, Units units, bool past_limit) {
     const bool zero = range == in_units(load.zero_range, Quantity::range, units);
     const bool target = range == in_units(load.target_range, Quantity::range, units);
     // "zero, target" would run past column 79, on the screen and on paper alike.
     if (zero && target) return "both";
     if (zero) return "zero";
     if (target) return "target";
-    return {};
+    return past_limit ? "below" : "";
 }
 
 // Why the first row shown without figures has none, or what the marks of the rows shown
@@ -86,7 +87,7 @@ std::pair<std::string, std::string> wind_item(const CardView& view) {
 }
 
 std::vector<CardLine> card_heading_lines(const LoadData& form_load, const CardView& view,
-                                         const std::vector<CardColumn>& columns) {
+                                         const std::vector<CardColumn>& columns, const HuntingTexts& hunting) {
     const LoadData load = card_load(form_load, view);
     std::vector<CardLine> lines;
     // The air ends the title's row; a long cartridge gives way to it.
@@ -132,13 +133,18 @@ std::vector<CardLine> card_heading_lines(const LoadData& form_load, const CardVi
     const auto joined = [](const std::string& first, const std::string& second) {
         return first.empty() || second.empty() ? first + second : first + "; " + second;
     };
-    std::string text = joined(joined(trued, zero), stability);
+    // The point-blank range and the limits, where set, follow the zero day, and stay where
+    // the stability gives way.
+    const std::string set = joined(hunting.point_blank.empty() ? "" : "MPBR " + hunting.point_blank, hunting.limits);
+    std::string text = joined(joined(joined(trued, zero), set), stability);
+    const std::string short_trued = trued.substr(0, trued.find(" ("));
+    // The zero day's shift without the zero day's figures: "Zero day: 1.3 in high at 100 yd".
+    const std::size_t said = zero.find(": ");
+    const std::string shift = said == std::string::npos ? zero : "Zero day" + zero.substr(said);
     if (text.size() > room) {
-        // The zero day's shift without the zero day's figures: "Zero day: 1.3 in high at 100 yd".
-        const std::size_t said = zero.find(": ");
-        const std::string shift = said == std::string::npos ? zero : "Zero day" + zero.substr(said);
-        text = joined(joined(trued.substr(0, trued.find(" (")), shift), stability.substr(0, stability.find("; ")));
+        text = joined(joined(joined(short_trued, shift), set), stability.substr(0, stability.find("; ")));
     }
+    if (text.size() > room && !set.empty()) text = joined(joined(short_trued, shift), set);
     // The hit view says there what its chance is of.
     if (shows_hit_chance(column_view(view))) text = hit_rule_text(view);
     if (!text.empty()) rule.push_back({column, card_figure, " " + text.substr(0, room) + " "});
@@ -146,7 +152,15 @@ std::vector<CardLine> card_heading_lines(const LoadData& form_load, const CardVi
     return lines;
 }
 
-CardLine card_table_line(const LoadData& load, const CardRow& row, const std::vector<CardColumn>& columns) {
+std::string click_text(const CardRow& row, const CardColumn& column, const ClickValue& click) {
+    const bool elevation = column.figure == CardFigure::moa || column.figure == CardFigure::mil;
+    const std::optional<long> clicks = elevation ? elevation_clicks(row, click) : wind_clicks(row, click);
+    if (!clicks) return "-";
+    return elevation ? elevation_words(*clicks) : wind_words(*clicks);
+}
+
+CardLine card_table_line(const LoadData& load, const CardRow& row, const std::vector<CardColumn>& columns,
+                         const ClickValue& click, const HuntingLimits& limits) {
     const Units units = columns.front().units;
     // The mark of a row past the closed form's reach follows its Mach figure, or the last
     // figure of a view without one.
@@ -168,7 +182,8 @@ CardLine card_table_line(const LoadData& load, const CardRow& row, const std::ve
         used = no_figures_column + static_cast<int>(none.size()) - 1;
     } else {
         for (std::size_t i = 1; i < columns.size(); ++i) {
-            const std::string shown = figure_text(row, columns[i]);
+            const std::string shown =
+                columns[i].clicks ? click_text(row, columns[i], click) : figure_text(row, columns[i]);
             add(columns[i].right_edge, card_figure, shown.empty() ? "-" : shown);
             if (i == marked && row.past_reach) {
                 // Right after the figure, in the blank before the marks.
@@ -177,8 +192,10 @@ CardLine card_table_line(const LoadData& load, const CardRow& row, const std::ve
             }
         }
     }
-    if (const std::string mark = mark_of(load, row.range, units); !mark.empty()) {
-        line.push_back({std::max(columns.back().right_edge + card_mark_gap, used + 2), card_label, mark});
+    const bool past_limit = row.reach == Reach::within && past_limits(row, limits).any();
+    if (const std::string mark = mark_of(load, row.range, units, past_limit); !mark.empty()) {
+        line.push_back({std::max(columns.back().right_edge + card_mark_gap, used + 2),
+                        past_limit ? card_warning : card_label, mark});
     }
     return line;
 }
@@ -204,9 +221,52 @@ std::string plain_text(const CardLine& line) {
 }
 
 std::vector<CardColumn> card_table_columns(const CardView& view, const std::vector<CardRow>& rows) {
-    ColumnWidths widths(view_columns(column_view(view), view.units));
-    for (const CardRow& row : rows) widths.add(row);
+    const std::vector<CardColumn> columns = view_columns(column_view(view), view.units);
+    ColumnWidths widths(columns);
+    for (const CardRow& row : rows) {
+        widths.add(row);
+        if (row.reach != Reach::within) continue;
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            if (columns[i].clicks) widths.add_text(i, click_text(row, columns[i], *view.click).size());
+        }
+    }
     return widths.within(last_card_column);
+}
+
+HuntingTexts card_hunting_texts(const LoadData& form_load, const CardView& view, int decimals) {
+    HuntingTexts texts;
+    const Units units = view.units;
+    const std::string range_unit(unit_name(Quantity::range, units));
+    const auto at = [&](double yards) {
+        return rounded(in_units(static_cast<float>(yards), Quantity::range, units), decimals);
+    };
+    const LoadData load = card_load(form_load, view);
+    const float wind_mph = from_units(view.wind, Quantity::wind, units);
+    if (view.vital) {
+        const std::string zone = free_text(in_units(*view.vital, Quantity::length, units)) + " " +
+                                 std::string(unit_name(Quantity::length, units)) + " zone";
+        const std::optional<PointBlank> blank = card_point_blank(load, view.model, wind_mph, *view.vital);
+        texts.point_blank = blank ? at(blank->range) + " " + range_unit + " in a " + zone + ": zero " +
+                                        at(blank->zero) + ", near " + at(blank->near_zero) + ", far " +
+                                        at(blank->far_zero) + " " + range_unit
+                                  : "none in a " + zone + ": no zero within reach";
+    }
+    if (view.limits.energy || view.limits.velocity) {
+        CardFigures figures = card_figures(form_load, view);
+        const LimitRanges ranges = limit_ranges(figures, load, view.limits);
+        const auto limit = [&](std::string_view what, const std::optional<float>& value, Quantity quantity,
+                               const std::optional<double>& range) {
+            if (!value) return;
+            texts.limits += std::string(texts.limits.empty() ? "" : ", ") + std::string(what) + " " +
+                            free_text(std::round(in_units(*value, quantity, units))) + " " +
+                            std::string(unit_name(quantity, units)) +
+                            (range ? " to " + at(*range) + " " + range_unit : " beyond reach");
+        };
+        limit("Energy", view.limits.energy, Quantity::energy, ranges.energy);
+        limit(texts.limits.empty() ? "Velocity" : "velocity", view.limits.velocity, Quantity::velocity,
+              ranges.velocity);
+    }
+    return texts;
 }
 
 // The columns are laid out for the rows a page shows: a page of wide figures widens them
@@ -218,6 +278,7 @@ CardTable::CardTable(const LoadData& load, const CardView& view)
       figures_(card_figures(load, view)),
       ranges_(card_view_ranges(load, view, figures_)),
       rows_(ranges_.size()),
+      hunting_(card_hunting_texts(load, view, 0)),
       lines_(ranges_.size()),
       shows_hits_(shows_hit_chance(column_view(view))),
       hits_(load, view, shows_hits_ ? ranges_ : std::vector<float>{}),
@@ -237,13 +298,13 @@ std::vector<CardLine> CardTable::lines(const CardView& view) {
     const auto same_edges = [](const CardColumn& a, const CardColumn& b) { return a.right_edge == b.right_edge; };
     if (head_.empty() || !std::equal(columns.begin(), columns.end(), columns_.begin(), columns_.end(), same_edges)) {
         columns_ = columns;
-        head_ = card_heading_lines(load_, view_, columns_);
+        head_ = card_heading_lines(load_, view_, columns_, hunting_);
         std::fill(lines_.begin(), lines_.end(), std::nullopt);
     }
     std::vector<CardLine> lines = head_;
     for (std::size_t i = static_cast<std::size_t>(std::max(view.first, 0));
          i < ranges_.size() && i < static_cast<std::size_t>(view.first + card_table_rows); ++i) {
-        if (!lines_[i]) lines_[i] = card_table_line(load_, *rows_[i], columns_);
+        if (!lines_[i]) lines_[i] = card_table_line(load_, *rows_[i], columns_, *view_.click, view_.limits);
         lines.push_back(*lines_[i]);
     }
     lines.resize(card_message_row - 1);

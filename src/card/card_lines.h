@@ -8,8 +8,10 @@
 #include <utility>
 #include <vector>
 
+#include "card/card_clicks.h"
 #include "card/card_figures.h"
 #include "card/card_hit_view.h"
+#include "card/card_limits.h"
 #include "card/card_model.h"
 #include "card/card_view.h"
 #include "console/colour.h"
@@ -45,10 +47,20 @@ std::string coefficient_text(const LoadData& load, const CardModel& model);
 // wind, "Wind", "10 mph 45 deg" for one from another direction.
 std::pair<std::string, std::string> wind_item(const CardView& view);
 
+// The maximum point-blank range and a hunter's limits of the card, where they are set, in
+// the card's units, the ranges to `decimals` places: "281 yd in a 6 in zone: zero 239,
+// near 22, far 239 yd"; "Energy 1000 ft-lb to 412 yd, velocity 1800 ft/s to 650 yd".
+struct HuntingTexts {
+    std::string point_blank;
+    std::string limits;
+};
+HuntingTexts card_hunting_texts(const LoadData& load, const CardView& view, int decimals);
+
 // Rows 1 to 7: the title with the air, the load, the headings of `columns`, their units
-// and the rule.
+// and the rule, which names a trued figure, the point-blank range, the limits and the
+// bullet's stability, as far as they are set and fit.
 std::vector<CardLine> card_heading_lines(const LoadData& load, const CardView& view,
-                                         const std::vector<CardColumn>& columns);
+                                         const std::vector<CardColumn>& columns, const HuntingTexts& hunting = {});
 
 // The columns of the view's table laid out for `rows` on a line of the card: each figure
 // under its heading with a blank before it, the row's mark by column 79 (a column left
@@ -56,8 +68,15 @@ std::vector<CardLine> card_heading_lines(const LoadData& load, const CardView& v
 std::vector<CardColumn> card_table_columns(const CardView& view, const std::vector<CardRow>& rows);
 
 // A row of the table as the screen and the paper show it in `columns` (the range first):
-// the range, the figures or why there are none, and the row's mark.
-CardLine card_table_line(const LoadData& load, const CardRow& row, const std::vector<CardColumn>& columns);
+// the range, the figures (the come-ups in `click`s where a column asks) or why there are
+// none, and the row's mark: "zero", "target", "both", or "below" for a row past `limits`
+// (whose mark stands in the warning colour).
+CardLine card_table_line(const LoadData& load, const CardRow& row, const std::vector<CardColumn>& columns,
+                         const ClickValue& click = default_click, const HuntingLimits& limits = {});
+
+// A come-up in clicks as a column of clicks shows it: "U 12", "L 3", "0"; "-" for one too
+// large to count.
+std::string click_text(const CardRow& row, const CardColumn& column, const ClickValue& click);
 
 // Why a row beyond the model's reach has no figures: "No figures at 1700 yd: ...".
 std::string card_reach_text(const CardFigures& figures, const CardRow& row, Units units);
@@ -90,6 +109,7 @@ private:
     std::vector<std::optional<CardRow>> rows_;    // by range, once worked out
     std::vector<CardColumn> columns_;             // of the view, laid out for the rows shown
     std::vector<CardLine> head_;                  // rows 1 to 7 over those columns
+    HuntingTexts hunting_;                        // what the rule names of them
     std::vector<std::optional<CardLine>> lines_;  // the same rows as shown
     bool shows_hits_;                             // the view is the chance of a hit's
     CardHitRows hits_;                            // worked out for the rows shown

@@ -86,6 +86,15 @@ std::vector<std::string> heading(const LoadData& form_load, const CardView& view
             lines.push_back(labelled("", uncertain));
         }
     }
+    // What the card's keys set for a hunter and a scope, each a line where it is set.
+    const auto cut = [](std::string line) { return line.substr(0, last_paper_column); };
+    if (!column_view(view).clicks.empty()) {
+        lines.push_back(labelled("Clicks", std::string(view.click->name) + " a click; dial up (U) or down (D), "
+                                                                           "into the wind (L, R)"));
+    }
+    const HuntingTexts hunting = card_hunting_texts(form_load, view, 1);
+    if (!hunting.point_blank.empty()) lines.push_back(cut(labelled("Point-blank", hunting.point_blank)));
+    if (!hunting.limits.empty()) lines.push_back(cut(labelled("Limits", hunting.limits)));
     lines.emplace_back();
     // The headings, units and rule as the screen has them.
     const std::vector<CardLine> screen = card_heading_lines(form_load, view, columns);
@@ -163,7 +172,7 @@ std::vector<std::string> card_paper_lines(const LoadData& load, const CardView& 
     bool marked = false;  // a row is past the closed form's measured reach
     // A row without figures says so; the zero and target rows past it still have theirs.
     for (const CardRow& row : rows) {
-        body.push_back(plain_text(card_table_line(load, row, columns)));
+        body.push_back(plain_text(card_table_line(load, row, columns, *view.click, view.limits)));
         if (row.reach != Reach::within && reason.empty()) {
             reason = "No figures at " + free_text(row.range) + " " +
                      std::string(unit_name(Quantity::range, view.units)) + ": " + figures.reason(row, view.units) + ".";

@@ -1,14 +1,18 @@
 // The range card on the screen: its drawing and its table of keys.
 #include "card/card_screen.h"
 
+#include <algorithm>
 #include <optional>
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "card/card_hit_settings.h"
+#include "card/card_hunting_settings.h"
 #include "card/card_long_range_settings.h"
+#include "card/card_pdf_file.h"
 #include "card/card_printing.h"
 #include "card/card_settings.h"
 #include "card/card_truing.h"
@@ -46,6 +50,8 @@ std::vector<KeyHint> card_hints();
 // settings.
 void show_column_view(Console& console, const CardView& view, const CardTable& table) {
     std::string status = view.columns != 0 ? "Columns: " + std::string(column_view(view).name) : "";
+    // The come-ups in clicks are counted in the scope's clicks, which K changes.
+    if (!column_view(view).clicks.empty()) status += " of " + std::string(view.click->name) + " (K)";
     const std::vector<CardColumn> all = view_columns(column_view(view), view.units);
     std::string left_out;
     for (std::size_t i = table.columns().size(); i < all.size(); ++i) {
@@ -54,7 +60,10 @@ void show_column_view(Console& console, const CardView& view, const CardTable& t
     }
     if (!left_out.empty()) status += (status.empty() ? "" : "; ") + left_out + " left out: too wide";
     if (!status.empty()) console.set_status(status);
-    console.show_keys(status_hints(card_hints()));
+    // The keys take what room the message leaves them, the lower ranks first.
+    constexpr std::size_t gap = 2;
+    const std::size_t room = status.empty() ? status_room : status_room - std::min(status_room, status.size() + gap);
+    console.show_keys(status_hints(card_hints(), room));
 }
 
 // The card as its keys work on it while it is open.
@@ -80,6 +89,11 @@ public:
     void settle();
     void mark_stale() { stale_ = true; }
 
+    // A note for row 25 in place of the view's, until the next key.
+    void say(CardFileNote note) { said_ = std::move(note); }
+    bool has_said() const { return said_.has_value(); }
+    void forget_said() { said_.reset(); }
+
     // The table moved by `rows`; false where it is at its end.
     bool moved(int rows) {
         const int first = clamped_first(view_.first + rows, table().size());
@@ -93,8 +107,9 @@ private:
     Printer& printer_;
     const LoadData& load_;
     CardView& view_;
-    std::optional<CardTable> table_;  // kept while only the scroll changes
-    bool stale_ = true;               // the screen is not the card as it stands
+    std::optional<CardTable> table_;    // kept while only the scroll changes
+    bool stale_ = true;                 // the screen is not the card as it stands
+    std::optional<CardFileNote> said_;  // row 25's note, until the next key
 };
 
 using CardKey = KeyRow<OpenCard>;
@@ -179,6 +194,28 @@ KeyOutcome print(OpenCard& card, const Key&) {
     print_card(card.console(), card.printer(), card.load(), card.view());
     return changed(card);
 }
+KeyOutcome clicks(OpenCard& card, const Key&) {
+    next_card_click(card.view());
+    return changed(card);
+}
+KeyOutcome limits(OpenCard& card, const Key&) {
+    card.settle();
+    ask_limits(card.console(), card.view());
+    return changed(card);
+}
+KeyOutcome vital(OpenCard& card, const Key&) {
+    card.settle();
+    ask_vital(card.console(), card.view());
+    return changed(card);
+}
+KeyOutcome pdf_file(OpenCard& card, const Key&) {
+    card.settle();
+    if (std::optional<CardFileNote> note = ask_card_pdf(card.console(), card.load(), card.view())) {
+        card.say(std::move(*note));
+    }
+    card.mark_stale();
+    return KeyOutcome::done;
+}
 KeyOutcome list_keys(OpenCard& card, const Key&);
 
 // Every key of the card, in the order of its line of keys on row 24 (the scroll's and
@@ -208,6 +245,12 @@ std::span<const CardKey> card_keys() {
         {letter('t'), nullptr, "T", "the velocity or coefficient trued to what hit", "T truing", HintPlace::status, 1,
          truing},
         {letter('g'), nullptr, "G", "the target and the shot's uncertainties", "G target", HintPlace::none, 0, target},
+        {letter('k'), nullptr, "K", "the scope's click value: the come-ups in clicks", "K clicks", HintPlace::status, 3,
+         clicks},
+        {letter('e'), nullptr, "E", "a hunter's least energy, then velocity", "E limits", HintPlace::status, 3, limits},
+        {letter('z'), nullptr, "Z", "the vital zone: the maximum point-blank range", "Z zone", HintPlace::status, 3,
+         vital},
+        {letter('f'), nullptr, "F", "the card as a PDF, written to a file", "F PDF", HintPlace::status, 2, pdf_file},
         {{key_list_key}, nullptr, "F1", "this list of the card's keys", key_list_hint, HintPlace::status, 0, list_keys},
         {{keys::escape, keys::enter}, nullptr, "Esc", "back to the results (Enter too)", "Esc", line, 0, leave},
     };
@@ -235,6 +278,7 @@ void OpenCard::settle() {
     if (!stale_) return;
     draw_lines(console_, screen_lines(table(), view_));
     show_column_view(console_, view_, table());
+    if (said_) console_.set_status(said_->lead, said_->note);
     stale_ = false;
 }
 
@@ -255,8 +299,9 @@ void run_range_card(Console& console, Printer& printer, const LoadData& load, Ca
     for (;;) {
         if (!console.key_waiting()) card.settle();
         const Key key = console.wait_key();
-        if (!view.message.empty()) card.mark_stale();  // a message stands until the next key
+        if (!view.message.empty() || card.has_said()) card.mark_stale();  // a message stands until the next key
         view.message.clear();
+        card.forget_said();
         switch (act_on_key(card_keys(), card, key)) {
         case KeyOutcome::closes:
             return;

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "card/card_clicks.h"
 #include "card/card_figures.h"
+#include "card/card_limits.h"
 #include "card/card_model.h"
 #include "card/card_units.h"
 #include "flight/group_spread.h"
@@ -34,20 +36,23 @@ struct CardHit {
 
 // What the card's keys change; kept while the results of its load stand.
 struct CardView {
-    Units units = Units::imperial;          // of the ranges, the step, the wind and the figures
-    float step = card_steps[0];             // yards (metres) between rows
-    float wind = default_wind_speed;        // mph (km/h), full value
-    int first = 0;                          // index of the first range shown
-    std::string message;                    // for row 23 in place of the reach reason, until the next key
-    CardModel model;                        // the closed form unless M changes it, the air and the wind's direction
-    float velocity = 0;                     // ft/s changed on the card with V; 0: the load's
-    std::string paper_date;                 // printed in the heading on paper; today's when empty
-    std::size_t columns = 0;                // the view of the table's columns shown, in card_column_views
-    std::vector<Observation> observations;  // T: what hit at ranges, the ranges in yards
-    std::optional<TruingFit> trued;         // the trued figure the card flies, until it is untrued
-    float coefficient = 0;                  // a trued coefficient of the load's model; 0: the load's
-    std::optional<ZeroDay> zero_day;        // the air the rifle was zeroed in, when not today's
-    CardHit hit;                            // G: the target and the shot's uncertainties
+    Units units = Units::imperial;             // of the ranges, the step, the wind and the figures
+    float step = card_steps[0];                // yards (metres) between rows
+    float wind = default_wind_speed;           // mph (km/h), full value
+    int first = 0;                             // index of the first range shown
+    std::string message;                       // for row 23 in place of the reach reason, until the next key
+    CardModel model;                           // the closed form unless M changes it, the air and the wind's direction
+    float velocity = 0;                        // ft/s changed on the card with V; 0: the load's
+    std::string paper_date;                    // printed in the heading on paper; today's when empty
+    std::size_t columns = 0;                   // the view of the table's columns shown, in card_column_views
+    std::vector<Observation> observations;     // T: what hit at ranges, the ranges in yards
+    std::optional<TruingFit> trued;            // the trued figure the card flies, until it is untrued
+    float coefficient = 0;                     // a trued coefficient of the load's model; 0: the load's
+    std::optional<ZeroDay> zero_day;           // the air the rifle was zeroed in, when not today's
+    CardHit hit;                               // G: the target and the shot's uncertainties
+    const ClickValue* click = &default_click;  // K: the scope's click value, for the come-ups in clicks
+    HuntingLimits limits;                      // E: a hunter's least energy and velocity, the rows past them marked
+    std::optional<float> vital;                // Z: in, the vital zone of the maximum point-blank range
 };
 
 // The load as the card works it out: a velocity changed on the card (or trued) in place of

@@ -37,7 +37,8 @@ inline const std::string near_rows = text(R"(
 )");
 
 // Row 25 of the card: the keys of its further settings and its list of keys.
-inline const std::string card_status_row = std::string(35, ' ') + "R rifle  L place  H angle  T truing  F1 keys\n";
+inline const std::string card_status_row =
+    std::string(8, ' ') + "R rifle  L place  H angle  T truing  K clicks  E limits  F PDF  F1 keys\n";
 
 // A card run on scripted keys, Escape added at the end; the screens are those of its waits.
 struct CardRun : ScriptedConsole {

@@ -5,6 +5,7 @@
 // columns.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,6 +46,13 @@ void expect_aligned(const std::string& headings, const std::vector<std::string>&
         // The mark of a row past the closed form's reach follows its figure without a blank.
         for (std::size_t at; (at = figures.find("* ")) != std::string::npos || figures.ends_with('*');) {
             figures[at == std::string::npos ? figures.size() - 1 : at] = ' ';
+        }
+        // A come-up in clicks is one figure of two words: "U 12".
+        for (std::size_t i = 0; i + 2 < figures.size(); ++i) {
+            if (std::string_view("UDLR").find(figures[i]) != std::string_view::npos && figures[i + 1] == ' ' &&
+                std::isdigit(static_cast<unsigned char>(figures[i + 2])) != 0) {
+                figures[i + 1] = '_';
+            }
         }
         const std::vector<std::size_t> ends = word_ends(figures);
         ASSERT_GE(ends.size(), edges.size()) << headings << "\n" << row;
@@ -148,13 +156,16 @@ TEST(CardLayout, TheScreenAndThePaperKeepTheirColumnsWithin80) {
                             }
                             card.view.first = 0;
                             const std::vector<std::string> paper = card_paper_lines(data, card.view, "2027-01-04");
-                            // Lines 8 to 10 of a page are the headings, their units and the rule.
+                            // The headings, their units and the rule, then the rows.
+                            std::size_t at = 0;
+                            while (at < paper.size() && !paper[at].starts_with(" Range")) ++at;
+                            ASSERT_LT(at + 2, paper.size());
                             std::vector<std::string> rows;
-                            for (std::size_t i = 10; i < paper.size() && !paper[i].empty(); ++i) {
+                            for (std::size_t i = at + 3; i < paper.size() && !paper[i].empty(); ++i) {
                                 if (paper[i].front() == '\f') break;
                                 rows.push_back(paper[i]);
                             }
-                            expect_aligned(paper[7], rows, last_card_column);
+                            expect_aligned(paper[at], rows, last_card_column);
                         }
                     }
                 }

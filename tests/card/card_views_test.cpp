@@ -79,9 +79,9 @@ TEST(CardViews, TheComeUpsOfAFarLoad) {
 
 
 )"));
-    EXPECT_EQ(
-        glyph_rows(s, 25, 25),
-        testing::placed({{2, "Columns: the come-ups"}, {36, "R rifle  L place  H angle  T truing  F1 keys"}}) + "\n");
+    EXPECT_EQ(glyph_rows(s, 25, 25), testing::placed({{2, "Columns: the come-ups"},
+                                                      {29, "R rifle  L place  H angle  T truing  F PDF  F1 keys"}}) +
+                                         "\n");
     EXPECT_EQ(card.view.columns, 1u);
 }
 
@@ -102,8 +102,9 @@ TEST(CardViews, EveryViewShowsTheFullTablesFigures) {
         for (std::size_t view = 1; view < card_column_view_count; ++view) {
             SCOPED_TRACE(std::string(card_column_views[view].name));
             const auto shown = figures_by_heading(waits[view]);
-            EXPECT_EQ(shown.size(), card_column_views[view].figures.size());
+            EXPECT_EQ(shown.size(), card_column_views[view].figures.size() + card_column_views[view].clicks.size());
             for (const auto& [heading, rows] : shown) {
+                if (heading.ends_with(click_unit)) continue;  // words, not figures: the clicks' own test
                 if (full.count(heading) == 0) {
                     // A long-range effect the full table leaves out: none on a closed-form card;
                     // the chance of a hit: no figure without a target.
@@ -120,10 +121,10 @@ TEST(CardViews, EveryViewShowsTheFullTablesFigures) {
                 }
                 EXPECT_EQ(rows, full.at(heading)) << heading;
             }
-            EXPECT_EQ(glyph_rows(waits[view], 25, 25),
-                      testing::placed({{2, "Columns: " + std::string(card_column_views[view].name) + ""},
-                                       {36, "R rifle  L place  H angle  T truing  F1 keys"}}) +
-                          "\n");
+            // Row 25 names the view; the keys take the room it leaves.
+            const std::string status = glyph_rows(waits[view], 25, 25);
+            EXPECT_TRUE(status.starts_with(" Columns: " + std::string(card_column_views[view].name))) << status;
+            EXPECT_TRUE(status.ends_with("  F1 keys\n")) << status;
         }
         EXPECT_TRUE(waits.back().cells == waits[0].cells) << "the full table again, row 25 too";
     }
@@ -149,14 +150,15 @@ TEST(CardViews, AColumnMoreInAViewIsANameMoreInItsList) {
     static_assert(!view_fits(CardColumnView{"too wide", too_wide}));
 }
 
-// F1 lists every key of the card on a screen of its own; any key gives the card back cell
-// for cell, the keys' line as it was.
+// F1 lists every key of the card, the keys past a screen's room on a second screen that
+// any key brings; a key there gives the card back cell for cell, the keys' line as it
+// was. Escape on the first screen gives it back at once.
 TEST(CardKeys, F1ListsEveryKeyAndGivesTheCardBack) {
     CardRun card(example_load(300));
-    card.terminal.press(f1).press(char_key('x'));
+    card.terminal.press(f1).press(char_key('x')).press(char_key('x'));
     card.run();
     const auto& waits = card.terminal.waits;
-    ASSERT_EQ(waits.size(), 3u);
+    ASSERT_EQ(waits.size(), 4u);
     EXPECT_EQ(glyph_rows(waits[1]), text(R"(
  RANGE CARD KEYS
 
@@ -178,14 +180,47 @@ TEST(CardKeys, F1ListsEveryKeyAndGivesTheCardBack) {
  H                           the shot's angle up or down a hill
  T                           the velocity or coefficient trued to what hit
  G                           the target and the shot's uncertainties
+ K                           the scope's click value: the come-ups in clicks
+ E                           a hunter's least energy, then velocity
+
+ Any key: the rest of the keys; Esc gives the screen back
+
+)"));
+    EXPECT_EQ(glyph_rows(waits[2]), text(R"(
+ RANGE CARD KEYS
+
+ Z                           the vital zone: the maximum point-blank range
+ F                           the card as a PDF, written to a file
  F1                          this list of the card's keys
  Esc                         back to the results (Enter too)
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
+
 
  Any key gives the screen back
 
 )"));
-    EXPECT_TRUE(waits[2].cells == waits[0].cells) << "the card cell for cell, row 25 too";
+    EXPECT_TRUE(waits[3].cells == waits[0].cells) << "the card cell for cell, row 25 too";
     EXPECT_EQ(card.terminal.bells, 0);
+
+    CardRun escaped(example_load(300));
+    escaped.terminal.press(f1).press(keys::escape);
+    escaped.run();
+    ASSERT_EQ(escaped.terminal.waits.size(), 3u);
+    EXPECT_TRUE(escaped.terminal.waits[2].cells == escaped.terminal.waits[0].cells) << "the card at once";
 }
 
 }  // namespace

@@ -71,7 +71,7 @@ TEST(RangeCardKey, AtBothQuestionsF2OpensTheCardAndGivesTheScreenBackWithWhatWas
     // The card, opened at its own first range, then one row down.
     EXPECT_TRUE(shows(waits[first_card], 8, "    25     3103"));
     EXPECT_EQ(glyph_rows(waits[first_card], 25, 25),
-              std::string(35, ' ') + "R rifle  L place  H angle  T truing  F1 keys\n")
+              std::string(8, ' ') + "R rifle  L place  H angle  T truing  K clicks  E limits  F PDF  F1 keys\n")
         << "the card is a screen of its own, row 25 its own keys";
     EXPECT_TRUE(shows(waits[first_card + 1], 8, "    50     3008"));
     // Escape: the screen as it was before F2, cell for cell, cursor and colours.
