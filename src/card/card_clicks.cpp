@@ -78,4 +78,11 @@ std::string elevation_words(long clicks) { return in_words(clicks, 'U', 'D'); }
 
 std::string wind_words(long clicks) { return in_words(clicks, 'R', 'L'); }
 
+std::string click_text(const CardRow& row, const CardColumn& column, const ClickValue& click) {
+    const bool elevation = column.figure == CardFigure::moa || column.figure == CardFigure::mil;
+    const std::optional<long> clicks = elevation ? elevation_clicks(row, click) : wind_clicks(row, click);
+    if (!clicks) return "-";
+    return elevation ? elevation_words(*clicks) : wind_words(*clicks);
+}
+
 }  // namespace quorvan

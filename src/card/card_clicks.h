@@ -55,4 +55,9 @@ std::optional<long> wind_clicks(const CardRow& row, const ClickValue& click);
 std::string elevation_words(long clicks);
 std::string wind_words(long clicks);
 
+// A come-up in clicks as a column of clicks shows it (the elevation's under a column of
+// MOA or MIL, the wind's under one of the wind): "U 12", "L 3", "0"; "-" for one too
+// large to count.
+std::string click_text(const CardRow& row, const CardColumn& column, const ClickValue& click);
+
 }  // namespace quorvan

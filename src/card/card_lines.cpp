@@ -152,13 +152,6 @@ std::vector<CardLine> card_heading_lines(const LoadData& form_load, const CardVi
     return lines;
 }
 
-std::string click_text(const CardRow& row, const CardColumn& column, const ClickValue& click) {
-    const bool elevation = column.figure == CardFigure::moa || column.figure == CardFigure::mil;
-    const std::optional<long> clicks = elevation ? elevation_clicks(row, click) : wind_clicks(row, click);
-    if (!clicks) return "-";
-    return elevation ? elevation_words(*clicks) : wind_words(*clicks);
-}
-
 CardLine card_table_line(const LoadData& load, const CardRow& row, const std::vector<CardColumn>& columns,
                          const ClickValue& click, const HuntingLimits& limits) {
     const Units units = columns.front().units;

@@ -74,10 +74,6 @@ std::vector<CardColumn> card_table_columns(const CardView& view, const std::vect
 CardLine card_table_line(const LoadData& load, const CardRow& row, const std::vector<CardColumn>& columns,
                          const ClickValue& click = default_click, const HuntingLimits& limits = {});
 
-// A come-up in clicks as a column of clicks shows it: "U 12", "L 3", "0"; "-" for one too
-// large to count.
-std::string click_text(const CardRow& row, const CardColumn& column, const ClickValue& click);
-
 // Why a row beyond the model's reach has no figures: "No figures at 1700 yd: ...".
 std::string card_reach_text(const CardFigures& figures, const CardRow& row, Units units);
 

@@ -25,6 +25,8 @@ CardPlan card_view_plan(const LoadData& form_load, const CardView& view) {
     plan.model = view.model;
     plan.paper = locale_paper();
     plan.click = view.click;
+    // The come-ups in clicks where the card shows them or its click value was set.
+    plan.click_asked = view.click != &default_click || !column_view(view).clicks.empty();
     plan.vital = view.vital;
     plan.limits = view.limits;
     // The paper's range: the target, or the last row on the screen, whichever is further.

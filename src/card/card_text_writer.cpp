@@ -50,7 +50,7 @@ std::vector<std::string> card_hunting_lines(const CardPlan& plan) {
     if (const std::optional<PointBlank>& blank = plan.point_blank) {
         lines.push_back("Point-blank range " + at(blank->range) + " in a " +
                         free_text(static_cast<float>(blank->vital)) + " in zone: zero " + at(blank->zero) +
-                        ", near zero " + at(blank->near_zero));
+                        ", near zero " + at(blank->near_zero) + ", far zero " + at(blank->far_zero));
     }
     std::string limits;
     const auto limit = [&](std::string_view what, const std::optional<float>& value, std::string_view unit,
@@ -87,8 +87,18 @@ std::string card_model_line(const CardPlan& plan) {
 
 void write_card_text(std::ostream& out, const CardPlan& plan, const std::vector<CardRow>& rows) {
     // Every column as wide as its widest figure needs: a long table widens, never runs together.
-    ColumnWidths widths(view_columns(text_table_view, plan.units));
-    for (const CardRow& row : rows) widths.add(row);
+    // With a click value asked for, the come-ups in clicks follow, in words.
+    const CardColumnView view{
+        text_table_view.name, text_table_view.figures,
+        plan.click_asked ? std::span<const CardFigure>(column_views::clicks) : std::span<const CardFigure>()};
+    const std::vector<CardColumn> written = view_columns(view, plan.units);
+    ColumnWidths widths(written);
+    for (const CardRow& row : rows) {
+        widths.add(row);
+        for (std::size_t i = 0; i < written.size(); ++i) {
+            if (written[i].clicks) widths.add_text(i, click_text(row, written[i], *plan.click).size());
+        }
+    }
     const std::vector<CardColumn> columns = widths.widened();
     const int mark_column = columns.back().right_edge + card_mark_gap;
     out << "Range card\n" << card_load_line(plan) << "\n" << card_model_line(plan) << "\n";
@@ -121,6 +131,10 @@ void write_card_text(std::ostream& out, const CardPlan& plan, const std::vector<
                 line.put(column.right_edge, figure.text());
                 line.put_from(static_cast<int>(line.size) + 1, past_reach_mark);
                 marked = true;
+                continue;
+            }
+            if (column.clicks) {
+                line.put(column.right_edge, click_text(row, column, *plan.click));
                 continue;
             }
             line.put(column.right_edge, figure.size == 0 ? no_figure : figure.text());

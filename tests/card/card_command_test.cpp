@@ -465,6 +465,11 @@ TEST(CardCommand, ClicksPointBlankRangeAndAHuntersLimits) {
     const Outcome text = run(load);
     EXPECT_NE(text.out.find("\nPoint-blank range "), std::string::npos) << text.out;
     EXPECT_NE(text.out.find("\nEnergy 800 ft-lb to "), std::string::npos) << text.out;
+    // With --click the text table counts the come-ups in clicks too, in words, into the wind.
+    EXPECT_NE(text.out.find(" Mach    Elev    Wind\n"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find(" 2.19       0     L 7  zero\n"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find(" 1.89     U 7    L 11  below\n"), std::string::npos) << text.out;
+    EXPECT_EQ(run(with(load, {"--click", "0.25moa"})).status, card_status::bad_input) << "given once";
 
     for (const auto& [args, message] : std::vector<std::pair<std::vector<std::string_view>, std::string>>{
              {{"--click", "0.3moa"}, "--click '0.3moa': the clicks are 0.25moa, 0.125moa, 0.5moa, 0.1mil or 0.05mil"},
