@@ -11,16 +11,10 @@ namespace quorvan {
 
 namespace {
 
-constexpr float millimetres_per_centimetre = 10;
 constexpr float full_circle = 360;
 
-// A length of the rifle or the bullet in inches: typed in inches, or in millimetres on a
-// metric card.
-float inches_of(float typed, Units units) {
-    return units == Units::metric ? from_units(typed / millimetres_per_centimetre, Quantity::length, units) : typed;
-}
-
-std::string length_unit(Units units) { return units == Units::metric ? "mm" : "in"; }
+// A figure typed in the card's units, in the program's.
+float program_of(float typed, Quantity quantity, Units units) { return from_units(typed, quantity, units); }
 
 }  // namespace
 
@@ -37,17 +31,12 @@ std::optional<Refusal> plan_forces(const CardRequest& request, CardPlan& plan) {
             drag_models_joined(&DragModel::word, ", ", " or ") + ")"};
     }
     if (request.twist) {
-        const float twist = inches_of(*request.twist, units);
-        if (!(std::abs(twist) >= fastest_twist_in && std::abs(twist) <= slowest_twist_in)) {
+        const Bounds twists = bounds_in(fastest_twist_in, slowest_twist_in, Quantity::twist, units);
+        if (!twists.hold(std::abs(*request.twist))) {
             return Refusal{"--twist " + free_text(*request.twist) + ": a twist is " +
-                           free_text(in_units(fastest_twist_in, Quantity::length, units) *
-                                     (units == Units::metric ? millimetres_per_centimetre : 1)) +
-                           " to " +
-                           free_text(in_units(slowest_twist_in, Quantity::length, units) *
-                                     (units == Units::metric ? millimetres_per_centimetre : 1)) +
-                           " " + length_unit(units) + " per turn, - for a left hand"};
+                           bounds_text(twists, Quantity::twist, units) + " per turn, - for a left hand"};
         }
-        forces.twist = twist;
+        forces.twist = program_of(*request.twist, Quantity::twist, units);
     }
     if (request.twist_direction) {
         if (!request.twist) return Refusal{"--twist-direction needs --twist"};
@@ -61,15 +50,13 @@ std::optional<Refusal> plan_forces(const CardRequest& request, CardPlan& plan) {
         }
     }
     if (request.length) {
-        const float length = inches_of(*request.length, units);
-        if (!(length > 0 && length <= longest_bullet_in)) {
+        const float longest = bounds_in(0, longest_bullet_in, Quantity::bullet_length, units).highest;
+        if (!(*request.length > 0 && *request.length <= longest)) {
             return Refusal{"--length " + free_text(*request.length) + ": a bullet's length is above 0 and at most " +
-                           free_text(units == Units::metric ? in_units(longest_bullet_in, Quantity::length, units) *
-                                                                  millimetres_per_centimetre
-                                                            : longest_bullet_in) +
-                           " " + length_unit(units)};
+                           system_text(longest, Quantity::bullet_length, units) + " " +
+                           std::string(unit_name(Quantity::bullet_length, units))};
         }
-        forces.length = length;
+        forces.length = program_of(*request.length, Quantity::bullet_length, units);
     }
     if (request.twist || request.length) {
         if (!request.diameter) return Refusal{"--twist and --length need --diameter (and --weight)"};

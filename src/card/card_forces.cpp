@@ -56,17 +56,13 @@ std::string stability_heading(const CardForces& forces, const LoadData& load, co
     const std::optional<double> factor = card_stability(forces, load, air);
     if (!factor) return "Stability unknown: it needs the twist and the bullet's length";
     constexpr int factor_decimals = 2;
-    constexpr int twist_decimals = 1;
     std::string text =
         "Stability " + figure_text(*factor, factor_decimals) + " " + std::string(stability_word(*factor));
     const Bullet bullet{load.bullet_weight, forces.diameter != 0 ? forces.diameter : load.bullet_diameter,
                         forces.length};
     if (const std::optional<double> slowest = slowest_stable_twist(bullet, load.muzzle_velocity, air_of(air))) {
-        const bool metric = units == Units::metric;
-        constexpr double millimetres_per_inch = 25.4;
-        text += "; 1.4 needs a twist of " +
-                figure_text(metric ? *slowest * millimetres_per_inch : *slowest, metric ? 0 : twist_decimals) +
-                (metric ? " mm" : " in");
+        text += "; 1.4 needs a twist of " + units_text(*slowest, Quantity::twist, units) + " " +
+                std::string(unit_name(Quantity::twist, units));
     }
     return text;
 }

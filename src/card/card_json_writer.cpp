@@ -11,9 +11,6 @@ namespace quorvan {
 namespace {
 
 constexpr std::string_view no_value = "null";
-constexpr int temperature_decimals = 1;
-constexpr int pressure_decimals = 2;
-constexpr int altitude_decimals = 0;
 
 // A text of printable ASCII (as `printable` leaves it) inside a JSON string: its quotes
 // and backslashes escaped.
@@ -30,20 +27,18 @@ constexpr std::string_view units_word(Units units) { return units == Units::metr
 
 // The air's figures beside its words: the temperature, the station pressure, the
 // humidity, and the altitude (null when only the pressure was given; sea level for the
-// standard air), each rounded as the air's words give it.
+// standard air), each rounded as the table of units rounds it, as the air's words give it.
 std::string air_items(const AirSetting& setting, Units units) {
     const Air air = air_of(setting);
-    const auto item = [&](std::string_view name, double imperial, Quantity quantity, int decimals) {
-        const double scale = std::pow(10.0, decimals);
-        const double value = std::round(in_units(static_cast<float>(imperial), quantity, units) * scale) / scale;
-        return "\"" + key_in(name, quantity, units) + "\": " + float_text(static_cast<float>(value));
+    const auto item = [&](std::string_view name, double imperial, Quantity quantity) {
+        return "\"" + key_in(name, quantity, units) + "\": " + units_text(imperial, quantity, units);
     };
     const std::string altitude =
         setting.pressure_inhg && !setting.altitude_ft
             ? "\"" + key_in("altitude", Quantity::altitude, units) + "\": " + std::string(no_value)
-            : item("altitude", setting.altitude_ft.value_or(0), Quantity::altitude, altitude_decimals);
-    return item("temperature", air.temperature_f, Quantity::temperature, temperature_decimals) + ", " +
-           item("pressure", air.pressure_inhg, Quantity::pressure, pressure_decimals) + ", " +
+            : item("altitude", setting.altitude_ft.value_or(0), Quantity::altitude);
+    return item("temperature", air.temperature_f, Quantity::temperature) + ", " +
+           item("pressure", air.pressure_inhg, Quantity::pressure) + ", " +
            "\"humidity_pct\": " + float_text(static_cast<float>(std::round(air.humidity_pct))) + ", " + altitude;
 }
 
@@ -64,25 +59,31 @@ std::string stability_items(const CardPlan& plan) {
 void write_solve_json(std::ostream& out, const CardPlan& plan) {
     const CardSolve& solve = plan.solve;
     const Units units = plan.units;
+    // A figure of the program's units in the card's, rounded as the table of units says.
+    const auto in_card = [&](double imperial, Quantity quantity) { return units_text(imperial, quantity, units); };
     const auto velocity = [&](double fps) {
         return significant_text(in_units(static_cast<float>(fps), Quantity::velocity, units));
     };
     if (solve.powder) {
         const PowderCorrection& p = *solve.powder;
         out << "  \"powder\": {\"" << key_in("measured", Quantity::velocity, units)
-            << "\": " << velocity(p.measured_velocity) << ", \"" << key_in("measured_at", Quantity::temperature, units)
-            << "\": " << significant_text(in_units(static_cast<float>(p.measured_at_f), Quantity::temperature, units))
-            << ", \"" << key_in("fired_at", Quantity::temperature, units)
-            << "\": " << significant_text(in_units(static_cast<float>(p.fired_at_f), Quantity::temperature, units))
-            << ", \"sensitivity_fps_per_f\": " << significant_text(p.sensitivity) << ", \""
-            << key_in("velocity", Quantity::velocity, units) << "\": " << velocity(corrected_velocity(p)) << "},\n";
+            << "\": " << in_card(p.measured_velocity, Quantity::velocity) << ", \""
+            << key_in("measured_at", Quantity::temperature, units)
+            << "\": " << in_card(p.measured_at_f, Quantity::temperature) << ", \""
+            << key_in("fired_at", Quantity::temperature, units)
+            << "\": " << in_card(p.fired_at_f, Quantity::temperature) << ", \""
+            << key_in("sensitivity", Quantity::sensitivity, units)
+            << "\": " << in_card(p.sensitivity, Quantity::sensitivity) << ", \""
+            << key_in("velocity", Quantity::velocity, units)
+            << "\": " << in_card(corrected_velocity(p), Quantity::velocity) << "},\n";
     }
     if (solve.trued) {
         const TruingFit& fit = *solve.trued;
         const bool is_velocity = fit.solved == TruedFigure::velocity;
-        const auto figure = [&](double value) { return is_velocity ? velocity(value) : significant_text(value); };
+        // At least four significant digits of the trued figure.
+        const auto trued = [&](double value) { return is_velocity ? velocity(value) : significant_text(value); };
         out << "  \"trued\": {\"solved\": \"" << trued_figure_name(fit.solved)
-            << "\", \"before\": " << figure(fit.before) << ", \"value\": " << figure(fit.value)
+            << "\", \"before\": " << trued(fit.before) << ", \"value\": " << trued(fit.value)
             << ", \"residuals_moa\": [";
         for (std::size_t i = 0; i < fit.residuals_moa.size(); ++i) {
             out << (i == 0 ? "" : ", ") << significant_text(std::round(fit.residuals_moa[i] * 1000) / 1000);
@@ -106,20 +107,16 @@ void write_solve_json(std::ostream& out, const CardPlan& plan) {
     if (solve.hit) {
         const HitSetting& hit = *solve.hit;
         const ShotUncertainty& u = hit.uncertainty;
-        const auto length = [&](double inches) {
-            return significant_text(in_units(static_cast<float>(inches), Quantity::length, units));
-        };
         out << "  \"hit\": {\"target\": \"" << (hit.target.shape == TargetShape::circle ? "circle" : "rectangle")
-            << "\", \"" << key_in("width", Quantity::length, units) << "\": " << length(hit.target.width) << ", \""
-            << key_in("height", Quantity::length, units) << "\": " << length(hit.target.height)
+            << "\", \"" << key_in("width", Quantity::target, units)
+            << "\": " << in_card(hit.target.width, Quantity::target) << ", \""
+            << key_in("height", Quantity::target, units) << "\": " << in_card(hit.target.height, Quantity::target)
             << ", \"samples\": " << hit.sampling.samples << ", \"seed\": " << hit.sampling.seed << ", \""
-            << key_in("velocity_sd", Quantity::velocity, units) << "\": " << velocity(u.velocity)
+            << key_in("velocity_sd", Quantity::velocity, units) << "\": " << in_card(u.velocity, Quantity::velocity)
             << ", \"coefficient_sd_pct\": " << significant_text(u.coefficient) << ", \""
-            << key_in("wind_sd", Quantity::wind, units)
-            << "\": " << significant_text(in_units(static_cast<float>(u.wind), Quantity::wind, units))
+            << key_in("wind_sd", Quantity::wind, units) << "\": " << in_card(u.wind, Quantity::wind)
             << ", \"wind_angle_sd_deg\": " << significant_text(u.wind_angle) << ", \""
-            << key_in("range_sd", Quantity::range, units)
-            << "\": " << significant_text(in_units(static_cast<float>(u.range), Quantity::range, units))
+            << key_in("range_sd", Quantity::range, units) << "\": " << in_card(u.range, Quantity::range)
             << ", \"group_moa\": " << significant_text(hit.group) << ", \"group_shots\": " << hit.group_shots
             << ", \"precision_moa\": " << significant_text(u.precision) << "},\n";
     }
@@ -143,18 +140,21 @@ void write_hunting_json(std::ostream& out, const CardPlan& plan) {
         const auto of = [&](double PointBlank::*figure) {
             return blank ? std::optional<double>((*blank).*figure) : std::nullopt;
         };
-        out << "\"vital_in\": " << float_text(*plan.vital) << ", " << range("mpbr", of(&PointBlank::range)) << ", "
-            << range("mpbr_zero", of(&PointBlank::zero)) << ", " << range("mpbr_near", of(&PointBlank::near_zero))
-            << ", " << range("mpbr_far", of(&PointBlank::far_zero));
+        out << "\"" << key_in("vital", Quantity::vital, units)
+            << "\": " << units_text(*plan.vital, Quantity::vital, units) << ", "
+            << range("mpbr", of(&PointBlank::range)) << ", " << range("mpbr_zero", of(&PointBlank::zero)) << ", "
+            << range("mpbr_near", of(&PointBlank::near_zero)) << ", " << range("mpbr_far", of(&PointBlank::far_zero));
         separator = ", ";
     }
     if (plan.limits.energy) {
-        out << separator << "\"min_energy_ftlb\": " << float_text(*plan.limits.energy) << ", "
+        out << separator << "\"" << key_in("min_energy", Quantity::energy, units)
+            << "\": " << units_text(*plan.limits.energy, Quantity::energy, units) << ", "
             << range("energy_limit", plan.limit_ranges.energy);
         separator = ", ";
     }
     if (plan.limits.velocity) {
-        out << separator << "\"min_velocity_fps\": " << float_text(*plan.limits.velocity) << ", "
+        out << separator << "\"" << key_in("min_velocity", Quantity::velocity, units)
+            << "\": " << units_text(*plan.limits.velocity, Quantity::velocity, units) << ", "
             << range("velocity_limit", plan.limit_ranges.velocity);
     }
     if (any) out << "},\n";
@@ -165,9 +165,10 @@ void write_hunting_json(std::ostream& out, const CardPlan& plan) {
 void write_card_json(std::ostream& out, const CardPlan& plan, const std::vector<CardRow>& rows) {
     const LoadData& load = plan.load;
     const Units units = plan.units;
-    // A figure of the load in the card's units under a key that names the unit.
+    // A figure of the load in the card's units under a key that names the unit, rounded
+    // to what it means there.
     const auto item = [&](std::string_view name, float imperial, Quantity quantity) {
-        return "\"" + key_in(name, quantity, units) + "\": " + float_text(in_units(imperial, quantity, units));
+        return "\"" + key_in(name, quantity, units) + "\": " + units_text(imperial, quantity, units);
     };
     // A trued figure is marked so beside it.
     const auto trued = [&](TruedFigure figure) {
@@ -188,11 +189,12 @@ void write_card_json(std::ostream& out, const CardPlan& plan, const std::vector<
         out << ", \"diameter_in\": " << float_text(load.bullet_diameter)
             << ", \"type\": " << float_text(load.bullet_type_choice);
     }
-    out << ", " << item("sight", load.sight_height, Quantity::length) << ", "
-        << item("zero", load.zero_range, Quantity::range)
-        << ", \"weight_gr\": " << (load.bullet_weight != 0 ? float_text(load.bullet_weight) : no_value) << ", \""
-        << key_in("wind", Quantity::wind, units) << "\": " << float_text(plan.wind) << ", \""
-        << key_in("to", Quantity::range, units) << "\": " << float_text(plan.to) << ", \""
+    out << ", " << item("sight", load.sight_height, Quantity::sight) << ", "
+        << item("zero", load.zero_range, Quantity::range) << ", "
+        << (load.bullet_weight != 0 ? item("weight", load.bullet_weight, Quantity::weight)
+                                    : "\"" + key_in("weight", Quantity::weight, units) + "\": " + std::string(no_value))
+        << ", \"" << key_in("wind", Quantity::wind, units) << "\": " << system_text(plan.wind, Quantity::wind, units)
+        << ", \"" << key_in("to", Quantity::range, units) << "\": " << float_text(plan.to) << ", \""
         << key_in("step", Quantity::range, units) << "\": " << float_text(plan.step) << ", \"model\": \""
         << model_word(plan.model.kind) << "\", \"air\": \"" << air_name(plan.model.air, units) << "\", "
         << air_items(plan.model.air, units) << ", \"wind_angle_deg\": " << float_text(plan.model.wind_angle) << ", "

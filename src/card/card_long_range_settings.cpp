@@ -13,7 +13,6 @@ namespace quorvan {
 
 namespace {
 
-constexpr float millimetres_per_inch = 25.4f;
 constexpr float full_circle = 360;
 
 // What one prompt took: a figure, none (the effect left out), or nothing at all (Escape,
@@ -22,13 +21,6 @@ struct Answer {
     bool taken = false;
     std::optional<float> value;
 };
-
-// A length of the rifle or the bullet as the card shows it: inches, or mm on a metric card.
-float shown_length(float inches, Units units) {
-    return units == Units::metric ? inches * millimetres_per_inch : inches;
-}
-float inches_of(float shown, Units units) { return units == Units::metric ? shown / millimetres_per_inch : shown; }
-std::string length_unit(Units units) { return units == Units::metric ? "mm" : "in"; }
 
 // Asks one figure. `now` is the value shown (none: left out), `shown` how it reads;
 // `check` says whether a typed figure is taken; `leaves_out` whether "none" may be typed.
@@ -59,29 +51,33 @@ bool needs_point_mass(CardView& view) {
 void ask_rifle(Console& console, const LoadData& load, CardView& view) {
     if (needs_point_mass(view)) return;
     const Units units = view.units;
-    const std::string unit = length_unit(units);
+    const std::string unit(unit_name(Quantity::twist, units));
     CardForces& forces = view.model.forces;
-    const float fastest = shown_length(static_cast<float>(fastest_twist_in), units);
-    const float slowest = shown_length(static_cast<float>(slowest_twist_in), units);
+    // The twist and the length as the table of units shows them: inches, or mm on a metric
+    // card, the bounds round numbers in the unit.
+    const Bounds twists = bounds_in(fastest_twist_in, slowest_twist_in, Quantity::twist, units);
+    const float fastest = twists.lowest;
+    const float slowest = twists.highest;
     const Answer twist = ask_figure(
         console, view, card_twist_prompt,
         "In " + unit + " per turn, " + free_text(fastest) + " to " + free_text(slowest) + ", - for a left hand; none",
-        forces.twist != 0 ? std::optional<float>(shown_length(forces.twist, units)) : std::nullopt, true,
+        forces.twist != 0 ? std::optional<float>(in_units(forces.twist, Quantity::twist, units)) : std::nullopt, true,
         [&](float value) { return std::abs(value) >= fastest && std::abs(value) <= slowest; },
         "A twist is " + free_text(fastest) + " to " + free_text(slowest) + " " + unit +
             " per turn: the rifle is unchanged.");
     if (!twist.taken) return;
-    const float longest = shown_length(static_cast<float>(longest_bullet_in), units);
+    const float longest = bounds_in(0, longest_bullet_in, Quantity::bullet_length, units).highest;
     const Answer length = ask_figure(
         console, view, card_length_prompt,
         "In " + unit + ", above 0 to " + free_text(longest) + ", of a bullet of " + free_text(load.bullet_diameter) +
             " in; none",
-        forces.length != 0 ? std::optional<float>(shown_length(forces.length, units)) : std::nullopt, true,
-        [&](float value) { return value > 0 && value <= longest; },
+        forces.length != 0 ? std::optional<float>(in_units(forces.length, Quantity::bullet_length, units))
+                           : std::nullopt,
+        true, [&](float value) { return value > 0 && value <= longest; },
         "A bullet's length is above 0 and at most " + free_text(longest) + " " + unit + ": the rifle is unchanged.");
     if (!length.taken) return;
-    forces.twist = twist.value ? inches_of(*twist.value, units) : 0;
-    forces.length = length.value ? inches_of(*length.value, units) : 0;
+    forces.twist = twist.value ? from_units(*twist.value, Quantity::twist, units) : 0;
+    forces.length = length.value ? from_units(*length.value, Quantity::bullet_length, units) : 0;
 }
 
 void ask_place(Console& console, CardView& view) {

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "card/card_limits.h"
+#include "card/card_point_blank.h"
 #include "card/card_wind_direction.h"
 #include "console/number_format.h"
 #include "console/printable.h"
@@ -11,30 +13,45 @@ namespace quorvan {
 
 namespace {
 
+// An option, its figure's quantity in the one table of units, and for one that takes a
+// figure within fixed bounds, the bounds in the program's units and what it is called.
+// The help's "{}" stands for the bounds in both systems.
 struct CardOption {
     std::string_view name;                      // "--velocity"
     std::string_view placeholder;               // "FPS", shown in the help
     std::string_view help;                      // one line
     std::optional<float> CardRequest::*number;  // where its number goes; null for a word
+    Quantity quantity = Quantity::none;         // what its figure is typed in
+    std::string_view what = {};                 // "the zero range": it has the bounds below
+    double lowest = 0;
+    double highest = 0;
+    std::string_view unit = {};  // for a quantity of none: "%"
 };
 
 constexpr CardOption card_options[] = {
-    {"--velocity", "FPS", "muzzle velocity, 1400 to 4000 ft/s; 500 to 5000 with a point-mass --model (needed)",
-     &CardRequest::velocity},
-    {"--zero", "YARDS", "zero range, 1 to 5000 yards (needed)", &CardRequest::zero},
+    {"--velocity", "FPS",
+     "muzzle velocity, 1400 to 4000 ft/s (427 to 1219 m/s); 500 to 5000 ft/s (153 to\n"
+     "                        1524 m/s) with a point-mass --model (needed)",
+     &CardRequest::velocity, Quantity::velocity},
+    {"--zero", "YARDS", "zero range, {} (needed)", &CardRequest::zero, Quantity::range, "the zero range",
+     lowest_card_zero, highest_card_zero},
     {"--coefficient", "C", "ballistic coefficient, above 0 and below 1 (the model's own with --model g7 and after)",
      &CardRequest::coefficient},
-    {"--diameter", "IN", "bullet diameter: with --weight and --type, the catalogue's coefficient",
+    {"--diameter", "IN", "bullet diameter in inches: with --weight and --type, the catalogue's coefficient",
      &CardRequest::diameter},
-    {"--weight", "GR", "bullet weight, 1 to 1000 grains (the energy needs it)", &CardRequest::weight},
+    {"--weight", "GR", "bullet weight, {} (the energy needs it)", &CardRequest::weight, Quantity::weight,
+     "the bullet weight", lowest_card_weight, highest_card_weight},
     {"--type", "N", "the number of the bullet type in the catalogue's menu for that weight", &CardRequest::type},
-    {"--sight", "IN", "height of the sight above the bore, -10 to 10 in (default 1.5)", &CardRequest::sight},
-    {"--to", "YARDS", "last range (default 500 or the zero range, whichever is more)", &CardRequest::to},
-    {"--step", "YARDS", "step of range, above 0 (default 50)", &CardRequest::step},
-    {"--wind", "MPH", "wind speed, 0 to 100 mph or 160 km/h (default 10 mph, 16.1 km/h)", &CardRequest::wind},
+    {"--sight", "IN", "height of the sight above the bore, {} (default 1.5 in)", &CardRequest::sight, Quantity::sight,
+     "the sight height", lowest_card_sight, highest_card_sight},
+    {"--to", "YARDS", "last range (default 500 or the zero range, whichever is more)", &CardRequest::to,
+     Quantity::range},
+    {"--step", "YARDS", "step of range, above 0 (default 50)", &CardRequest::step, Quantity::range},
+    {"--wind", "MPH", "wind speed, {} (default 10 mph, 16.1 km/h)", &CardRequest::wind, Quantity::wind, "the wind", 0,
+     highest_card_wind},
     {"--format", "text|csv|json|svg|pdf", "the output (default text, an aligned table; svg a chart; pdf pages)",
      nullptr},
-    {"--units", "imperial|metric", "of the table (default imperial); metric: --to, --step in m, --wind in km/h",
+    {"--units", "imperial|metric", "of the table and of every figure typed (default imperial): see the README's table",
      nullptr},
     {"--model", "closed|g1|g7|...",
      "the closed form (default), or the point-mass model with G1, G7, G2, G5, G6, G8,\n"
@@ -42,22 +59,28 @@ constexpr CardOption card_options[] = {
      nullptr},
     {"--wind-angle", "DEG", "where the wind blows from, 0 to 360 degrees (0 behind, 90 right: the default) or 12h",
      &CardRequest::wind_angle},
-    {"--temperature", "F", "of the air, -60 to 140 F (C with metric units; default 59 F)", &CardRequest::temperature},
-    {"--pressure", "INHG", "station pressure, 15 to 32 inHg (hPa; default 29.92 inHg)", &CardRequest::pressure},
-    {"--altitude", "FT", "in place of --pressure: the standard atmosphere's, -1500 to 20000 ft (m)",
-     &CardRequest::altitude},
-    {"--humidity", "PCT", "relative humidity, 0 to 100 % (default 0)", &CardRequest::humidity},
+    {"--temperature", "F", "of the air, {} (default 59 F)", &CardRequest::temperature, Quantity::temperature,
+     "the air's figure", lowest_temperature_f, highest_temperature_f},
+    {"--pressure", "INHG", "station pressure, {} (default 29.92 inHg)", &CardRequest::pressure, Quantity::pressure,
+     "the air's figure", lowest_pressure_inhg, highest_pressure_inhg},
+    {"--altitude", "FT", "in place of --pressure: the standard atmosphere's, {}", &CardRequest::altitude,
+     Quantity::altitude, "the air's figure", lowest_altitude_ft, highest_altitude_ft},
+    {"--humidity", "PCT", "relative humidity, {} (default 0)", &CardRequest::humidity, Quantity::none,
+     "the air's figure", 0, 100, "%"},
     {"--paper", "a4|letter", "the paper of --format pdf (default the locale's LC_PAPER, or letter)", nullptr},
     {"--click", "0.25moa|0.1mil", "the scope's click: 0.25, 0.125, 0.5 moa, 0.1, 0.05 mil (default 0.25moa)", nullptr},
-    {"--vital", "IN", "a vital zone, 1 to 24 in: the maximum point-blank range and its zeros", &CardRequest::vital},
-    {"--min-energy", "FTLB", "a hunter's least energy, 1 to 10000 ft-lb: the rows past it marked",
-     &CardRequest::min_energy},
-    {"--min-velocity", "FPS", "the bullet's least expansion velocity, 100 to 5000 ft/s: the rows past it marked",
-     &CardRequest::min_velocity},
-    {"--twist", "IN", "the rifle's twist, inches (mm) per turn, - for a left hand: spin drift and stability",
-     &CardRequest::twist},
+    {"--vital", "IN", "a vital zone, {}: the maximum point-blank range and its zeros", &CardRequest::vital,
+     Quantity::vital, "the vital zone", lowest_vital_zone, highest_vital_zone},
+    {"--min-energy", "FTLB", "a hunter's least energy, {}: the rows past it marked", &CardRequest::min_energy,
+     Quantity::energy, "the least energy", lowest_limit_energy, highest_limit_energy},
+    {"--min-velocity", "FPS", "the bullet's least expansion velocity, {}: the rows past it marked",
+     &CardRequest::min_velocity, Quantity::velocity, "the least velocity", lowest_limit_velocity,
+     highest_limit_velocity},
+    {"--twist", "IN", "the rifle's twist per turn, in (mm), - for a left hand: spin drift and stability",
+     &CardRequest::twist, Quantity::twist},
     {"--twist-direction", "right|left", "the hand of the twist (default right)", nullptr},
-    {"--length", "IN", "the bullet's length, inches (mm); with --twist and --diameter", &CardRequest::length},
+    {"--length", "IN", "the bullet's length, in (mm); with --twist and --diameter", &CardRequest::length,
+     Quantity::bullet_length},
     {"--latitude", "DEG", "-90 to 90, + north: the Earth's rotation (flat fire without --azimuth)",
      &CardRequest::latitude},
     {"--azimuth", "DEG", "of the line of fire, 0 north, 90 east: the rotation in the model", &CardRequest::azimuth},
@@ -177,7 +200,56 @@ std::optional<float> parse_number(std::string_view text) {
     return parse_float(text);
 }
 
+// An option's bounds as a system states them: "1 to 4572 metres", "0 to 100 %".
+Bounds option_bounds(const CardOption& option, Units units) {
+    return bounds_in(option.lowest, option.highest, option.quantity, units);
+}
+
+std::string option_bounds_text(const CardOption& option, Units units) {
+    const std::string text = bounds_text(option_bounds(option, units), option.quantity, units);
+    return option.unit.empty() ? text : text + " " + std::string(option.unit);
+}
+
+const CardOption* option_of_field(std::optional<float> CardRequest::*field) {
+    for (const CardOption& option : card_options) {
+        if (option.number == field) return &option;
+    }
+    return nullptr;
+}
+
+Quantity field_quantity(std::optional<float> CardRequest::*field) {
+    const CardOption* option = option_of_field(field);
+    return option ? option->quantity : Quantity::none;
+}
+
 }  // namespace
+
+Quantity option_quantity(std::string_view name) {
+    const CardOption* option = find_option(name);
+    return option ? option->quantity : Quantity::none;
+}
+
+std::optional<float> program_figure(const CardRequest& request, std::optional<float> CardRequest::*field) {
+    const std::optional<float>& typed = request.*field;
+    if (!typed) return std::nullopt;
+    return from_units(*typed, field_quantity(field), request.units.value_or(Units::imperial));
+}
+
+float typed_figure(float program, std::optional<float> CardRequest::*field, Units units) {
+    return in_units(program, field_quantity(field), units);
+}
+
+std::optional<Refusal> outside_option_bounds(const CardRequest& request) {
+    const Units units = request.units.value_or(Units::imperial);
+    for (const CardOption& option : card_options) {
+        if (option.what.empty()) continue;
+        const std::optional<float>& typed = request.*option.number;
+        if (!typed || option_bounds(option, units).hold(*typed)) continue;
+        return Refusal{std::string(option.name) + " " + free_text(*typed) + ": " + std::string(option.what) +
+                       " must be " + option_bounds_text(option, units)};
+    }
+    return std::nullopt;
+}
 
 bool asks_for_help(std::span<const std::string_view> args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -202,7 +274,16 @@ void write_card_help(std::ostream& out) {
         left.resize(std::max(left.size() + 1, help_left_width), ' ');
         out << left << help << "\n";
     };
-    for (const CardOption& option : card_options) line(option.name, option.placeholder, option.help);
+    for (const CardOption& option : card_options) {
+        std::string help(option.help);
+        if (const auto marker = help.find("{}"); marker != std::string::npos) {
+            const bool same = option.quantity == Quantity::none;
+            help.replace(marker, 2,
+                         option_bounds_text(option, Units::imperial) +
+                             (same ? "" : " (" + option_bounds_text(option, Units::metric) + ")"));
+        }
+        line(option.name, option.placeholder, help);
+    }
     out << "\nThe rifle's own figures and the chance of a hit (point-mass models; metric units with --units metric):\n";
     for (const CardSolveOption& option : card_solve_options) line(option.name, option.placeholder, option.help);
 }

@@ -20,15 +20,6 @@ inline constexpr float default_sight_height = 1.5f;  // inches
 inline constexpr float default_last_range = 500;     // yards or metres, unless the zero range is farther
 inline constexpr float default_step = 50;            // yards or metres
 
-// The ranges of the load's figures a card takes.
-inline constexpr float lowest_card_zero = 1;        // yards
-inline constexpr float highest_card_zero = 5000;    // yards
-inline constexpr float lowest_card_sight = -10;     // inches: a sight below the bore too
-inline constexpr float highest_card_sight = 10;     // inches
-inline constexpr float lowest_card_weight = 1;      // grains
-inline constexpr float highest_card_weight = 1000;  // grains
-inline constexpr float highest_card_wind = 100;     // mph (160 km/h, the whole km/h below it)
-
 // The load is in the program's units (ft/s, yards, inches) as the form takes it; the
 // ranges, the step and the wind are in the card's.
 struct CardPlan {

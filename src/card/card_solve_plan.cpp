@@ -26,8 +26,6 @@ constexpr double most_wind_angle_sd = 180;  // degrees
 constexpr double most_range_sd = 1000;      // yd
 constexpr double most_group = 100;          // MOA
 constexpr double most_target = 10000;       // in
-constexpr double feet_per_metre = 1 / 0.3048;
-constexpr double fahrenheit_per_celsius = 1.8;
 // A figure in the program's unit from one in the card's.
 double imperial(float value, Quantity quantity, Units units) { return from_units(value, quantity, units); }
 
@@ -49,19 +47,20 @@ std::optional<Refusal> plan_powder(const CardSolveRequest& request, CardPlan& pl
                                : unknown_powder_temperature_f;
     powder.fired_at_f = request.powder_temperature ? imperial(*request.powder_temperature, Quantity::temperature, units)
                                                    : air_of(plan.model.air).temperature_f;
-    powder.sensitivity = request.sensitivity.value_or(0);
-    if (units == Units::metric) powder.sensitivity *= feet_per_metre / fahrenheit_per_celsius;
-    for (const auto& [option, temperature] : {std::pair{"--velocity-temperature", powder.measured_at_f},
-                                              std::pair{"--powder-temperature", powder.fired_at_f}}) {
-        if (!(temperature >= lowest_temperature_f && temperature <= highest_temperature_f)) {
+    powder.sensitivity = imperial(request.sensitivity.value_or(0), Quantity::sensitivity, units);
+    // Each typed in the card's units, within the air's bounds as round numbers in them.
+    const Bounds temperatures = bounds_in(lowest_temperature_f, highest_temperature_f, Quantity::temperature, units);
+    for (const auto& [option, typed] : {std::pair{"--velocity-temperature", request.velocity_temperature},
+                                        std::pair{"--powder-temperature", request.powder_temperature}}) {
+        if (typed && !temperatures.hold(*typed)) {
             return Refusal{std::string(option) + ": the powder's temperature must be " +
-                           card_figure(lowest_temperature_f, Quantity::temperature, units, 1) + " to " +
-                           card_figure(highest_temperature_f, Quantity::temperature, units, 1)};
+                           bounds_text(temperatures, Quantity::temperature, units)};
         }
     }
-    if (!(std::abs(powder.sensitivity) <= most_sensitivity)) {
+    if (const Bounds within = bounds_in(-most_sensitivity, most_sensitivity, Quantity::sensitivity, units);
+        request.sensitivity && !within.hold(*request.sensitivity)) {
         return Refusal{"--sensitivity " + free_text(*request.sensitivity) + ": the sensitivity must be within " +
-                       decimals_text(most_sensitivity, 0) + " ft/s per F either way"};
+                       decimals_text(within.highest, 0) + " " + unit_of(Quantity::sensitivity, units) + " either way"};
     }
     const double velocity = corrected_velocity(powder);
     const CardModelKind kind = plan.model.kind;
@@ -157,16 +156,17 @@ std::optional<Refusal> plan_zero_day(const CardSolveRequest& request, CardPlan& 
     ZeroDay day;
     for (const Figure& figure : figures) {
         if (!figure.value) continue;
-        const double value = imperial(*figure.value, figure.quantity, units);
-        if (!(value >= figure.lowest && value <= figure.highest)) {
-            const auto bound = [&](double imperial_value) {
-                return figure.quantity == Quantity::none ? decimals_text(imperial_value, 0) + " %"
-                                                         : card_figure(imperial_value, figure.quantity, units, 2);
+        // Checked in the unit typed against the bounds as round numbers in it.
+        const Bounds bounds = bounds_in(figure.lowest, figure.highest, figure.quantity, units);
+        if (!bounds.hold(*figure.value)) {
+            const auto bound = [&](float value) {
+                return free_text(value) + " " +
+                       (figure.quantity == Quantity::none ? "%" : unit_of(figure.quantity, units));
             };
             return Refusal{std::string(figure.option) + " " + free_text(*figure.value) + ": the figure must be " +
-                           bound(figure.lowest) + " to " + bound(figure.highest)};
+                           bound(bounds.lowest) + " to " + bound(bounds.highest)};
         }
-        day.*figure.field = value;
+        day.*figure.field = imperial(*figure.value, figure.quantity, units);
     }
     plan.solve.zero_day = day;
     return std::nullopt;
@@ -218,15 +218,15 @@ std::optional<Refusal> plan_hit(const CardSolveRequest& request, CardPlan& plan)
     const Units units = plan.units;
     HitSetting hit;
     hit.target = *request.target;
-    hit.target.width = imperial(static_cast<float>(hit.target.width), Quantity::length, units);
-    hit.target.height = imperial(static_cast<float>(hit.target.height), Quantity::length, units);
+    hit.target.width = imperial(static_cast<float>(hit.target.width), Quantity::target, units);
+    hit.target.height = imperial(static_cast<float>(hit.target.height), Quantity::target, units);
     const bool circle = hit.target.shape == TargetShape::circle;
     if (!(hit.target.width > 0 && hit.target.width <= most_target) ||
         (!circle && !(hit.target.height > 0 && hit.target.height <= most_target))) {
         return Refusal{std::string(circle ? "--target-circle" : "--target") +
                        ": the target's size must be above 0 and "
                        "at most " +
-                       card_figure(most_target, Quantity::length, units, 0)};
+                       card_figure(most_target, Quantity::target, units, 0)};
     }
     // Each spread in the card's units, checked against its bound in the program's.
     const auto spread = [&](std::string_view option, const std::optional<float>& value, Quantity quantity, double most,
@@ -333,16 +333,16 @@ std::vector<std::string> solve_heading(const CardPlan& plan) {
     std::vector<std::string> lines;
     if (solve.powder) {
         const PowderCorrection& p = *solve.powder;
-        const double per_degree =
-            units == Units::metric ? p.sensitivity / feet_per_metre * fahrenheit_per_celsius : p.sensitivity;
+        const double per_degree = in_units(static_cast<float>(p.sensitivity), Quantity::sensitivity, units);
         const std::string degree = unit_of(Quantity::temperature, units);
         const double measured_at = in_units(static_cast<float>(p.measured_at_f), Quantity::temperature, units);
         const double fired_at = in_units(static_cast<float>(p.fired_at_f), Quantity::temperature, units);
         lines.push_back("Velocity " + card_figure(corrected_velocity(p), Quantity::velocity, units, 0) + ": " +
                         decimals_text(in_units(static_cast<float>(p.measured_velocity), Quantity::velocity, units), 0) +
-                        " at " + decimals_text(measured_at, 1) + " " + degree + " + " + decimals_text(per_degree, 2) +
-                        " " + unit_of(Quantity::velocity, units) + " per " + degree + " x " +
-                        decimals_text(fired_at - measured_at, 1) + " " + degree);
+                        " at " + decimals_text(measured_at, 1) + " " + degree + " + " +
+                        system_text(per_degree, Quantity::sensitivity, units) + " " +
+                        unit_of(Quantity::sensitivity, units) + " x " + decimals_text(fired_at - measured_at, 1) + " " +
+                        degree);
     }
     if (solve.trued) {
         const TruingFit& fit = *solve.trued;
@@ -370,9 +370,9 @@ std::vector<std::string> solve_heading(const CardPlan& plan) {
         const ShotUncertainty& u = hit.uncertainty;
         const std::string target =
             hit.target.shape == TargetShape::circle
-                ? card_figure(hit.target.width, Quantity::length, units, 2) + " circle"
-                : decimals_text(in_units(static_cast<float>(hit.target.width), Quantity::length, units), 2) + " x " +
-                      card_figure(hit.target.height, Quantity::length, units, 2) + " target";
+                ? card_figure(hit.target.width, Quantity::target, units, 2) + " circle"
+                : decimals_text(in_units(static_cast<float>(hit.target.width), Quantity::target, units), 2) + " x " +
+                      card_figure(hit.target.height, Quantity::target, units, 2) + " target";
         lines.push_back("Chance of a first hit on a " + target + " held at its centre, " +
                         std::to_string(hit.sampling.samples) + " samples, seed " + std::to_string(hit.sampling.seed));
         std::vector<std::string> given;

@@ -11,9 +11,10 @@ constexpr std::string_view no_figure = "-";            // an unknown energy
 constexpr std::string_view past_limit_mark = "below";  // a row past a hunter's limit
 constexpr int hit_edges[] = {7, 15, 25, 35};           // the right edges of the hit table's columns
 
-// A figure of the load in the card's units with its unit: "2600 ft/s", "792.48 m/s".
+// A figure of the load in the card's units with its unit, rounded to what it means
+// there: "2600 ft/s", "792.5 m/s".
 std::string load_figure(float imperial, Quantity quantity, Units units) {
-    return free_text(in_units(imperial, quantity, units)) + " " + std::string(unit_name(quantity, units));
+    return units_text(imperial, quantity, units) + " " + std::string(unit_name(quantity, units));
 }
 
 }  // namespace
@@ -31,9 +32,10 @@ std::string card_load_line(const CardPlan& plan) {
     if (load.bullet_diameter != 0) {
         line += " (" + free_text(load.bullet_diameter) + " inch, type " + free_text(load.bullet_type_choice) + ")";
     }
-    line += ", sight " + load_figure(load.sight_height, Quantity::length, units) + ", zero " +
+    line += ", sight " + load_figure(load.sight_height, Quantity::sight, units) + ", zero " +
             load_figure(load.zero_range, Quantity::range, units) + ", ";
-    line += load.bullet_weight != 0 ? "bullet " + free_text(load.bullet_weight) + " gr" : "no bullet weight";
+    line += load.bullet_weight != 0 ? "bullet " + load_figure(load.bullet_weight, Quantity::weight, units)
+                                    : "no bullet weight";
     return line + ", wind " + free_text(plan.wind) + " " + std::string(unit_name(Quantity::wind, units));
 }
 
@@ -45,22 +47,23 @@ std::vector<std::string> card_hunting_lines(const CardPlan& plan) {
     };
     std::vector<std::string> lines;
     if (plan.vital && !plan.point_blank) {
-        lines.push_back("No point-blank range in a " + free_text(*plan.vital) + " in zone: no zero within reach");
+        lines.push_back("No point-blank range in a " + load_figure(*plan.vital, Quantity::vital, units) +
+                        " zone: no zero within reach");
     }
     if (const std::optional<PointBlank>& blank = plan.point_blank) {
         lines.push_back("Point-blank range " + at(blank->range) + " in a " +
-                        free_text(static_cast<float>(blank->vital)) + " in zone: zero " + at(blank->zero) +
-                        ", near zero " + at(blank->near_zero) + ", far zero " + at(blank->far_zero));
+                        load_figure(static_cast<float>(blank->vital), Quantity::vital, units) + " zone: zero " +
+                        at(blank->zero) + ", near zero " + at(blank->near_zero) + ", far zero " + at(blank->far_zero));
     }
     std::string limits;
-    const auto limit = [&](std::string_view what, const std::optional<float>& value, std::string_view unit,
+    const auto limit = [&](std::string_view what, const std::optional<float>& value, Quantity quantity,
                            const std::optional<double>& range) {
         if (!value) return;
-        limits += (limits.empty() ? "" : "; ") + std::string(what) + " " + free_text(*value) + std::string(unit) +
+        limits += (limits.empty() ? "" : "; ") + std::string(what) + " " + load_figure(*value, quantity, units) +
                   (range ? " to " + at(*range) : " beyond the table");
     };
-    limit("Energy", plan.limits.energy, " ft-lb", plan.limit_ranges.energy);
-    limit("Velocity", plan.limits.velocity, " ft/s", plan.limit_ranges.velocity);
+    limit("Energy", plan.limits.energy, Quantity::energy, plan.limit_ranges.energy);
+    limit("Velocity", plan.limits.velocity, Quantity::velocity, plan.limit_ranges.velocity);
     if (!limits.empty()) lines.push_back(limits + " (rows past it marked " + std::string(past_limit_mark) + ")");
     return lines;
 }

@@ -67,9 +67,12 @@ std::string card_figure_text(double value, Quantity quantity, bool metric) {
     return metric ? float_text(in_units(static_cast<float>(value), quantity, Units::metric)) : bench_number_text(value);
 }
 
-constexpr double millimetres_per_inch = 25.4;
-// ft/s per F in m/s per C.
-constexpr double metric_sensitivity_per_imperial = 0.3048 * 1.8;
+// An answer of the form (in the program's units) as the card's option takes it: converted
+// for a metric card; an answer that is no number goes as it is, for the card to refuse.
+std::string card_answer_text(const std::string& answer, Quantity quantity, bool metric) {
+    const std::optional<float> value = parse_float(answer);
+    return metric && value ? card_figure_text(*value, quantity, metric) : answer;
+}
 
 // The number typed for `option` (--to 800 or --to=800), or none.
 std::optional<float> typed_number(std::span<const std::string_view> args, std::string_view option) {
@@ -109,16 +112,16 @@ BookCardOptions book_card_options(const BookLoad& load, std::span<const std::str
     if (const BookString* string = newest_string(load); string != nullptr && !typed(rest, "--velocity")) {
         const ShotStringFigures figures = shot_string_figures(string->velocities);
         const double mean = std::round(figures.mean * velocity_tenths) / velocity_tenths;
-        give("--velocity", bench_number_text(mean));
+        give("--velocity", card_figure_text(mean, Quantity::velocity, metric));
         note(bench_number_text(mean) + " ft/s, mean of " + std::to_string(figures.shots) +
              (figures.shots == 1 ? " shot " : " shots ") + string->date);
         // The string's own powder temperature is the velocity's.
         if (string->powder_temperature) velocity_temperature = string->powder_temperature;
     }
-    give("--velocity", a.velocity);
-    give("--zero", a.zero);
-    give("--sight", a.sight);
-    give("--weight", a.weight);
+    give("--velocity", card_answer_text(a.velocity, Quantity::velocity, metric));
+    give("--zero", card_answer_text(a.zero, Quantity::range, metric));
+    give("--sight", card_answer_text(a.sight, Quantity::sight, metric));
+    give("--weight", card_answer_text(a.weight, Quantity::weight, metric));
     give("--diameter", a.diameter);
     // The bullet's own curve flies in place of the coefficient, unless another drag is typed.
     if (!f.curve.empty() && !typed_any(rest, {"--drag-file", "--model", "--coefficient", "--type", "--bands"})) {
@@ -128,23 +131,20 @@ BookCardOptions book_card_options(const BookLoad& load, std::span<const std::str
         give("--coefficient", float_text(load.coefficient));
     }
     if (f.twist && !typed_any(rest, {"--twist", "--twist-direction"})) {
-        give("--twist",
-             metric ? float_text(static_cast<float>(*f.twist * millimetres_per_inch)) : bench_number_text(*f.twist));
+        give("--twist", card_figure_text(*f.twist, Quantity::twist, metric));
     }
     if (f.length) {
-        give("--length",
-             metric ? float_text(static_cast<float>(*f.length * millimetres_per_inch)) : bench_number_text(*f.length));
+        give("--length", card_figure_text(*f.length, Quantity::bullet_length, metric));
     }
     if (velocity_temperature) {
         give("--velocity-temperature", card_figure_text(*velocity_temperature, Quantity::temperature, metric));
     }
     if (f.sensitivity) {
-        give("--sensitivity", metric ? float_text(static_cast<float>(*f.sensitivity * metric_sensitivity_per_imperial))
-                                     : bench_number_text(*f.sensitivity));
+        give("--sensitivity", card_figure_text(*f.sensitivity, Quantity::sensitivity, metric));
     } else if (const std::optional<SensitivityFit> fit = strings_sensitivity(load.strings);
                fit && !typed(rest, "--sensitivity")) {
-        const double sensitivity = metric ? fit->sensitivity * metric_sensitivity_per_imperial : fit->sensitivity;
-        give("--sensitivity", float_text(static_cast<float>(sensitivity)));
+        give("--sensitivity", metric ? card_figure_text(fit->sensitivity, Quantity::sensitivity, metric)
+                                     : float_text(static_cast<float>(fit->sensitivity)));
         note("sensitivity of " + count_of(fit->strings, "string"));
     }
     const BookZeroDay& z = f.zero_day;

@@ -45,7 +45,8 @@ std::variant<CardRequest, Refusal> load_request(const BookLoad& load, const Card
     for (const auto& [answer, field] : answers) {
         const std::optional<float> value = answer_number(*answer);
         if (!value) return Refusal{"load " + std::to_string(load.id) + ": '" + shown_text(*answer) + "' is no number"};
-        request.*field = *value;
+        // The book keeps the answers in the program's units; the card takes them in its own.
+        request.*field = typed_figure(*value, field, options.units.value_or(Units::imperial));
     }
     // The diameter beside the coefficient is the bullet's, for its spin.
     if (const std::optional<float> diameter = answer_number(a.diameter); diameter && *diameter > 0) {

@@ -169,10 +169,16 @@ TEST(CardCommand, JsonReadsBackWithTheLoadAndNullForAnUnknownEnergy) {
     }
 }
 
-// --units metric: ranges in metres (the zero range's 91.44 m among them), the wind in km/h,
-// every key naming its unit, the figures the model's at those ranges.
+// The load of g1_load in metric units: 2600 ft/s, 100 yd, 2.5 in, 65 gr.
+const std::vector<std::string_view> g1_metric_load = {"--velocity", "792.48",  "--zero", "91.44",    "--coefficient",
+                                                      ".365",       "--sight", "6.35",   "--weight", "4.21192915"};
+
+// --units metric: every figure typed and written in metric units, ranges in metres (the
+// zero range's 91.44 m among them), the wind in km/h, every key naming its unit, the
+// figures the model's at those ranges.
 TEST(CardCommand, MetricCsvAndJsonNameTheirUnitsAndReadBack) {
-    const std::vector<std::string_view> metric = with(g1_load, {"--units", "metric", "--to", "300", "--wind", "20"});
+    const std::vector<std::string_view> metric =
+        with(g1_metric_load, {"--units", "metric", "--to", "300", "--wind", "20"});
     const std::vector<float> ranges = {50, 91.44f, 100, 150, 200, 250, 300};
     const auto expected = [&](float range) {
         std::vector<double> numbers;
@@ -206,7 +212,7 @@ TEST(CardCommand, MetricCsvAndJsonNameTheirUnitsAndReadBack) {
     EXPECT_EQ(json.status, card_status::done) << json.err;
     const nlohmann::json card = nlohmann::json::parse(json.out);
     EXPECT_EQ(card["load"]["units"], "metric");
-    EXPECT_FLOAT_EQ(card["load"]["velocity_mps"].get<float>(), 792.48f);
+    EXPECT_EQ(card["load"]["velocity_mps"], 792.5) << "to a tenth of a m/s";
     EXPECT_FLOAT_EQ(card["load"]["zero_m"].get<float>(), 91.44f);
     EXPECT_FLOAT_EQ(card["load"]["sight_cm"].get<float>(), 6.35f);
     EXPECT_EQ(card["load"]["wind_kmh"], 20);
@@ -219,7 +225,7 @@ TEST(CardCommand, MetricCsvAndJsonNameTheirUnitsAndReadBack) {
     }
 
     const Outcome text = run(metric);
-    EXPECT_NE(text.out.find("Muzzle velocity 792.48 m/s, coefficient .365, sight 6.35 cm, zero 91.44 m, bullet 65 gr, "
+    EXPECT_NE(text.out.find("Muzzle velocity 792.5 m/s, coefficient .365, sight 6.35 cm, zero 91.44 m, bullet 4.21 g, "
                             "wind 20 km/h\n"),
               std::string::npos)
         << text.out;
@@ -227,8 +233,8 @@ TEST(CardCommand, MetricCsvAndJsonNameTheirUnitsAndReadBack) {
               std::string::npos)
         << text.out;
     // Beyond the model's reach, in metres too.
-    const Outcome far = run({"--velocity", "3200", "--zero", "200", "--coefficient", ".25", "--to", "4000", "--units",
-                             "metric", "--format", "csv", "--model", "g1", "--step", "100"});
+    const Outcome far = run({"--velocity", "975.36", "--zero", "182.88", "--coefficient", ".25", "--to", "4000",
+                             "--units", "metric", "--format", "csv", "--model", "g1", "--step", "100"});
     EXPECT_EQ(far.status, card_status::cut_short);
     EXPECT_EQ(far.err,
               "quorvan card: the table stops before 3600 metres, beyond the model's reach: forward speed below 100 "
@@ -400,7 +406,6 @@ TEST(CardCommand, EachInputIsRefusedOutsideItsRangeWithTheRangeNamed) {
         {{"--sight", "-11"}, "--sight -11: the sight height must be -10 to 10 in"},
         {{"--wind", "1e9"}, "--wind 1E+09: the wind must be 0 to 100 mph"},
         {{"--wind", "-1"}, "--wind -1: the wind must be 0 to 100 mph"},
-        {{"--wind", "161", "--units", "metric"}, "--wind 161: the wind must be 0 to 160 km/h"},
         {{"--weight", "1e30"}, "--weight 1E+30: the bullet weight must be 1 to 1000 grains"},
         {{"--to", "301", "--step", "0.3"}, "--to 301 at --step .3 makes more than 1000 rows"},
         {{"--to", "1001", "--step", "1"}, "--to 1001 at --step 1 makes more than 1000 rows"},
@@ -473,8 +478,8 @@ TEST(CardCommand, ClicksPointBlankRangeAndAHuntersLimits) {
 
     for (const auto& [args, message] : std::vector<std::pair<std::vector<std::string_view>, std::string>>{
              {{"--click", "0.3moa"}, "--click '0.3moa': the clicks are 0.25moa, 0.125moa, 0.5moa, 0.1mil or 0.05mil"},
-             {{"--vital", "30"}, "--vital 30: it must be 1 to 24 in"},
-             {{"--min-velocity", "50"}, "--min-velocity 50: it must be 100 to 5000 ft/s"},
+             {{"--vital", "30"}, "--vital 30: the vital zone must be 1 to 24 in"},
+             {{"--min-velocity", "50"}, "--min-velocity 50: the least velocity must be 100 to 5000 ft/s"},
          }) {
         const Outcome r = run(with({"--velocity", "3200", "--zero", "200", "--coefficient", ".25"}, args));
         EXPECT_EQ(r.status, card_status::bad_input);

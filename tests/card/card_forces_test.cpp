@@ -86,7 +86,8 @@ TEST(CardForces, EachEffectInItsColumnAndTheComeUpsHoldTheirSum) {
 TEST(CardForces, TheHeadingSaysTheStability) {
     struct Case {
         std::vector<std::string_view> more;
-        const char* line;  // after the model's line; none: the table's blank line
+        const char* line;     // after the model's line; none: the table's blank line
+        bool metric = false;  // the load in metric units, the twist and length in mm
     };
     const Case cases[] = {
         {{"--twist", "12", "--length", "1.5"}, "Stability 1.21 marginal; 1.4 needs a twist of 11.1 in\n"},
@@ -94,13 +95,18 @@ TEST(CardForces, TheHeadingSaysTheStability) {
         {{"--twist", "-16", "--length", "1.5"},
          "Stability 0.68 unstable: it will tumble; 1.4 needs a twist of 11.1 in\n"},
         {{"--twist", "305", "--length", "38", "--units", "metric"},
-         "Stability 1.21 marginal; 1.4 needs a twist of 284 mm\n"},
+         "Stability 1.21 marginal; 1.4 needs a twist of 284 mm\n",
+         true},
         {{"--twist", "12"}, "Stability unknown: it needs the twist and the bullet's length\n"},
         {{}, "\n"},
     };
     for (const Case& c : cases) {
         std::vector<std::string_view> args = {"--velocity", "2600", "--zero",   "100", "--coefficient", ".365",
                                               "--model",    "g1",   "--weight", "220", "--diameter",    ".308"};
+        if (c.metric) {
+            args = {"--velocity", "792.48", "--zero",   "91.44",      "--coefficient", ".365",
+                    "--model",    "g1",     "--weight", "14.2557602", "--diameter",    ".308"};
+        }
         args.insert(args.end(), c.more.begin(), c.more.end());
         const Outcome r = run(args);
         ASSERT_EQ(r.status, card_status::done) << r.err;

@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "card/card_fixture.h"
 #include "card/card_paper.h"
+#include "console/number_format.h"
 
 namespace quorvan {
 namespace {
@@ -88,16 +90,26 @@ TEST(CardLayout, TheTextTableWidensForEveryFigure) {
             for (const float angle : angles) {
                 for (const char* model : models) {
                     for (const char* units : {"imperial", "metric"}) {
-                        const std::vector<std::string> args = {"--velocity",    free_text(load.velocity),
-                                                               "--coefficient", free_text(load.coefficient),
-                                                               "--weight",      free_text(load.weight),
-                                                               "--wind",        free_text(wind),
-                                                               "--wind-angle",  free_text(angle),
-                                                               "--model",       model,
-                                                               "--units",       units,
-                                                               "--zero",        "100",
-                                                               "--to",          "3000",
-                                                               "--step",        "250"};
+                        // The same load typed in either system's units, within the metric
+                        // bounds' round numbers (4000 ft/s is 1219 m/s, 1000 gr 64.7 g).
+                        const Units system = std::string_view(units) == "metric" ? Units::metric : Units::imperial;
+                        const auto typed = [&](float program, Quantity quantity) {
+                            const float value = in_units(program, quantity, system);
+                            if (system == Units::imperial || quantity == Quantity::range) return float_text(value);
+                            return float_text(quantity == Quantity::velocity ? std::round(value)
+                                                                             : std::floor(value * 10) / 10);
+                        };
+                        const std::vector<std::string> args = {
+                            "--velocity",    typed(load.velocity, Quantity::velocity),
+                            "--coefficient", free_text(load.coefficient),
+                            "--weight",      typed(load.weight, Quantity::weight),
+                            "--wind",        free_text(wind),
+                            "--wind-angle",  free_text(angle),
+                            "--model",       model,
+                            "--units",       units,
+                            "--zero",        typed(100, Quantity::range),
+                            "--to",          "3000",
+                            "--step",        "250"};
                         const std::vector<std::string_view> views(args.begin(), args.end());
                         const testing::Outcome outcome = testing::run(views);
                         SCOPED_TRACE(outcome.out);

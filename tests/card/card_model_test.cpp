@@ -196,6 +196,14 @@ std::vector<std::string_view> with(std::vector<std::string_view> more) {
     return args;
 }
 
+// The same load in metric units, every figure typed in them.
+std::vector<std::string_view> metric_with(std::vector<std::string_view> more) {
+    std::vector<std::string_view> args = {"--velocity", "792.48", "--zero",        "91.44",
+                                          "--units",    "metric", "--coefficient", ".365"};
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
 TEST(CardModelCommand, TheModelAndTheAirInEachFormat) {
     const Outcome json = run(with({"--model", "g7", "--temperature", "80", "--pressure", "29.5", "--humidity", "50",
                                    "--wind-angle", "45", "--format", "json"}));
@@ -217,10 +225,10 @@ TEST(CardModelCommand, TheModelAndTheAirInEachFormat) {
     EXPECT_NE(text.out.find("\nG1 point mass, 41.2 F, 5000 ft (24.89 inHg), humidity 0 %\n"), std::string::npos)
         << text.out;
     // Metric units take the air in C and hPa.
-    const Outcome metric = run(with({"--units", "metric", "--temperature", "15", "--pressure", "1013.2"}));
+    const Outcome metric = run(metric_with({"--temperature", "15", "--pressure", "1013.2"}));
     EXPECT_NE(metric.out.find("\nclosed form, 15 C, 1013.2 hPa, humidity 0 %\n"), std::string::npos) << metric.out;
     const nlohmann::json high =
-        nlohmann::json::parse(run(with({"--units", "metric", "--altitude", "1000", "--format", "json"})).out)["load"];
+        nlohmann::json::parse(run(metric_with({"--altitude", "1000", "--format", "json"})).out)["load"];
     EXPECT_EQ(high["altitude_m"], 1000);
     EXPECT_NEAR(high["pressure_hpa"].get<double>(), 898.71, 0.001) << "the standard atmosphere's, as the words say";
     EXPECT_EQ(high["temperature_c"], 8.5);
@@ -256,8 +264,6 @@ TEST(CardModelCommand, EveryRefusalHasItsMessageAndStatus2) {
         {{"--pressure", "29", "--altitude", "100"}, "give --pressure or --altitude, not both"},
         {{"--humidity", "101"}, "--humidity 101: the air's figure must be 0 to 100 %"},
         {{"--wind-angle", "361"}, "--wind-angle 361: the wind's direction must be 0 to 360 degrees"},
-        {{"--units", "metric", "--temperature", "61"},
-         "--temperature 61: the air's figure must be -60 to 140 F (converted)"},
     };
     for (const Case& c : cases) {
         const Outcome r = run(with(c.more));
@@ -265,6 +271,9 @@ TEST(CardModelCommand, EveryRefusalHasItsMessageAndStatus2) {
         EXPECT_EQ(r.out, "");
         EXPECT_EQ(r.err, "quorvan card: " + std::string(c.message) + "\n");
     }
+    // Metric units name the bounds in the unit typed, round numbers in it.
+    EXPECT_EQ(run(metric_with({"--temperature", "61"})).err,
+              "quorvan card: --temperature 61: the air's figure must be -51 to 60 C\n");
     const auto refused = [](std::vector<std::string_view> args) { return run(args).err; };
     EXPECT_EQ(
         refused({"--velocity", "499", "--zero", "100", "--coefficient", ".3", "--model", "g1"}),

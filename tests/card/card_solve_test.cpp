@@ -47,12 +47,12 @@ TEST(CardSolve, ThePowdersTemperatureMovesTheVelocityAndTheHeadingSaysHow) {
 
     // Today's powder defaults to today's air; metric options are in C and m/s per C.
     const Outcome metric =
-        run({"--velocity", "2650", "--zero", "100", "--coefficient", ".5", "--model", "g1", "--units", "metric",
+        run({"--velocity", "807.72", "--zero", "91.44", "--coefficient", ".5", "--model", "g1", "--units", "metric",
              "--temperature", "-5", "--velocity-temperature", "15", "--sensitivity", "0.5", "--format", "json"});
     ASSERT_EQ(metric.status, card_status::done) << metric.err;
     const nlohmann::json card = json_of(metric);
     // 0.5 m/s per C over -20 C is 10 m/s, 32.8 ft/s.
-    EXPECT_NEAR(card["load"]["velocity_mps"].get<double>(), 2650 * 0.3048 - 10, 0.01);
+    EXPECT_NEAR(card["load"]["velocity_mps"].get<double>(), 2650 * 0.3048 - 10, 0.05) << "to a tenth of a m/s";
     EXPECT_NEAR(card["powder"]["fired_at_c"].get<double>(), -5, 1e-3);
     EXPECT_NEAR(card["powder"]["measured_at_c"].get<double>(), 15, 1e-3);
 }
@@ -252,9 +252,10 @@ TEST(CardSolve, TheHitChanceIsAColumnSetOfEveryRowTheSameForTheSameSeed) {
     EXPECT_NE(run(known(other)).out, r.out);
 
     // CSV: three columns after the flag; metric: in centimetres.
-    std::vector<std::string_view> csv = {"--target-circle", "25",       "--velocity-sd", "4",         "--units",
-                                         "metric",          "--format", "csv",           "--samples", "500"};
-    const Outcome metric = run(known(csv));
+    const Outcome metric =
+        run({"--velocity", "822.96", "--zero",   "91.44", "--coefficient",   ".5", "--model",       "g1",
+             "--to",       "1000",   "--step",   "100",   "--target-circle", "25", "--velocity-sd", "4",
+             "--units",    "metric", "--format", "csv",   "--samples",       "500"});
     ASSERT_EQ(metric.status, card_status::done) << metric.err;
     EXPECT_NE(metric.out.find(",jump_moa,flag,hit_pct,spread_v_cm,spread_h_cm\n"), std::string::npos) << metric.out;
     EXPECT_NE(metric.out.find("# Chance of a first hit on a 25 cm circle held at its centre, 500 samples, seed 1\n"),
@@ -365,10 +366,11 @@ TEST(CardSolve, TheZeroDaysShiftIsTheZeroDaysAngleFlownToday) {
     EXPECT_NE(warm.out.find("\nZero day 20 F: "), std::string::npos);
     EXPECT_NE(warm.out.find(" in high at 100 yd\n"), std::string::npos) << warm.out;
 
-    // Metric: the zero day's temperature in C and altitude in m, the shift in cm (the load's zero range in yd).
+    // Metric: the load in m/s and m (2700 ft/s, 500 yd), the zero day's temperature in C and
+    // altitude in m, the shift in cm.
     const Outcome metric =
-        run({"--velocity", "2700", "--coefficient", ".5", "--model", "g1", "--wind", "0", "--units", "metric", "--zero",
-             "500", "--zero-altitude", "2000", "--zero-temperature", "-10", "--format", "json"});
+        run({"--velocity", "822.96", "--coefficient", ".5", "--model", "g1", "--wind", "0", "--units", "metric",
+             "--zero", "457.2", "--zero-altitude", "2000", "--zero-temperature", "-10", "--format", "json"});
     ASSERT_EQ(metric.status, card_status::done) << metric.err;
     const double zero_yd = 500;
     const double metric_flown =

@@ -126,7 +126,7 @@ TEST(CardSvg, ThePathAndTheDriftAreTheCardsRowsOnTheChartsOwnAxes) {
          Units::imperial,
          {100, 200, 300, 400, 500, 600}},
         {"metres",
-         {"--velocity", "3200", "--zero", "200", "--coefficient", ".25", "--to", "400", "--step", "100", "--units",
+         {"--velocity", "975.36", "--zero", "182.88", "--coefficient", ".25", "--to", "400", "--step", "100", "--units",
           "metric", "--wind", "30"},
          Units::metric,
          {100, 182.88f, 200, 300, 400}},
@@ -280,7 +280,7 @@ TEST(CardSvg, RendersToAPngOfItsSize) {
     const std::string png = folder.path("card.png");
     {
         std::ofstream file(svg);
-        file << svg_of({"--velocity", "2600", "--zero", "100", "--coefficient", ".365", "--units", "metric"});
+        file << svg_of({"--velocity", "792.48", "--zero", "91.44", "--coefficient", ".365", "--units", "metric"});
     }
     const std::string command = "rsvg-convert --format=png -o " + png + " " + svg + " 2>" + folder.path("err");
     ASSERT_EQ(std::system(command.c_str()), 0) << read_file(folder.path("err"));

@@ -68,6 +68,36 @@ TEST(BookCard, TheNewestStringsMeanIsTheVelocityAndTheHeadingSaysSo) {
     EXPECT_TRUE(run(book, {"--book", "1", "--format", "csv"}).out.starts_with("range_yd,"));
 }
 
+// The book keeps its answers in the program's units: a metric card flies the same load,
+// each answer in its metric unit (on main they were taken as metres, m/s and grams).
+TEST(BookCard, AMetricCardOfALoadFliesItsAnswersInMetricUnits) {
+    TempFolder folder;
+    const std::string book = fill(folder);
+    const Ran card = run(book, {"--book", "2", "--units", "metric", "--format", "json"});
+    ASSERT_EQ(card.status, 0) << card.err;
+    EXPECT_NE(card.out.find("\"velocity_mps\": 975.4, \"coefficient\": 0.25, \"sight_cm\": 3.81, \"zero_m\": 182.88, "
+                            "\"weight_g\": 3.56,"),
+              std::string::npos)
+        << card.out;
+    const Ran imperial = run(book, {"--book", "2", "--format", "csv"});
+    const Ran metric = run(book, {"--book", "2", "--units", "metric", "--format", "csv", "--to", "182.88"});
+    // The zero row: 200 yd, 182.88 m, the same time of flight.
+    const auto zero_row = [](const std::string& csv, std::string_view range) {
+        const std::size_t at = csv.find("\n" + std::string(range) + ",");
+        return at == std::string::npos ? std::string() : csv.substr(at + 1, csv.find('\n', at + 1) - at - 1);
+    };
+    const std::string yards = zero_row(imperial.out, "200");
+    const std::string metres = zero_row(metric.out, "182.88");
+    ASSERT_FALSE(metres.empty()) << metric.out;
+    const auto time_of = [](const std::string& row) {
+        std::string field;
+        std::istringstream in(row);
+        for (int i = 0; i < 7; ++i) std::getline(in, field, ',');
+        return field;
+    };
+    EXPECT_EQ(time_of(metres), time_of(yards)) << metres << "\n" << yards;
+}
+
 // With a target, the load's strings give the velocity SD (pooled) and its groups the
 // precision, each as if typed; a typed one holds. Without a target, nothing changes.
 TEST(BookCard, WithATargetTheStringsAndGroupsGiveTheSpread) {
