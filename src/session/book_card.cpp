@@ -87,6 +87,33 @@ std::optional<float> typed_number(std::span<const std::string_view> args, std::s
     return std::nullopt;
 }
 
+// The text typed for `option` (--model g1 or --model=g1), or none.
+std::optional<std::string_view> typed_text(std::span<const std::string_view> args, std::string_view option) {
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (!names(args[i], option)) continue;
+        if (args[i] != option) return args[i].substr(option.size() + 1);
+        if (i + 1 < args.size()) return args[i + 1];
+    }
+    return std::nullopt;
+}
+
+// Whether the card flies the closed form: no drag curve, and no point-mass model typed or
+// given (the card's model unless one is asked).
+bool flies_closed_form(const BookCardOptions& made, std::span<const std::string_view> rest) {
+    if (made.curve || typed_any(rest, {"--drag-file", "--bands"})) return false;
+    if (const std::optional<std::string_view> model = typed_text(rest, "--model")) return *model == "closed";
+    const auto given = std::find(made.options.begin(), made.options.end(), "--model");
+    return given == made.options.end() || given + 1 == made.options.end() || *(given + 1) == "closed";
+}
+
+// Takes `option` and its value out of what the book gives; whether it was there.
+bool take_out(std::vector<std::string>& options, std::string_view option) {
+    const auto given = std::find(options.begin(), options.end(), option);
+    if (given == options.end()) return false;
+    options.erase(given, given + 1 == options.end() ? given + 1 : given + 2);
+    return true;
+}
+
 std::string count_of(int n, std::string_view one) {
     return std::to_string(n) + " " + std::string(one) + (n == 1 ? "" : "s");
 }
@@ -136,7 +163,11 @@ BookCardOptions book_card_options(const BookLoad& load, std::span<const std::str
     if (f.length) {
         give("--length", card_figure_text(*f.length, Quantity::bullet_length, metric));
     }
-    if (velocity_temperature) {
+    // A velocity's powder temperature means something only beside a sensitivity: without
+    // one the velocity flies as it was measured, and the heading says nothing of it.
+    const bool has_sensitivity =
+        f.sensitivity || typed(rest, "--sensitivity") || strings_sensitivity(load.strings).has_value();
+    if (velocity_temperature && has_sensitivity) {
         give("--velocity-temperature", card_figure_text(*velocity_temperature, Quantity::temperature, metric));
     }
     if (f.sensitivity) {
@@ -199,6 +230,17 @@ BookCardOptions book_card_options(const BookLoad& load, std::span<const std::str
         if (!made.curve && !typed(rest, "--model")) give("--model", "g1");
         note("trued " + std::string(trued_figure_name(t.solved)) + " to " +
              count_of(static_cast<int>(t.observations.size()), "observation"));
+    }
+    // The twist and the length are the spin's, which the closed form leaves out: the card
+    // of such a load stays the closed form's, as it is without them.
+    if (flies_closed_form(made, rest)) {
+        const bool twist = take_out(options, "--twist");
+        const bool length = take_out(options, "--length");
+        if (twist || length) {
+            made.warning += std::string(made.warning.empty() ? "" : "; ") +
+                            "the load's twist and length are left out: the closed form has no spin "
+                            "(--model g1 or g7 flies them)";
+        }
     }
     return made;
 }

@@ -128,6 +128,41 @@ TEST(BookCard, WithATargetTheStringsAndGroupsGiveTheSpread) {
     EXPECT_EQ(run(book, {"--book", "1"}).out.find("velocity SD"), std::string::npos);
 }
 
+// What the closed form has no use for stays out of its card: a kept twist and length (the
+// spin's) are left out and said, not refused as if typed; a string's powder temperature
+// without a sensitivity makes no powder line. A point-mass card flies the twist.
+TEST(BookCard, TheClosedFormLeavesOutTheSpinAndAPowderLineWithoutASensitivity) {
+    TempFolder folder;
+    const std::string book = fill(folder);
+    {
+        auto store = open_book_store(book, true).store;
+        BenchOutcome outcome;
+        BookFlight flight;
+        flight.twist = 12;
+        flight.length = 0.75;
+        ASSERT_FALSE(store->set_recipe(1, {}, outcome, &flight));
+        BookString warm{0, "2027-01-03", 60.0, {2700, 2710}};
+        ASSERT_FALSE(store->add_string(1, warm, outcome));
+    }
+    const Ran closed = run(book, {"--book", "1"});
+    ASSERT_EQ(closed.status, 0) << closed.err;
+    EXPECT_EQ(closed.err,
+              "quorvan card: the load's twist and length are left out: the closed form has no spin "
+              "(--model g1 or g7 flies them)\n");
+    EXPECT_EQ(closed.out.find("Stability"), std::string::npos) << closed.out;
+    EXPECT_EQ(closed.out.find(" ft/s per F "), std::string::npos) << closed.out;
+
+    const Ran g1 = run(book, {"--book", "1", "--model", "g1"});
+    ASSERT_EQ(g1.status, 0) << g1.err;
+    EXPECT_EQ(g1.err, "");
+    EXPECT_NE(g1.out.find("Stability "), std::string::npos) << g1.out;
+
+    // A sensitivity typed makes the string's temperature count: the line comes back.
+    const Ran sensitive = run(book, {"--book", "1", "--sensitivity", "1.2", "--powder-temperature", "80"});
+    ASSERT_EQ(sensitive.status, 0) << sensitive.err;
+    EXPECT_NE(sensitive.out.find("2705 at 60 F + 1.2 ft/s per F x 20 F"), std::string::npos) << sensitive.out;
+}
+
 TEST(BookCard, ABadIdOrNoSuchLoadIsRefused) {
     TempFolder folder;
     const std::string book = fill(folder);
