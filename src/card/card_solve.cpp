@@ -175,18 +175,6 @@ std::string significant_text(double value) {
     return text;
 }
 
-std::string decimals_text(double value, int decimals) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    std::string_view digits(text);
-    if (digits.find('.') != std::string_view::npos) {
-        digits = digits.substr(0, digits.find_last_not_of('0') + 1);
-        if (digits.ends_with('.')) digits.remove_suffix(1);
-    }
-    if (digits == "-0") digits = "0";
-    return std::string(digits);
-}
-
 std::string zero_day_text(const ZeroDay& day, const AirSetting& today, const std::optional<ZeroShift>& shift,
                           double zero_yd, Units units) {
     const auto figure = [&](double imperial, Quantity quantity, int decimals) {

@@ -92,9 +92,6 @@ struct CardSolve {
 // A figure with at least four significant digits, as the JSON gives the trued value.
 std::string significant_text(double value);
 
-// A figure to so many decimals, without trailing zeros: "20", "1.3".
-std::string decimals_text(double value, int decimals);
-
 // How far today's air and powder move the point of impact at the zero range (`zero_yd`)
 // from the zero day's, in `units`: "Zero day 20 F: 1.3 in high at 100 yd", the zero day's
 // figures given after its temperature; none for a shift where the model does not reach

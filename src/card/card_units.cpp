@@ -5,9 +5,20 @@
 #include <cstdio>
 
 #include "ballistics/trajectory.h"
-#include "card/card_solve.h"
 
 namespace quorvan {
+
+std::string decimals_text(double value, int decimals) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    std::string_view digits(text);
+    if (digits.find('.') != std::string_view::npos) {
+        digits = digits.substr(0, digits.find_last_not_of('0') + 1);
+        if (digits.ends_with('.')) digits.remove_suffix(1);
+    }
+    if (digits == "-0") digits = "0";
+    return std::string(digits);
+}
 
 std::string key_in(std::string_view name, Quantity quantity, Units units) {
     return std::string(name) + "_" + std::string(system_unit(quantity, units).key);

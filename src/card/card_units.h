@@ -206,6 +206,9 @@ std::string units_text(double imperial, Quantity quantity, Units units);
 // A figure already in the system's unit written as units_text writes it.
 std::string system_text(double value, Quantity quantity, Units units);
 
+// A figure to so many decimals, without trailing zeros: "20", "1.3".
+std::string decimals_text(double value, int decimals);
+
 // The bounds of a figure as a system states them, each a round number in its unit: the
 // program's own in imperial units; in metric units the round numbers within them
 // (-60 to 140 F is -51 to 60 C, 1400 to 4000 ft/s is 427 to 1219 m/s).
