@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "card/card_settings.h"
+#include "card/card_solve_plan.h"
 #include "card/card_writers.h"
 #include "paths/guarded_open.h"
 
@@ -44,6 +45,11 @@ CardPlan card_view_plan(const LoadData& form_load, const CardView& view) {
         CardFigures figures = card_figures(form_load, view);
         plan.limit_ranges = limit_ranges(figures, plan.load, view.limits);
     }
+    // The chance of a hit as the screen's G set it, on a point-mass card.
+    if (view.hit.target && view.model.kind.point_mass()) {
+        const CardHit& hit = view.hit;
+        plan.solve.hit = HitSetting{*hit.target, hit.uncertainty, hit.sampling, hit.group, hit.group_shots};
+    }
     return plan;
 }
 
@@ -74,8 +80,14 @@ std::optional<CardFileNote> ask_card_pdf(Console& console, const LoadData& load,
         console, card_pdf_prompt, "A file to write the card to; Enter alone keeps " + std::string(card_pdf_default));
     if (!line) return std::nullopt;
     const std::string path = line->empty() ? std::string(card_pdf_default) : *line;
-    const CardPlan plan = card_view_plan(load, view);
+    CardPlan plan = card_view_plan(load, view);
     const CardPlanTable table = card_table(plan);
+    if (plan.solve.hit) {
+        std::vector<float> ranges;
+        ranges.reserve(table.rows.size());
+        for (const CardRow& row : table.rows) ranges.push_back(row.range);
+        work_out_hits(plan, ranges);
+    }
     std::ostringstream pdf;
     std::optional<std::string> fault = write_card_pdf(pdf, plan, table.rows);
     if (!fault) fault = write_whole_file(path, pdf.view());

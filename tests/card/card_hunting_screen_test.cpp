@@ -257,5 +257,31 @@ TEST(CardPdfKey, ThePdfInAFileAndWhyNot) {
     EXPECT_FALSE(std::filesystem::exists("elsewhere.pdf"));
 }
 
+// F on a card whose G set a target: the PDF carries the chance of a hit as the paper does,
+// its heading line and its table after the card's.
+TEST(CardPdfKey, WithATargetThePdfCarriesTheChanceOfAHit) {
+    testing::TempFolder folder;
+    char* here = ::getcwd(nullptr, 0);
+    ASSERT_EQ(::chdir(folder.root().c_str()), 0);
+    CardRun card(example_load(300));
+    card.view.model.kind = CardModelKind::g1;
+    card.view.hit.target = Target{TargetShape::rectangle, 12, 12};
+    card.view.hit.uncertainty.velocity = 10;
+    card.terminal.press(char_key('f')).type("\r");
+    card.run();
+    std::string read;
+    if (FILE* pipe = ::popen("pdftotext -raw range-card.pdf -", "r")) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) read.append(buffer, n);
+        ::pclose(pipe);
+    }
+    ASSERT_EQ(::chdir(here), 0);
+    std::free(here);
+    EXPECT_NE(read.find("Chance of a first hit on a 12 x 12 in target held at its centre, 10000 samples, seed 1"),
+              std::string::npos)
+        << read;
+    EXPECT_NE(read.find("one sigma: velocity SD 10 ft/s"), std::string::npos) << read;
+}
+
 }  // namespace
 }  // namespace quorvan
