@@ -9,11 +9,13 @@
 //   - `quorvan book import` of 100,000 loads exported as CSV and as JSON, its peak
 //     resident memory against a 200 MB budget.
 //
-//   - a book of a million loads (BIG): the screen opened (the first open of a run, which
-//     checks the file, within 500 ms; again within 100 ms), each key typed to find
-//     (within 50 ms), the program's peak resident memory with the screen open and a text
-//     found (within 30 MB above a book of one load's), and `quorvan book --format csv`
-//     (within 100 MB resident).
+//   - a book of a million loads (BIG): the screen opened in process (the first open of a
+//     run, which checks the file, within 500 ms; again within 100 ms) and each key's
+//     search in SQL; then the program on a pseudo-terminal, F4 at the form: each key
+//     typed to find to its echo (within 50 ms) and to its page and count, keys typed
+//     while the book is read for the one before, the program's resident and peak memory
+//     (VmRSS, VmHWM) after them beside the same run on a book of one load (within 30 MB
+//     above it); and `quorvan book --format csv` (within 100 MB resident).
 //
 //   book_bench QUORVAN [RUNS [BIG]]
 #include <algorithm>
@@ -123,19 +125,6 @@ double show_found(quorvan::LoadBook& book, quorvan::BookView& view, quorvan::Con
     return ms_since(start);
 }
 
-// The resident memory of this process, in MB.
-double resident_mb() {
-    FILE* status = std::fopen("/proc/self/status", "r");
-    if (status == nullptr) return 0;
-    char line[256];
-    double kb = 0;
-    while (std::fgets(line, sizeof line, status) != nullptr) {
-        if (std::sscanf(line, "VmRSS: %lf kB", &kb) == 1) break;
-    }
-    std::fclose(status);
-    return kb / 1024;
-}
-
 // A command run through the shell under /usr/bin/time: its time in ms and its peak
 // resident memory (the kernel's maximum resident set) in MB.
 struct Peak {
@@ -174,6 +163,116 @@ void import_peaks(const std::string& quorvan, const TempFolder& folder, const st
     }
 }
 
+// ---------------------------------------------------------------- on a pseudo-terminal
+
+constexpr const char* f4 = "\x1bOS";
+constexpr auto long_wait = std::chrono::seconds(60);
+
+// A figure of the process's /proc/PID/status in MB ("VmHWM", its peak resident memory,
+// or "VmRSS", its resident memory now).
+double status_mb(pid_t pid, const char* figure) {
+    FILE* status = std::fopen(("/proc/" + std::to_string(pid) + "/status").c_str(), "r");
+    if (status == nullptr) return 0;
+    char line[256];
+    double kb = 0;
+    const std::string format = std::string(figure) + ": %lf kB";
+    while (std::fgets(line, sizeof line, status) != nullptr) {
+        if (std::sscanf(line, format.c_str(), &kb) == 1) break;
+    }
+    std::fclose(status);
+    return kb / 1024;
+}
+
+// Row 2 shows the text to find, the cursor after it (a blank typed last shows only so).
+constexpr int find_column = 8;
+
+bool finds(const quorvan::testing::EmulatedTerminal& screen, const std::string& find) {
+    const std::string shown = "Find  " + find;
+    return screen.row_text(2).ends_with(shown.substr(0, shown.find_last_not_of(' ') + 1)) && screen.cursor_row() == 2 &&
+           screen.cursor_col() == find_column + static_cast<int>(find.size());
+}
+
+// The row 1 count of the screen once it is counted: "12 of 1000000 loads", not "... of".
+bool counted(const quorvan::testing::EmulatedTerminal& screen, const std::string& total) {
+    const std::string row = screen.row_text(1);
+    return row.ends_with(total) && row.find("... of") == std::string::npos;
+}
+
+// What the program on the pseudo-terminal measured on the book's screen.
+struct ScreenFigures {
+    double open_ms = 0;                // F4 to the first page and the count drawn
+    std::vector<double> echoes;        // a key typed to find, each after the last was answered in full: to its echo
+    std::vector<double> filled;        // the same, to the page and the count drawn
+    std::vector<double> typed_echoes;  // a key typed while the book is read for the one before: to its echo
+    double typed_filled_ms = 0;        // the last of those to its page and count
+    double peak_mb = 0;                // VmHWM at the end
+    double resident_mb = 0;            // VmRSS at the end
+};
+
+// The program started on the book at `path`, the book's screen opened with F4 at the
+// form's first entry, "load 99" typed a key at a time, each once the one before was
+// answered in full, Backspace back to the empty text, then "xq" and "zz" typed each
+// key right after the echo of the one before (while the book is read for it).
+ScreenFigures screen_on_pty(const std::string& quorvan, const std::string& path, std::int64_t loads) {
+    bench::PtyProgram program(quorvan, bench::environment("/dev/null", path));
+    if (!program.wait_for_output(bench::title_question)) std::exit(1);
+    program.type("n\r");
+    const auto offered = [](const quorvan::testing::EmulatedTerminal& screen) {
+        return screen.row_text(25).find("F4 load book") != std::string::npos;
+    };
+    if (!program.wait_for_screen(offered)) {
+        std::fprintf(stderr, "book_bench: F4 not offered:\n%s\n", program.screen_text().c_str());
+        std::exit(1);
+    }
+    ScreenFigures figures;
+    const std::string total = std::to_string(loads) + (loads == 1 ? " load" : " loads");
+    const auto all_counted = [&](const quorvan::testing::EmulatedTerminal& screen) { return counted(screen, total); };
+    Clock::time_point start = Clock::now();
+    program.send(f4);
+    if (!program.wait_for_screen(all_counted, long_wait)) {
+        std::fprintf(stderr, "book_bench: the book's screen not counted:\n%s\n", program.screen_text().c_str());
+        std::exit(1);
+    }
+    figures.open_ms = ms_since(start);
+    std::string find;
+    const auto type_key = [&](const std::string& key, const std::string& then) {
+        find = then;
+        start = Clock::now();
+        program.send(key);
+        if (!program.wait_for_screen([&](const auto& screen) { return finds(screen, find); }, long_wait)) {
+            std::fprintf(stderr, "book_bench: no echo of '%s'\n", find.c_str());
+            std::exit(1);
+        }
+        return ms_since(start);
+    };
+    for (const char c : std::string("load 99")) {
+        figures.echoes.push_back(type_key(std::string(1, c), find + c));
+        if (!program.wait_for_screen(all_counted, long_wait)) std::exit(1);
+        figures.filled.push_back(ms_since(start));
+    }
+    while (!find.empty()) {
+        type_key("\x7f", find.substr(0, find.size() - 1));
+        if (!program.wait_for_screen(all_counted, long_wait)) std::exit(1);
+    }
+    for (const char c : std::string("xqzz")) figures.typed_echoes.push_back(type_key(std::string(1, c), find + c));
+    if (!program.wait_for_screen(all_counted, long_wait)) std::exit(1);
+    figures.typed_filled_ms = ms_since(start);
+    figures.peak_mb = status_mb(program.pid(), "VmHWM");
+    figures.resident_mb = status_mb(program.pid(), "VmRSS");
+    program.send("\x1b");
+    return figures;
+}
+
+void print_screen_figures(const char* what, const ScreenFigures& f) {
+    std::printf(
+        "%s: F4 to the counted screen %.1f ms; a key to find (\"load 99\"), to its echo median %.2f ms, "
+        "worst %.2f ms (budget 50 ms), to the page and count median %.1f ms, worst %.1f ms; a key typed "
+        "while the book is read for the one before (\"xqzz\"), to its echo median %.2f ms, worst %.2f ms, "
+        "the last to its count %.1f ms; resident %.1f MB, at its peak %.1f MB\n",
+        what, f.open_ms, median(f.echoes), worst(f.echoes), median(f.filled), worst(f.filled), median(f.typed_echoes),
+        worst(f.typed_echoes), f.typed_filled_ms, f.resident_mb, f.peak_mb);
+}
+
 void big_book(const std::string& quorvan, const TempFolder& folder, int size, int runs) {
     const std::string path = folder.path("big.sqlite");
     const Clock::time_point filling = Clock::now();
@@ -185,7 +284,6 @@ void big_book(const std::string& quorvan, const TempFolder& folder, int size, in
     std::vector<double> opens;
     std::vector<double> keys;
     std::vector<double> none_found;
-    const double before = resident_mb();
     for (int i = 0; i < runs; ++i) {
         quorvan::LoadBook book(quorvan::book_place(path.c_str(), nullptr, nullptr));
         quorvan::BookView view;
@@ -208,8 +306,40 @@ void big_book(const std::string& quorvan, const TempFolder& folder, int size, in
         "a text no load holds: median %.1f ms\n",
         median(keys), worst(keys), median(none_found));
 
-    std::printf("resident memory of the screen's work on %d loads: %.1f MB more than before it (budget 30 MB)\n", size,
-                resident_mb() - before);
+    // The program itself on a pseudo-terminal, on a book of one load and on the big
+    // book: its memory compared, the keys timed from the bytes sent to the screen.
+    const std::string one = folder.path("one.sqlite");
+    fill_big(one, 1);
+    const ScreenFigures small = screen_on_pty(quorvan, one, 1);
+    print_screen_figures("the program on a book of 1 load", small);
+    std::vector<ScreenFigures> big;
+    for (int i = 0; i < runs; ++i) big.push_back(screen_on_pty(quorvan, path, size));
+    ScreenFigures all;
+    std::vector<double> pty_opens;
+    std::vector<double> peaks;
+    std::vector<double> residents;
+    std::vector<double> typed_filled;
+    for (const ScreenFigures& f : big) {
+        pty_opens.push_back(f.open_ms);
+        peaks.push_back(f.peak_mb);
+        residents.push_back(f.resident_mb);
+        typed_filled.push_back(f.typed_filled_ms);
+        all.echoes.insert(all.echoes.end(), f.echoes.begin(), f.echoes.end());
+        all.filled.insert(all.filled.end(), f.filled.begin(), f.filled.end());
+        all.typed_echoes.insert(all.typed_echoes.end(), f.typed_echoes.begin(), f.typed_echoes.end());
+    }
+    all.open_ms = median(pty_opens);
+    all.peak_mb = median(peaks);
+    all.resident_mb = median(residents);
+    all.typed_filled_ms = median(typed_filled);
+    print_screen_figures(
+        ("the program on a book of " + std::to_string(size) + " loads (medians of " + std::to_string(runs) + " runs)")
+            .c_str(),
+        all);
+    std::printf(
+        "the program's memory on %d loads beyond one load's: resident %.1f MB, at its peak %.1f MB "
+        "(budget 30 MB)\n",
+        size, all.resident_mb - small.resident_mb, all.peak_mb - small.peak_mb);
     const Peak csv = peak_of("env QUORVAN_BOOK=" + path + " " + quorvan + " book --format csv >/dev/null 2>&1", folder);
     std::printf("quorvan book --format csv on %d loads: %.2f s, %.1f MB resident at its peak (budget 100 MB)\n", size,
                 csv.ms / 1000, csv.mb);

@@ -2,6 +2,7 @@
 // that a text finds counted, and every load streamed one by one to the command line's
 // table and files, so that a book of a million loads never sits in memory whole.
 #include <algorithm>
+#include <chrono>
 #include <string_view>
 #include <utility>
 
@@ -50,17 +51,68 @@ private:
     const Sql& sql_;
 };
 
+// How often the library asks whether a read goes on, in its steps, and how often that
+// asks the reader at most.
+constexpr int steps_between_asks = 1000;
+constexpr std::chrono::milliseconds time_between_asks{1};
+
+// The reader's give-up asked through the library's progress handler while it is set:
+// the first time at once, then once a millisecond at most.
+class GiveUpWatch {
+public:
+    GiveUpWatch(const Sql& sql, const BookGiveUp& give_up) : sql_(sql), give_up_(give_up) {
+        if (give_up_) sql_.lib.sqlite3_progress_handler(sql_.db, steps_between_asks, &GiveUpWatch::ask, this);
+    }
+    // Taken off before the snapshot ends, so that its COMMIT is never given up.
+    ~GiveUpWatch() {
+        if (give_up_) sql_.lib.sqlite3_progress_handler(sql_.db, 0, nullptr, nullptr);
+    }
+    GiveUpWatch(const GiveUpWatch&) = delete;
+    GiveUpWatch& operator=(const GiveUpWatch&) = delete;
+
+    bool fired() const { return fired_; }
+
+private:
+    // Nonzero stops the statement (SQLITE_INTERRUPT). Nothing may be thrown through the
+    // library: a throwing give-up counts as giving up.
+    static int ask(void* context) {
+        GiveUpWatch& watch = *static_cast<GiveUpWatch*>(context);
+        const auto now = std::chrono::steady_clock::now();
+        if (now < watch.next_) return 0;
+        watch.next_ = now + time_between_asks;
+        try {
+            watch.fired_ = watch.give_up_();
+        } catch (...) {
+            watch.fired_ = true;
+        }
+        return watch.fired_ ? 1 : 0;
+    }
+
+    const Sql& sql_;
+    const BookGiveUp& give_up_;
+    std::chrono::steady_clock::time_point next_ = std::chrono::steady_clock::time_point::min();
+    bool fired_ = false;
+};
+
 template <typename Work>
-std::optional<BookFault> guarded_read(const SqliteLibrary& lib, sqlite3* db, const std::string& path,
-                                      const Work& work) {
+std::optional<BookFault> guarded_read(const SqliteLibrary& lib, sqlite3* db, const std::string& path, const Work& work,
+                                      const BookGiveUp& give_up = {}) {
+    bool given_up = false;
     try {
         const Sql sql{lib, db};
         // Read through the library's own small cache of pages: a whole book mapped into
         // memory would stay resident as it is read.
         sql.exec("PRAGMA mmap_size = 0");
         const Snapshot snapshot(sql);
-        work(sql);
+        GiveUpWatch watch(sql, give_up);
+        try {
+            work(sql);
+        } catch (const SqlFailure&) {
+            given_up = watch.fired();
+            throw;
+        }
     } catch (const SqlFailure& failure) {
+        if (given_up) return BookFault{path, "the read was given up", false, false, true};
         return BookFault{path, reason_of(lib, failure)};
     }
     return std::nullopt;
@@ -99,28 +151,37 @@ void BookStore::wait_with(int (*handler)(void*, int), void* context) {
     library_->sqlite3_busy_handler(db_, handler, context);
 }
 
-std::optional<BookFault> BookStore::read_page(const BookPageAsk& ask, std::vector<BookListing>& page) {
+std::optional<BookFault> BookStore::read_page(const BookPageAsk& ask, std::vector<BookListing>& page,
+                                              const BookGiveUp& give_up) {
     page.clear();
-    return guarded_read(*library_, db_, path_, [&](const Sql& sql) {
-        Statement statement(sql, page_statement(ask));
-        statement.bind(1, like_pattern(ask.find));
-        if (ask.from) statement.bind(2, ask.from->saved_at).bind(3, ask.from->id);
-        statement.bind(4, static_cast<std::int64_t>(ask.limit));
-        while (statement.step()) page.push_back(listing_of(statement));
-        if (ask.towards == BookPageAsk::Towards::newer) std::reverse(page.begin(), page.end());
-    });
+    std::optional<BookFault> fault = guarded_read(
+        *library_, db_, path_,
+        [&](const Sql& sql) {
+            Statement statement(sql, page_statement(ask));
+            statement.bind(1, like_pattern(ask.find));
+            if (ask.from) statement.bind(2, ask.from->saved_at).bind(3, ask.from->id);
+            statement.bind(4, static_cast<std::int64_t>(ask.limit));
+            while (statement.step()) page.push_back(listing_of(statement));
+            if (ask.towards == BookPageAsk::Towards::newer) std::reverse(page.begin(), page.end());
+        },
+        give_up);
+    if (fault) page.clear();
+    return fault;
 }
 
-std::optional<BookFault> BookStore::count_found(std::string_view find, std::int64_t& count) {
-    return guarded_read(*library_, db_, path_, [&](const Sql& sql) {
-        if (find.empty()) {
-            count = single_integer(sql, "SELECT count(*) FROM loads");
-            return;
-        }
-        Statement statement(sql, std::string("SELECT count(*) FROM loads WHERE ") + found_by);
-        statement.bind(1, like_pattern(find));
-        count = statement.step() ? statement.integer(0) : 0;
-    });
+std::optional<BookFault> BookStore::count_found(std::string_view find, std::int64_t& count, const BookGiveUp& give_up) {
+    return guarded_read(
+        *library_, db_, path_,
+        [&](const Sql& sql) {
+            if (find.empty()) {
+                count = single_integer(sql, "SELECT count(*) FROM loads");
+                return;
+            }
+            Statement statement(sql, std::string("SELECT count(*) FROM loads WHERE ") + found_by);
+            statement.bind(1, like_pattern(find));
+            count = statement.step() ? statement.integer(0) : 0;
+        },
+        give_up);
 }
 
 std::optional<BookFault> BookStore::each_load(BookOrder order, const std::function<void(const BookLoad&)>& take) {

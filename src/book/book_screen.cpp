@@ -52,7 +52,8 @@ constexpr int target_edge = 79;
 constexpr std::string_view empty_text = "The load book is empty: every load computed is kept here.";
 constexpr std::string_view none_found_text = "No load holds the text to find.";
 
-constexpr std::size_t longest_find = 40;  // characters of the text to find
+constexpr std::size_t longest_find = 40;           // characters of the text to find
+constexpr std::string_view counting_text = "...";  // the loads found, while they are counted
 
 constexpr Key page_up = scan_key(scan::page_up);
 
@@ -94,7 +95,7 @@ void draw_text(Console& console, int row, int column, Colour colour, std::string
 std::string count_text(const BookView& view) {
     const std::string total = std::to_string(view.total) + (view.total == 1 ? " load" : " loads");
     if (view.find.empty()) return total;
-    return std::to_string(view.found) + " of " + total;
+    return (view.counting ? std::string(counting_text) : std::to_string(view.found)) + " of " + total;
 }
 
 // ---------------------------------------------------------------- the keys
@@ -179,6 +180,26 @@ void find_again(LoadBook& book, BookView& view) {
     view.selected = 0;
 }
 
+// The same for a text typed, while no key comes: the first page, drawn through `show`,
+// then the count. A key typed meanwhile gives the reading up (false), the text still
+// stale, to be read again once the key is taken.
+template <typename Show>
+bool find_again_for_keys(Console& console, LoadBook& book, BookView& view, const Show& show) {
+    const BookGiveUp key_typed = [&console] { return console.key_waiting(); };
+    std::optional<std::vector<BookListing>> rows =
+        book.page({view.find, std::nullopt, BookPageAsk::Towards::older, false, page_rows}, key_typed);
+    if (!rows) return false;
+    view.rows = std::move(*rows);
+    view.selected = 0;
+    show();
+    const std::optional<std::int64_t> found = book.count_found(view.find, key_typed);
+    if (!found) return false;
+    view.found = *found;
+    view.counting = false;
+    view.stale = false;
+    return true;
+}
+
 // A character that goes into the text to find: what an entry would take.
 bool is_find_character(const Key& key) { return key.is_character() && (key.code() >= 32 && key.code() != 127); }
 
@@ -230,14 +251,14 @@ KeyOutcome move_by_key(BookKeys& k, const Key& key) {
 KeyOutcome find_character(BookKeys& k, const Key& key) {
     if (k.view.find.size() >= longest_find) return KeyOutcome::refused;
     k.view.find += static_cast<char>(key.code());
-    k.view.stale = true;
+    k.view.stale = k.view.counting = true;
     return KeyOutcome::done;
 }
 
 KeyOutcome find_less(BookKeys& k, const Key& /*key*/) {
     if (k.view.find.empty()) return KeyOutcome::refused;
     k.view.find.pop_back();
-    k.view.stale = true;
+    k.view.stale = k.view.counting = true;
     return KeyOutcome::done;
 }
 
@@ -475,11 +496,7 @@ std::optional<BookLoad> run_book_screen(Console& console, LoadBook& book, const 
     const std::vector<KeyHint> hints = key_hints(book_keys());
     const std::string status_keys = status_hints(hints);
     std::optional<BookFault> status;  // why the book failed, shown on row 25 from then on
-    for (;;) {
-        if (view.stale && !console.key_waiting()) {
-            find_again(book, view);
-            view.stale = false;
-        }
+    const auto show = [&] {
         draw_book_screen(console, view);
         if (std::optional<BookFault> fault = book.take_fault()) status = std::move(fault);
         if (status) {
@@ -488,6 +505,12 @@ std::optional<BookLoad> run_book_screen(Console& console, LoadBook& book, const 
             console.set_status("");
         }
         console.show_keys(status_keys);
+        console.present();
+    };
+    for (;;) {
+        show();
+        // The key's answer is out; the book is read for the text while no key comes.
+        if (view.stale && !console.key_waiting() && find_again_for_keys(console, book, view, show)) continue;
         const Key key = console.wait_key();
         context.shown_message = std::exchange(view.message, {});
         switch (act_on_key(book_keys(), context, key)) {

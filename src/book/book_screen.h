@@ -34,7 +34,8 @@ struct BookView {
     std::vector<BookListing> rows;     // the page on the screen, newest first
     std::size_t selected = 0;          // in `rows`
     std::string find;                  // the text typed to find loads by
-    bool stale = false;                // the text changed since the page was read
+    bool stale = false;                // the text changed since the page and the count were read
+    bool counting = false;             // `found` is not yet counted for the text: row 1 says so
     std::string message;               // row 23, until the next key
     std::vector<std::int64_t> marked;  // the loads marked for a comparison, at most two
 };
@@ -55,7 +56,9 @@ void draw_book_screen(Console& console, const BookView& view);
 
 // The screen, from the book's loads to Enter (the load chosen) or Escape (none). Row 25
 // says why when the book fails meanwhile. Ins marks a load, F6 runs `compare` on the two
-// marked (a screen without it refuses F6).
+// marked (a screen without it refuses F6). A key typed to find is shown at once and the
+// book read for it after, the first page and then the count, each given up for a key
+// typed meanwhile, which is taken at once; the reading starts again after it.
 std::optional<BookLoad> run_book_screen(Console& console, LoadBook& book, const LoadComparer& compare = {});
 
 }  // namespace quorvan

@@ -31,9 +31,15 @@ inline constexpr int book_busy_timeout_ms = 2000;
 struct BookFault {
     std::string path;
     std::string reason;
-    bool in_use = false;   // another program held the book: tried again at the next use
-    bool warning = false;  // the book is in use; the reason is a word of warning about it
+    bool in_use = false;    // another program held the book: tried again at the next use
+    bool warning = false;   // the book is in use; the reason is a word of warning about it
+    bool given_up = false;  // the reader gave the read up (BookGiveUp): no fault of the book
 };
+
+// What a long read asks now and then (every few thousand of the library's steps, at most
+// once a millisecond) whether to go on: true gives the read up, which then returns none
+// of what it read and a fault marked `given_up`.
+using BookGiveUp = std::function<bool()>;
 
 struct SqliteLibrary;
 struct BookOpening;
@@ -117,9 +123,10 @@ public:
     std::optional<BookFault> import_loads(const std::vector<BookLoad>& loads, BookImportCounts* counts = nullptr);
 
     // A page of the list (book_pages.cpp): the loads `ask.find` finds, newest first.
-    std::optional<BookFault> read_page(const BookPageAsk& ask, std::vector<BookListing>& page);
+    std::optional<BookFault> read_page(const BookPageAsk& ask, std::vector<BookListing>& page,
+                                       const BookGiveUp& give_up = {});
     // How many loads `find` finds (every load for an empty text).
-    std::optional<BookFault> count_found(std::string_view find, std::int64_t& count);
+    std::optional<BookFault> count_found(std::string_view find, std::int64_t& count, const BookGiveUp& give_up = {});
     // Every load with its inserts, one at a time in `order`, in one snapshot.
     std::optional<BookFault> each_load(BookOrder order, const std::function<void(const BookLoad&)>& take);
     // The same in sections, in one snapshot: every load oldest first with its inserts and

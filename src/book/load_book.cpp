@@ -182,6 +182,32 @@ std::int64_t LoadBook::count_found(std::string_view find) {
     return count;
 }
 
+std::optional<std::vector<BookListing>> LoadBook::page(const BookPageAsk& ask, const BookGiveUp& give_up) {
+    std::vector<BookListing> page;
+    BookStore* book = store(false);
+    if (book == nullptr) return page;
+    std::optional<BookFault> fault = book->read_page(ask, page, give_up);
+    if (fault && fault->given_up) {
+        failed(std::nullopt);
+        return std::nullopt;
+    }
+    if (failed(std::move(fault))) return std::vector<BookListing>{};
+    return page;
+}
+
+std::optional<std::int64_t> LoadBook::count_found(std::string_view find, const BookGiveUp& give_up) {
+    std::int64_t count = 0;
+    BookStore* book = store(false);
+    if (book == nullptr) return count;
+    std::optional<BookFault> fault = book->count_found(find, count, give_up);
+    if (fault && fault->given_up) {
+        failed(std::nullopt);
+        return std::nullopt;
+    }
+    if (failed(std::move(fault))) return 0;
+    return count;
+}
+
 std::optional<BookLoad> LoadBook::load(std::int64_t id) {
     BookStore* book = store(false);
     BookLoad load;

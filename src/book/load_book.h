@@ -83,6 +83,10 @@ public:
     std::vector<BookListing> page(const BookPageAsk& ask);
     // How many loads a text finds; every load for an empty text.
     std::int64_t count_found(std::string_view find);
+    // The same two, asking `give_up` now and then while the book is read: none when it
+    // gave the read up, which is no fault of the book.
+    std::optional<std::vector<BookListing>> page(const BookPageAsk& ask, const BookGiveUp& give_up);
+    std::optional<std::int64_t> count_found(std::string_view find, const BookGiveUp& give_up);
     // One load, or none when it is not there (another program removed it) or the book failed.
     std::optional<BookLoad> load(std::int64_t id);
     // Removes a load; false when it was not removed.

@@ -31,6 +31,7 @@ namespace quorvan {
     F(sqlite3_libversion_number) \
     F(sqlite3_open_v2) \
     F(sqlite3_prepare_v2) \
+    F(sqlite3_progress_handler) \
     F(sqlite3_reset) \
     F(sqlite3_step) \
     F(sqlite3_system_errno) \

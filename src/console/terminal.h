@@ -32,8 +32,9 @@ public:
     // Lets `time` pass without reading keys (those typed meanwhile stay queued). The real
     // terminal acts on the signals that come meanwhile and may throw ProgramEnd.
     virtual void pause(std::chrono::microseconds time);
-    // Whether a key has come and waits to be read, so that a screen can take the keys of a
-    // burst (a paste) before it draws; a terminal of tests says no and sees every draw.
+    // Whether a key has come and waits to be read (or a signal that ends the program), so
+    // that a screen can take the keys of a burst (a paste) before it draws, or give up
+    // work for a key typed meanwhile; a terminal of tests says no and sees every draw.
     virtual bool key_waiting() { return false; }
     // The signals and the keyboard, for waits elsewhere in the program; none for a terminal of tests.
     virtual SignalWatch* signal_watch() { return nullptr; }

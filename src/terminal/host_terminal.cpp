@@ -174,7 +174,14 @@ void HostTerminal::present(const Screen& screen) {
     if (!s.held) draw();
 }
 
-bool HostTerminal::key_waiting() { return state_->reader->has_key(); }
+// The keyboard read first, without waiting: a key typed while the program worked (a
+// long read of the book) counts. A signal that ends the program counts as well, so
+// that work which stops for a key stops for it and the next wait acts on it.
+bool HostTerminal::key_waiting() {
+    State& s = *state_;
+    s.reader->read_now();
+    return s.reader->has_key() || *ending_flag() != 0;
+}
 
 void HostTerminal::draw() {
     State& s = *state_;

@@ -280,5 +280,67 @@ TEST(BookScreen, AnEmptyBookSaysSo) {
     EXPECT_FALSE(std::filesystem::exists(folder.path("none.sqlite")));
 }
 
+// A terminal on which `later` comes while the screen reads the book: the second time
+// the screen asks whether a key waits with none queued (the first time is before it
+// reads the book for the text typed, the second from inside the reading).
+class KeysDuringTheReading : public testing::ScriptTerminal {
+public:
+    std::vector<Key> later;
+    bool key_waiting() override {
+        if (queue.empty() && !later.empty() && ++asked == 2) {
+            for (const Key& key : later) press(key);
+            later.clear();
+        }
+        return !queue.empty();
+    }
+
+private:
+    int asked = 0;
+};
+
+// A key typed to find is answered at once: the reading of the book for the text before
+// it (here a text no load holds, every load looked at) is given up for it, the count
+// not yet known ("... of"), and the key taken; a reading given up is no fault.
+TEST(BookScreen, AKeyTypedWhileTheBookIsReadGivesTheReadingUp) {
+    TempFolder folder;
+    const std::string path = folder.path("book.sqlite");
+    {
+        auto store = open_store(path);
+        ASSERT_TRUE(store);
+        for (int n = 1; n <= 200; ++n) {
+            BookLoad load = numbered_load(n);
+            ASSERT_FALSE(store->save_load(load, 1798013700 + 60 * n));
+        }
+    }
+    ::setenv("TZ", "UTC0", 1);
+    ::tzset();
+    KeysDuringTheReading terminal;
+    Console console(terminal);
+    LoadBook book(book_place(path.c_str(), nullptr, nullptr));
+    terminal.type("nothin");
+    terminal.later = {char_key('g'), keys::escape};
+    EXPECT_FALSE(run_book_screen(console, book));
+    ASSERT_GE(terminal.waits.size(), 2u);
+    const Screen& given_up = terminal.waits[terminal.waits.size() - 2];
+    EXPECT_EQ(glyph_rows(given_up, 1, 2), text(R"(
+ LOAD BOOK                                                     ... of 200 loads
+ Find  nothin
+)"));
+    EXPECT_EQ(glyph_rows(given_up, book_list_row, book_list_row).substr(19, 8), "Load 200")
+        << "the page before the text stays until the new one is read";
+    EXPECT_EQ(glyph_rows(terminal.waits.back(), 2, 2), " Find  nothing\n");
+    EXPECT_TRUE(book.usable());
+    EXPECT_FALSE(book.take_fault());
+    // Given up at once, or never: none, or what a reading without asking gives (the
+    // library asks only once a reading has taken some steps: every load looked at).
+    EXPECT_FALSE(book.page({"nothing", std::nullopt, BookPageAsk::Towards::older, false, 5}, [] { return true; }));
+    const BookPageAsk ask{"load 19", std::nullopt, BookPageAsk::Towards::older, false, 5};
+    EXPECT_FALSE(book.count_found("load 19", [] { return true; }));
+    EXPECT_EQ(book.page(ask, [] { return false; }).value_or(std::vector<BookListing>{}).size(), 5u);
+    EXPECT_EQ(book.count_found("load 19", [] { return false; }), std::optional<std::int64_t>(11));
+    EXPECT_EQ(book.count_found("load 19"), 11);
+    EXPECT_FALSE(book.take_fault());
+}
+
 }  // namespace
 }  // namespace quorvan
