@@ -88,6 +88,11 @@ wrong file or no such load (the book unchanged).
 
 // The table fits the 80 columns of a terminal: a text longer than its column is cut
 // with "..." (CSV and JSON keep every text whole).
+// The largest file an import reads: it is held whole while it is read, so a device that
+// never ends (/dev/zero) or a file of another sort is refused before it fills the memory.
+constexpr std::size_t most_import_bytes = std::size_t{512} << 20;
+constexpr std::size_t import_chunk = std::size_t{1} << 20;
+
 constexpr std::size_t table_width = 80;
 constexpr std::size_t column_gap = 2;
 constexpr std::string_view cut_mark = "...";
@@ -279,11 +284,20 @@ struct Command {
         std::ifstream in{std::string(file), std::ios::binary};
         if (!in) return refuse("import: " + std::string(file) + ": " + ::strerrordesc_np(errno));
         // Read into room the size of the file, once: the text is held only the once.
+        const std::string too_large = "import: " + std::string(file) + ": larger than " +
+                                      std::to_string(most_import_bytes >> 20) + " MB; nothing imported";
         std::string text;
-        if (in.seekg(0, std::ios::end); in.tellg() > 0) text.reserve(static_cast<std::size_t>(in.tellg()));
+        if (in.seekg(0, std::ios::end); in.tellg() > 0) {
+            if (static_cast<std::size_t>(in.tellg()) > most_import_bytes) return refuse(too_large);
+            text.reserve(static_cast<std::size_t>(in.tellg()));
+        }
         in.clear();
         in.seekg(0);
-        text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        std::vector<char> chunk(import_chunk);
+        while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0) {
+            if (text.size() + static_cast<std::size_t>(in.gcount()) > most_import_bytes) return refuse(too_large);
+            text.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+        }
         if (in.bad()) return refuse("import: " + std::string(file) + ": cannot be read");
         BookFileReading reading = read_book_file(text);
         if (const auto* refusal = std::get_if<BookFileRefusal>(&reading)) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <sstream>
 
 #include "book/book_fixture.h"
@@ -250,6 +252,9 @@ TEST(BookCommand, EveryRefusalHasItsStatusAndLeavesTheBookAsItWas) {
     write_file(folder.path("escape.json"), "[{\"id\": 1, \"saved\": \"\\u001b]0;owned\\u0007\"}]");
     write_file(folder.path("broken.json"), "[{\"id\": 1,");
     write_file(folder.path("twice.csv"), header + good_row + good_row);
+    // A file past the import's bound (sparse: it takes no room on the disk).
+    write_file(folder.path("huge.json"), "");
+    std::filesystem::resize_file(folder.path("huge.json"), (std::uintmax_t{512} << 20) + 1);
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -295,6 +300,9 @@ TEST(BookCommand, EveryRefusalHasItsStatusAndLeavesTheBookAsItWas) {
          "quorvan book: import: " + folder.path("twice.csv") +
              ": line 3: load 9 again, not as on the row before; nothing "
              "imported\n"},
+        {{"import", folder.path("huge.json")},
+         2,
+         "quorvan book: import: " + folder.path("huge.json") + ": larger than 512 MB; nothing imported\n"},
         {{"remove", "x2"}, 2, "quorvan book: remove: 'x2' is not a load's ID (see quorvan book)\n"},
         {{"remove", "0"}, 2, "quorvan book: remove: '0' is not a load's ID (see quorvan book)\n"},
         {{"remove", "99"}, 2, "quorvan book: remove: no load 99 in " + book + "\n"},
