@@ -10,23 +10,16 @@
 #include "console/fields.h"
 #include "console/key_table.h"
 #include "console/number_format.h"
+#include "console/page_style.h"
 
 namespace quorvan {
 
 namespace {
 
+using namespace page;
+
 // ---------------------------------------------------------------- colours and places
 
-constexpr Colour paper = Colour::light_grey;
-constexpr Colour ink = Colour::black;              // the loads, the rule, the keys, the messages
-constexpr Colour label = Colour::red;              // the title and the headings
-constexpr Colour figure = Colour::blue;            // the counts and the text to find
-constexpr Colour chosen_ink = Colour::light_grey;  // the chosen load, light on black
-constexpr Colour chosen_paper = Colour::black;
-
-constexpr std::uint8_t rule_glyph = 196;  // ─
-constexpr int left_margin = 2;
-constexpr int last_column = 79;  // nothing is drawn in column 80
 constexpr int title_row = 1;
 constexpr int find_row = 2;
 constexpr int heading_row = 3;
@@ -83,14 +76,6 @@ void place_right(std::string& line, int edge, std::string_view text) {
 }
 
 // ---------------------------------------------------------------- the screen
-
-void draw_text(Console& console, int row, int column, Colour colour, std::string_view text) {
-    const int room = last_column - column + 1;
-    if (room <= 0 || text.empty()) return;
-    console.locate(row, column);
-    console.set_colours(colour, paper);
-    console.print_text(text.substr(0, static_cast<std::size_t>(room)), false);
-}
 
 std::string count_text(const BookView& view) {
     const std::string total = std::to_string(view.total) + (view.total == 1 ? " load" : " loads");
@@ -460,7 +445,7 @@ void draw_book_screen(Console& console, const BookView& view) {
     place_right(headings, zero_edge, "Zero");
     place_right(headings, target_edge, "Target");
     draw_text(console, heading_row, left_margin, label, std::string_view(headings).substr(left_margin - 1));
-    draw_text(console, rule_row, left_margin, ink, repeat_char(last_column - left_margin + 1, rule_glyph));
+    draw_rule(console, rule_row);
     if (view.total == 0) {
         draw_text(console, empty_row, (screen_cols - static_cast<int>(empty_text.size())) / 2 + 1, ink, empty_text);
     } else if (view.rows.empty()) {

@@ -10,23 +10,16 @@
 #include "book/ladder_screen.h"
 #include "console/key_table.h"
 #include "console/number_format.h"
+#include "console/page_style.h"
 
 namespace quorvan {
 
 namespace {
 
+using namespace page;
+
 // ---------------------------------------------------------------- colours and places
 
-constexpr Colour paper = Colour::light_grey;
-constexpr Colour ink = Colour::black;
-constexpr Colour label = Colour::red;
-constexpr Colour figure = Colour::blue;
-constexpr Colour chosen_ink = Colour::light_grey;
-constexpr Colour chosen_paper = Colour::black;
-
-constexpr std::uint8_t rule_glyph = 196;  // ─
-constexpr int left_margin = 2;
-constexpr int last_column = 79;
 constexpr int title_row = 1;
 constexpr int answers_row = 2;
 constexpr int type_row = 3;
@@ -39,14 +32,6 @@ constexpr int message_row = 23;
 constexpr int keys_row = 24;
 
 constexpr std::size_t row_width = last_column - left_margin + 1;
-
-void draw_text(Console& console, int row, int column, Colour colour, std::string_view text) {
-    const int room = last_column - column + 1;
-    if (room <= 0 || text.empty()) return;
-    console.locate(row, column);
-    console.set_colours(colour, paper);
-    console.print_text(text.substr(0, static_cast<std::size_t>(room)), false);
-}
 
 // A line of the page cut to its width, "..." at its end.
 std::string fitted(const std::string& text) {
@@ -457,7 +442,7 @@ void draw_load_page(Console& console, const LoadPageView& view) {
         "Rifle " + or_none(r.rifle) + flight_text(load.flight) + "  Notes " + or_none(notes),
     };
     for (int i = 0; i < 3; ++i) draw_text(console, recipe_row + i, left_margin, ink, fitted(recipe[i]));
-    draw_text(console, rule_row, left_margin, ink, repeat_char(static_cast<int>(row_width), rule_glyph));
+    draw_rule(console, rule_row);
     const std::size_t strings = load.strings.size();
     draw_text(console, string_heading_row, left_margin, label, fitted(string_heading()));
     std::vector<std::string> lines;

@@ -10,20 +10,15 @@
 #include "book/book_files.h"
 #include "card/card_writers.h"
 #include "console/key_table.h"
+#include "console/page_style.h"
 #include "session/load_comparison.h"
 
 namespace quorvan {
 
 namespace {
 
-constexpr Colour paper = Colour::light_grey;
-constexpr Colour ink = Colour::black;
-constexpr Colour label = Colour::red;
-constexpr Colour figure = Colour::blue;
+using namespace page;
 
-constexpr std::uint8_t rule_glyph = 196;  // ─
-constexpr int left_margin = 2;
-constexpr int last_column = 79;
 constexpr int title_row = 1;
 constexpr int setting_row = 2;
 constexpr int first_load_row = 3;
@@ -37,14 +32,6 @@ constexpr int column_width = 12;
 // What the screen works the chance out for: a 10-inch square and a wind call off by
 // 2 mph, every 100 yd to 1000, as the command line would be asked.
 constexpr std::string_view screen_options[] = {"--target", "10x10", "--wind-sd", "2", "--to", "1000", "--step", "100"};
-
-void draw_text(Console& console, int row, int column, Colour colour, std::string_view text) {
-    const int room = last_column - column + 1;
-    if (room <= 0 || text.empty()) return;
-    console.locate(row, column);
-    console.set_colours(colour, paper);
-    console.print_text(text.substr(0, static_cast<std::size_t>(room)), false);
-}
 
 // "Load 1 308 Win, 2650 ft/s, C .462: SD 3.8 ft/s (1 string), 0.326 MOA (1 group)".
 std::string load_title(const ComparedLoad& compared) {
@@ -136,7 +123,7 @@ void draw_comparison(Console& console, const std::variant<LoadComparison, Refusa
                                      {second - 1, hit_cell(comparison.loads[1].plan, i)}}));
         }
     }
-    draw_text(console, rule_row, left_margin, ink, repeat_char(last_column - left_margin + 1, rule_glyph));
+    draw_rule(console, rule_row);
     draw_text(console, keys_row, left_margin, ink, hint_line(key_hints(compare_keys()), HintPlace::screen));
     console.set_colours(ink, paper);
     console.locate(keys_row, left_margin);
