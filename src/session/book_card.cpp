@@ -163,20 +163,21 @@ BookCardOptions book_card_options(const BookLoad& load, std::span<const std::str
     if (f.length) {
         give("--length", card_figure_text(*f.length, Quantity::bullet_length, metric));
     }
-    // A velocity's powder temperature means something only beside a sensitivity: without
-    // one the velocity flies as it was measured, and the heading says nothing of it.
-    const bool has_sensitivity =
-        f.sensitivity || typed(rest, "--sensitivity") || strings_sensitivity(load.strings).has_value();
-    if (velocity_temperature && has_sensitivity) {
-        give("--velocity-temperature", card_figure_text(*velocity_temperature, Quantity::temperature, metric));
-    }
+    bool has_sensitivity = f.sensitivity || typed(rest, "--sensitivity");
     if (f.sensitivity) {
         give("--sensitivity", card_figure_text(*f.sensitivity, Quantity::sensitivity, metric));
-    } else if (const std::optional<SensitivityFit> fit = strings_sensitivity(load.strings);
-               fit && !typed(rest, "--sensitivity")) {
-        give("--sensitivity", metric ? card_figure_text(fit->sensitivity, Quantity::sensitivity, metric)
-                                     : float_text(static_cast<float>(fit->sensitivity)));
-        note("sensitivity of " + count_of(fit->strings, "string"));
+    } else if (!has_sensitivity) {
+        if (const std::optional<SensitivityFit> fit = strings_sensitivity(load.strings)) {
+            give("--sensitivity", metric ? card_figure_text(fit->sensitivity, Quantity::sensitivity, metric)
+                                         : float_text(static_cast<float>(fit->sensitivity)));
+            note("sensitivity of " + count_of(fit->strings, "string"));
+            has_sensitivity = true;
+        }
+    }
+    // A velocity's powder temperature means something only beside a sensitivity: without
+    // one the velocity flies as it was measured, and the heading says nothing of it.
+    if (velocity_temperature && has_sensitivity) {
+        give("--velocity-temperature", card_figure_text(*velocity_temperature, Quantity::temperature, metric));
     }
     const BookZeroDay& z = f.zero_day;
     if (z.temperature) give("--zero-temperature", card_figure_text(*z.temperature, Quantity::temperature, metric));
