@@ -40,6 +40,19 @@ bool load_exists(const Sql& sql, std::int64_t id) {
     return statement.step();
 }
 
+// In a write transaction, `work` on load `id` when the book holds it (its outcome
+// not_found otherwise); committed when `work` says so.
+template <typename Work>
+void on_load(const Sql& sql, std::int64_t id, BenchOutcome& outcome, Work work) {
+    WriteTransaction transaction(sql);
+    outcome = {};
+    if (!load_exists(sql, id)) {
+        outcome.kind = BenchOutcome::Kind::not_found;
+        return;
+    }
+    if (work()) transaction.commit();
+}
+
 // The load whose answers are those of load `id` and whose recipe is `recipe` (load `id`
 // itself only `with_itself`), or 0.
 std::int64_t clashing_load(const Sql& sql, std::int64_t id, const BookRecipe& recipe, bool with_itself) {
@@ -398,26 +411,22 @@ std::optional<BookFault> BookStore::set_recipe(std::int64_t id, const BookRecipe
                                                const BookFlight* flight) {
     if (auto refused = refused_write()) return refused;
     return guarded(*library_, db_, path_, [&](const Sql& sql) {
-        WriteTransaction transaction(sql);
-        outcome = {};
-        if (!load_exists(sql, id)) {
-            outcome.kind = BenchOutcome::Kind::not_found;
-            return;
-        }
-        if (const std::int64_t other = clashing_load(sql, id, recipe, false)) {
-            outcome = {BenchOutcome::Kind::clash, other};
-            return;
-        }
-        Statement statement(sql,
-                            "UPDATE loads SET powder = ?2, charge = ?3, primer = ?4, cartridge_case = ?5,"
-                            " bullet = ?6, overall_length = ?7, base_to_ogive = ?8, rifle = ?9, notes = ?10"
-                            " WHERE id = ?1");
-        statement.bind(1, id);
-        bind_recipe(statement, 2, recipe);
-        statement.step();
-        statement.reset();
-        if (flight != nullptr) write_flight(sql, id, *flight);
-        transaction.commit();
+        on_load(sql, id, outcome, [&] {
+            if (const std::int64_t other = clashing_load(sql, id, recipe, false)) {
+                outcome = {BenchOutcome::Kind::clash, other};
+                return false;
+            }
+            Statement statement(sql,
+                                "UPDATE loads SET powder = ?2, charge = ?3, primer = ?4, cartridge_case = ?5,"
+                                " bullet = ?6, overall_length = ?7, base_to_ogive = ?8, rifle = ?9, notes = ?10"
+                                " WHERE id = ?1");
+            statement.bind(1, id);
+            bind_recipe(statement, 2, recipe);
+            statement.step();
+            statement.reset();
+            if (flight != nullptr) write_flight(sql, id, *flight);
+            return true;
+        });
     });
 }
 
@@ -425,42 +434,30 @@ std::optional<BookFault> BookStore::set_truing(std::int64_t id, const std::optio
                                                BenchOutcome& outcome) {
     if (auto refused = refused_write()) return refused;
     return guarded(*library_, db_, path_, [&](const Sql& sql) {
-        WriteTransaction transaction(sql);
-        outcome = {};
-        if (!load_exists(sql, id)) {
-            outcome.kind = BenchOutcome::Kind::not_found;
-            return;
-        }
-        write_truing(sql, id, truing);
-        transaction.commit();
+        on_load(sql, id, outcome, [&] {
+            write_truing(sql, id, truing);
+            return true;
+        });
     });
 }
 
 std::optional<BookFault> BookStore::add_string(std::int64_t load_id, BookString& string, BenchOutcome& outcome) {
     if (auto refused = refused_write()) return refused;
     return guarded(*library_, db_, path_, [&](const Sql& sql) {
-        WriteTransaction transaction(sql);
-        outcome = {};
-        if (!load_exists(sql, load_id)) {
-            outcome.kind = BenchOutcome::Kind::not_found;
-            return;
-        }
-        insert_string(sql, load_id, string, false);
-        transaction.commit();
+        on_load(sql, load_id, outcome, [&] {
+            insert_string(sql, load_id, string, false);
+            return true;
+        });
     });
 }
 
 std::optional<BookFault> BookStore::add_group(std::int64_t load_id, BookGroup& group, BenchOutcome& outcome) {
     if (auto refused = refused_write()) return refused;
     return guarded(*library_, db_, path_, [&](const Sql& sql) {
-        WriteTransaction transaction(sql);
-        outcome = {};
-        if (!load_exists(sql, load_id)) {
-            outcome.kind = BenchOutcome::Kind::not_found;
-            return;
-        }
-        insert_group(sql, load_id, group, false);
-        transaction.commit();
+        on_load(sql, load_id, outcome, [&] {
+            insert_group(sql, load_id, group, false);
+            return true;
+        });
     });
 }
 
@@ -496,45 +493,41 @@ std::optional<BookFault> BookStore::copy_load(std::int64_t id, const BookRecipe&
                                               std::int64_t& copy, BenchOutcome& outcome, const BookFlight* flight) {
     if (auto refused = refused_write()) return refused;
     return guarded(*library_, db_, path_, [&](const Sql& sql) {
-        WriteTransaction transaction(sql);
-        outcome = {};
         copy = 0;
-        if (!load_exists(sql, id)) {
-            outcome.kind = BenchOutcome::Kind::not_found;
-            return;
-        }
-        // The copy's recipe may be the load's own, or another's of the same answers.
-        if (const std::int64_t other = clashing_load(sql, id, recipe, true)) {
-            outcome = {BenchOutcome::Kind::clash, other};
-            return;
-        }
-        Statement add(sql, std::string("INSERT INTO loads (saved_at, times, ") + load_key_columns +
-                               ", notes, bullet_type, coefficient, zero_velocity, target_velocity, max_path_height,"
-                               " target_path) SELECT ?2, 1, cartridge, weight, diameter, velocity, sight,"
-                               " zero_range, target_range, menu, coefficient_answer, ?3, ?4, ?5, ?6, ?7, ?8, ?9,"
-                               " ?10, ?11, bullet_type, coefficient, zero_velocity, target_velocity,"
-                               " max_path_height, target_path FROM loads WHERE id = ?1 RETURNING id");
-        add.bind(1, id).bind(2, now);
-        bind_recipe(add, 3, recipe);
-        if (!add.step()) sql.fail();
-        copy = add.integer(0);
-        add.reset();
-        // The copy flies as the load does (its truing, of the load's own velocity, stays
-        // with the load), or as `flight` says.
-        if (flight != nullptr) {
-            write_flight(sql, copy, *flight);
-        } else {
-            for (const char* text :
-                 {"INSERT INTO load_flights SELECT ?2, twist, length, curve_name, velocity_temperature, sensitivity,"
-                  " zero_temperature, zero_pressure, zero_humidity, zero_altitude, zero_powder_temperature"
-                  " FROM load_flights WHERE load_id = ?1",
-                  "INSERT INTO drag_points SELECT ?2, number, mach, cd FROM drag_points WHERE load_id = ?1"}) {
-                Statement flights(sql, text);
-                flights.bind(1, id).bind(2, copy);
-                flights.step();
+        on_load(sql, id, outcome, [&] {
+            // The copy's recipe may be the load's own, or another's of the same answers.
+            if (const std::int64_t other = clashing_load(sql, id, recipe, true)) {
+                outcome = {BenchOutcome::Kind::clash, other};
+                return false;
             }
-        }
-        transaction.commit();
+            Statement add(sql, std::string("INSERT INTO loads (saved_at, times, ") + load_key_columns +
+                                   ", notes, bullet_type, coefficient, zero_velocity, target_velocity, max_path_height,"
+                                   " target_path) SELECT ?2, 1, cartridge, weight, diameter, velocity, sight,"
+                                   " zero_range, target_range, menu, coefficient_answer, ?3, ?4, ?5, ?6, ?7, ?8, ?9,"
+                                   " ?10, ?11, bullet_type, coefficient, zero_velocity, target_velocity,"
+                                   " max_path_height, target_path FROM loads WHERE id = ?1 RETURNING id");
+            add.bind(1, id).bind(2, now);
+            bind_recipe(add, 3, recipe);
+            if (!add.step()) sql.fail();
+            copy = add.integer(0);
+            add.reset();
+            // The copy flies as the load does (its truing, of the load's own velocity, stays
+            // with the load), or as `flight` says.
+            if (flight != nullptr) {
+                write_flight(sql, copy, *flight);
+            } else {
+                for (const char* text :
+                     {"INSERT INTO load_flights SELECT ?2, twist, length, curve_name, velocity_temperature,"
+                      " sensitivity, zero_temperature, zero_pressure, zero_humidity, zero_altitude,"
+                      " zero_powder_temperature FROM load_flights WHERE load_id = ?1",
+                      "INSERT INTO drag_points SELECT ?2, number, mach, cd FROM drag_points WHERE load_id = ?1"}) {
+                    Statement flights(sql, text);
+                    flights.bind(1, id).bind(2, copy);
+                    flights.step();
+                }
+            }
+            return true;
+        });
     });
 }
 
